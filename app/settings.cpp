@@ -1,0 +1,35 @@
+#include "app/settings.h"
+
+namespace tollwick {
+
+namespace {
+bool readBoolOr(platform::UserDefaults& defaults, const std::string& key, bool fallback) {
+  auto value = defaults.objectForKey(key);
+  if (value)
+    if (const bool* b = value->asBool()) return *b;
+  return fallback;
+}
+}  // namespace
+
+bool readSwitch(platform::UserDefaults& defaults, const std::string& key) {
+  return readBoolOr(defaults, key, true);
+}
+bool readEnabled(platform::UserDefaults& defaults) {
+  return readSwitch(defaults, "Enabled");
+}
+bool readScroll(platform::UserDefaults& defaults) {
+  return readSwitch(defaults, "Scroll");
+}
+bool readButtons(platform::UserDefaults& defaults) {
+  return readSwitch(defaults, "Buttons");
+}
+bool readNoAcceleration(platform::UserDefaults& defaults) {
+  return readBoolOr(defaults, "NoAcceleration", false);
+}
+
+std::string modeLabel(platform::UserDefaults& defaults) {
+  if (!readEnabled(defaults)) return "Motion off";
+  return readNoAcceleration(defaults) ? "Precision off" : "Precision on";
+}
+
+}  // namespace tollwick

@@ -1,0 +1,56 @@
+// The application's user defaults with key-value observation, and the
+// any-application (global) preferences domain.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/value.h"
+
+namespace tollwick::platform {
+
+// NSKeyValueObservingOptionNew.
+inline constexpr unsigned kObserveNew = 0x01;
+
+struct KeyValueChange {
+  // Present only when the observation asked for the new value; a null Value
+  // when the key was removed.
+  std::optional<Value> newValue;
+};
+
+// observeValueForKeyPath:ofObject:change:context: may be called on any thread.
+class KeyValueObserver {
+ public:
+  virtual ~KeyValueObserver() = default;
+  virtual void observeValue(const std::string& keyPath, const KeyValueChange& change,
+                            void* context) = 0;
+};
+
+// Main thread for reads and writes.
+class UserDefaults {
+ public:
+  virtual ~UserDefaults() = default;
+  virtual std::optional<Value> objectForKey(const std::string& key) = 0;
+  // boolForKey: booleans, non-zero numbers, and the strings "YES", "true",
+  // "1" (any case) read as true; everything else false.
+  virtual bool boolForKey(const std::string& key) = 0;
+  // doubleForKey: numbers, numeric strings; 0 otherwise.
+  virtual double doubleForKey(const std::string& key) = 0;
+  virtual void setBool(const std::string& key, bool value) = 0;
+  virtual void setObject(const std::string& key, const Value& value) = 0;
+  virtual void removeObject(const std::string& key) = 0;
+  virtual void synchronize() = 0;
+  // Observers are not owned and are never removed.
+  virtual void addObserver(KeyValueObserver* observer, const std::string& keyPath, unsigned options,
+                           void* context) = 0;
+};
+
+// CFPreferences for kCFPreferencesAnyApplication of the current user.
+class Preferences {
+ public:
+  virtual ~Preferences() = default;
+  virtual void synchronize() = 0;
+  virtual std::optional<Value> copyAppValue(const std::string& key) = 0;
+};
+
+}  // namespace tollwick::platform

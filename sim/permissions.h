@@ -1,0 +1,52 @@
+// The session's privacy permissions, as only the user can grant them.
+// Any thread; listeners are called on the thread that made the change.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace tollwick::sim {
+
+enum class Permission { accessibility, inputMonitoring };
+
+class Permissions {
+ public:
+  using Listener = std::function<void(Permission, bool granted)>;
+
+  bool accessibility() const { return accessibility_.load(); }
+  bool inputMonitoring() const { return inputMonitoring_.load(); }
+  bool granted(Permission p) const {
+    return p == Permission::accessibility ? accessibility() : inputMonitoring();
+  }
+
+  // Listeners run after the change, only when the value really changed.
+  void set(Permission p, bool granted) {
+    auto& flag = p == Permission::accessibility ? accessibility_ : inputMonitoring_;
+    if (flag.exchange(granted) == granted) return;
+    std::vector<Listener> listeners;
+    {
+      std::lock_guard lock(mutex_);
+      listeners = listeners_;
+    }
+    for (auto& l : listeners) l(p, granted);
+  }
+
+  void addListener(Listener listener) {
+    std::lock_guard lock(mutex_);
+    listeners_.push_back(std::move(listener));
+  }
+
+  // Times the system's request was shown, for each permission.
+  std::atomic<int> accessibilityRequests{0};
+  std::atomic<int> inputMonitoringRequests{0};
+
+ private:
+  std::atomic<bool> accessibility_{false};
+  std::atomic<bool> inputMonitoring_{false};
+  std::mutex mutex_;
+  std::vector<Listener> listeners_;
+};
+
+}  // namespace tollwick::sim

@@ -1,0 +1,186 @@
+#include "sim/session_log.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+
+namespace tollwick::sim {
+
+namespace {
+
+std::string argText(const platform::LogArg& arg, bool asBool, char conv, const std::string& spec) {
+  char buf[128];
+  if (auto* s = std::get_if<std::string_view>(&arg.v)) return std::string(*s);
+  if (auto* b = std::get_if<bool>(&arg.v)) {
+    if (asBool || conv == 's') return *b ? "true" : "false";
+    return *b ? "1" : "0";
+  }
+  if (auto* i = std::get_if<std::int64_t>(&arg.v)) {
+    if (asBool) return *i ? "true" : "false";
+    if (conv == 'f' || conv == 'g' || conv == 'e') {
+      std::snprintf(buf, sizeof buf, spec.c_str(), double(*i));
+      return buf;
+    }
+    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(*i));
+    return buf;
+  }
+  double d = std::get<double>(arg.v);
+  if (conv == 'd' || conv == 'i' || conv == 'u') {
+    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(std::isfinite(d) ? d : 0));
+    return buf;
+  }
+  std::snprintf(buf, sizeof buf, spec.c_str(), d);
+  return buf;
+}
+
+}  // namespace
+
+std::string formatLogMessage(std::string_view format,
+                             std::initializer_list<platform::LogArg> args) {
+  std::string out;
+  auto next = args.begin();
+  for (size_t i = 0; i < format.size(); ++i) {
+    char c = format[i];
+    if (c != '%') {
+      out += c;
+      continue;
+    }
+    if (i + 1 < format.size() && format[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    std::string tag;
+    if (j < format.size() && format[j] == '{') {
+      size_t end = format.find('}', j);
+      if (end == std::string_view::npos) break;
+      tag = std::string(format.substr(j + 1, end - j - 1));
+      j = end + 1;
+    }
+    std::string spec = "%";
+    while (j < format.size() &&
+           std::string_view("-+ #0123456789.").find(format[j]) != std::string_view::npos)
+      spec += format[j++];
+    while (j < format.size() && (format[j] == 'l' || format[j] == 'h' || format[j] == 'z' ||
+                                 format[j] == 'q' || format[j] == 'j'))
+      ++j;
+    if (j >= format.size()) break;
+    char conv = format[j];
+    spec += conv;
+    if (next != args.end()) {
+      out += argText(*next, tag.find("bool") != std::string::npos, conv, spec);
+      ++next;
+    } else {
+      out += "<missing>";
+    }
+    i = j;
+  }
+  return out;
+}
+
+namespace {
+
+class SessionLogger : public platform::Logger {
+ public:
+  SessionLogger(SessionLog& log, std::string subsystem, std::string category)
+      : log_(log), subsystem_(std::move(subsystem)), category_(std::move(category)) {}
+
+  bool isEnabled(platform::LogLevel level) const override {
+    return level != platform::LogLevel::debug || log_.debugEnabled();
+  }
+  void log(platform::LogLevel level, std::string_view format,
+           std::initializer_list<platform::LogArg> args) override {
+    if (!isEnabled(level)) return;
+    log_.write(level, subsystem_, category_, formatLogMessage(format, args));
+  }
+
+ private:
+  SessionLog& log_;
+  std::string subsystem_;
+  std::string category_;
+};
+
+}  // namespace
+
+SessionLog::SessionLog(const SessionClock& clock, std::string process, std::string filePath,
+                       bool toStderr)
+    : clock_(clock),
+      process_(std::move(process)),
+      filePath_(std::move(filePath)),
+      toStderr_(toStderr) {}
+
+std::shared_ptr<platform::Logger> SessionLog::makeLogger(std::string subsystem,
+                                                         std::string category) {
+  return std::make_shared<SessionLogger>(*this, std::move(subsystem), std::move(category));
+}
+
+void SessionLog::setDebugEnabled(bool enabled) {
+  std::lock_guard lock(mutex_);
+  debug_ = enabled;
+}
+
+bool SessionLog::debugEnabled() const {
+  std::lock_guard lock(mutex_);
+  return debug_;
+}
+
+void SessionLog::setListener(std::function<void(const LogLine&)> listener) {
+  std::lock_guard lock(mutex_);
+  listener_ = std::move(listener);
+}
+
+std::vector<LogLine> SessionLog::lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+std::vector<std::string> SessionLog::messages() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (auto& l : lines_) out.push_back(l.message);
+  return out;
+}
+
+void SessionLog::clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
+void SessionLog::write(platform::LogLevel level, const std::string& subsystem,
+                       const std::string& category, std::string message) {
+  double wall = clock_.wallSeconds();
+  time_t secs = static_cast<time_t>(wall);
+  int micros = static_cast<int>((wall - double(secs)) * 1e6);
+  tm utc{};
+  gmtime_r(&secs, &utc);
+  char stamp[64];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &utc);
+  const char* levelText = level == platform::LogLevel::debug   ? "Debug"
+                          : level == platform::LogLevel::error ? "Error"
+                                                               : "Info";
+  char head[256];
+  std::snprintf(head, sizeof head, "%s.%06d+0000 %s[%d] <%s> [%s:%s] ", stamp, micros,
+                process_.c_str(), int(getpid()), levelText, subsystem.c_str(), category.c_str());
+  LogLine line{level, subsystem, category, std::move(message), {}};
+  line.formatted = head + line.message;
+
+  std::function<void(const LogLine&)> listener;
+  {
+    std::lock_guard lock(mutex_);
+    lines_.push_back(line);
+    listener = listener_;
+    if (!filePath_.empty()) {
+      std::ofstream file(filePath_, std::ios::app);
+      file << line.formatted << '\n';
+    }
+    if (toStderr_) std::cerr << line.formatted << '\n' << std::flush;
+  }
+  if (listener) listener(line);
+}
+
+}  // namespace tollwick::sim

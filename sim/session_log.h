@@ -1,0 +1,60 @@
+// The unified-log stand-in. Every line carries a timestamp, the process, the
+// subsystem and the category, then the message. Info lines are shown; debug
+// lines only when enabled. Lines go to stderr (when asked) and are appended to
+// the session's system.log; the messages are also kept for tests and `play`.
+// Any thread.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "sim/session_clock.h"
+
+namespace tollwick::sim {
+
+struct LogLine {
+  platform::LogLevel level;
+  std::string subsystem;
+  std::string category;
+  std::string message;
+  std::string formatted;  // the whole line as written
+};
+
+// printf-like formatting with the log's specifiers.
+std::string formatLogMessage(std::string_view format, std::initializer_list<platform::LogArg> args);
+
+class SessionLog : public platform::LogService {
+ public:
+  SessionLog(const SessionClock& clock, std::string process, std::string filePath, bool toStderr);
+
+  std::shared_ptr<platform::Logger> makeLogger(std::string subsystem,
+                                               std::string category) override;
+
+  void setDebugEnabled(bool enabled);
+  bool debugEnabled() const;
+  // Called for every line written (play prints them as they come).
+  void setListener(std::function<void(const LogLine&)> listener);
+
+  std::vector<LogLine> lines() const;
+  // Messages only, in order.
+  std::vector<std::string> messages() const;
+  void clear();
+
+  void write(platform::LogLevel level, const std::string& subsystem, const std::string& category,
+             std::string message);
+
+ private:
+  const SessionClock& clock_;
+  std::string process_;
+  std::string filePath_;
+  bool toStderr_;
+  mutable std::mutex mutex_;
+  bool debug_ = false;
+  std::vector<LogLine> lines_;
+  std::function<void(const LogLine&)> listener_;
+};
+
+}  // namespace tollwick::sim

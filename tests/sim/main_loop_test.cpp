@@ -1,0 +1,57 @@
+#include "sim/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tollwick::sim {
+namespace {
+
+constexpr std::uint64_t ms = 1'000'000;
+
+struct MainLoopTest : ::testing::Test {
+  SessionClock clock{SessionClock::Mode::virtualTime};
+  MainLoop loop{clock};
+  std::vector<std::string> ran;
+};
+
+TEST_F(MainLoopTest, AdvanceRunsDueTasksInOrderAtTheirTime) {
+  std::uint64_t start = clock.uptimeNanos();
+  std::vector<std::uint64_t> at;
+  loop.after(30 * ms, [&] { ran.push_back("c"), at.push_back(clock.uptimeNanos() - start); });
+  loop.after(10 * ms, [&] { ran.push_back("a"), at.push_back(clock.uptimeNanos() - start); });
+  loop.after(10 * ms, [&] { ran.push_back("b"), at.push_back(clock.uptimeNanos() - start); });
+  loop.advance(20 * ms);
+  EXPECT_EQ(ran, (std::vector<std::string>{"a", "b"}));
+  loop.advance(20 * ms);
+  EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(at, (std::vector<std::uint64_t>{10 * ms, 10 * ms, 30 * ms}));
+  EXPECT_EQ(clock.uptimeNanos() - start, 40 * ms);
+}
+
+TEST_F(MainLoopTest, CancelledTaskNeverRunsAndRepeatingTimerStopsOnCancel) {
+  auto task = loop.after(5 * ms, [&] { ran.push_back("late"); });
+  int ticks = 0;
+  auto timer = loop.every(100 * ms, [&] { ++ticks; });
+  task->cancel();
+  loop.advance(350 * ms);
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(ticks, 3);
+  timer->cancel();
+  loop.advance(1000 * ms);
+  EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(MainLoopTest, TasksQueuedWhileDrainingRunInTheSameDrain) {
+  loop.async([&] {
+    ran.push_back("first");
+    loop.async([&] { ran.push_back("second"); });
+  });
+  EXPECT_TRUE(ran.empty());
+  loop.drain();
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+}
+
+}  // namespace
+}  // namespace tollwick::sim
