@@ -1,0 +1,18 @@
+#include "pointer/tuning.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tollwick {
+
+double tuningValue(double stored) {
+  if (!(stored > 0) || !std::isfinite(stored)) return 1.0;
+  return std::min(std::max(stored, 0.1), 10.0);
+}
+
+Tuning readTuning(platform::UserDefaults& defaults) {
+  return Tuning{tuningValue(defaults.doubleForKey("SpeedScale")),
+                tuningValue(defaults.doubleForKey("PointerSpeed"))};
+}
+
+}  // namespace tollwick
