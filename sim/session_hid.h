@@ -1,0 +1,175 @@
+// The session's HID event system: connected devices with their services and
+// properties, the event system's own properties, faults the session can switch
+// on, first-match notifications for new services, the HID manager that
+// delivers raw motion, and the Input Monitoring check.
+// Any thread. Callbacks and posts never run under the lock. The session
+// outlives every client, service, manager and port it hands out.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/hid.h"
+#include "platform/runtime.h"
+#include "platform/value.h"
+#include "sim/permissions.h"
+
+namespace tollwick::sim {
+
+class SessionHid : public platform::HidServices {
+ public:
+  enum class DeviceKind { mouse, trackpad, keyboard };
+  struct DeviceOptions {
+    std::string product;  // empty: the kind's usual product name
+    int services = 1;
+    std::optional<std::int64_t> clickTime;  // the device's own "HIDClickTime"
+  };
+  // refuse: a write returns false and the old value stays; notKept: a write
+  // returns true but the old value stays.
+  enum class Fault { refuse, notKept };
+  using Usage = std::pair<std::uint32_t, std::uint32_t>;  // usage page, usage
+  struct ServiceInfo {
+    std::uint64_t serviceId = 0, deviceId = 0;
+    DeviceKind kind = DeviceKind::mouse;
+    std::string product;
+    std::vector<Usage> usages;
+    platform::Dict properties;
+  };
+
+  // Faults on this id apply to the event system's own properties.
+  static constexpr std::uint64_t kEventSystem = 0;
+  static constexpr std::int64_t kDefaultClickTime = 500000000;
+
+  SessionHid(platform::MainQueue& mainQueue, Permissions& permissions);
+  ~SessionHid() override;
+
+  // platform::HidServices
+  std::unique_ptr<platform::HidEventSystemClient> createClient(
+      platform::HidClientType type) override;
+  std::unique_ptr<platform::HidEventSystemClient> createSimpleClient() override;
+  std::unique_ptr<platform::HidManager> createManager() override;
+  platform::HidAccessType checkAccess(platform::HidRequestType type) override;
+  bool requestAccess(platform::HidRequestType type) override;
+  platform::Dict serviceMatching(const std::string& className) override;
+  std::shared_ptr<platform::NotificationPort> notificationPortCreate() override;
+  int addMatchingNotification(platform::NotificationPort& port, const std::string& type,
+                              const platform::Dict& matching,
+                              platform::ServiceMatchingCallback callback, void* refCon,
+                              platform::IoIterator* iterator) override;
+  platform::IoObject iteratorNext(platform::IoIterator iterator) override;
+  void objectRelease(platform::IoObject object) override;
+
+  // The hardware: returns the new device's id (never kEventSystem).
+  std::uint64_t connect(DeviceKind kind);
+  std::uint64_t connect(DeviceKind kind, DeviceOptions options);
+  bool disconnect(std::uint64_t deviceId);
+  // One report of relative motion, delivered to every open, scheduled manager
+  // whose matching fits the device. False for an unknown device or a keyboard.
+  bool injectMotion(std::uint64_t deviceId, std::int64_t dx, std::int64_t dy,
+                    std::uint64_t timestamp);
+
+  // Faults, per device (or kEventSystem) and key.
+  bool fault(std::uint64_t deviceId, const std::string& key, Fault fault);
+  bool clearFaults(std::uint64_t deviceId);
+  void setMonitorClientRefused(bool refused);
+  // Test-only: the simple client refused too, so no client can be made.
+  void setSimpleClientRefused(bool refused);
+  // Sets (or with none removes) an event-system property from outside.
+  void setEventSystemProperty(const std::string& key, std::optional<platform::Value> value);
+
+  // The machine state (devices, properties, faults, refusals, id counters);
+  // notification registrations and managers are not part of it.
+  platform::Dict saveState() const;
+  void loadState(const platform::Dict& state);
+  // Called after every accepted property write and every device change.
+  void setChangeListener(std::function<void()> listener);
+
+  std::vector<ServiceInfo> services() const;
+  platform::Dict eventSystemProperties() const;
+
+  static const char* kindName(DeviceKind kind);
+  static std::optional<DeviceKind> kindFromName(std::string_view name);
+
+ private:
+  class ServiceClient;
+  class Client;
+  class Manager;
+  class Port;
+  struct ManagerState;
+
+  struct Service {
+    std::uint64_t id = 0;
+    std::vector<Usage> usages;
+    platform::Dict properties;
+  };
+  struct Device {
+    std::uint64_t id = 0;
+    DeviceKind kind = DeviceKind::mouse;
+    std::string product;
+    std::vector<Service> services;
+    std::map<std::string, Fault, std::less<>> faults;
+  };
+  struct Registration {
+    std::uint32_t port = 0;
+    platform::ServiceMatchingCallback callback = nullptr;
+    void* refCon = nullptr;
+    std::deque<std::uint64_t> pending;  // service ids not yet handed out
+    bool armed = false;                 // drained since the last callback
+  };
+  using Post = std::function<void()>;
+
+  // All with mutex_ held.
+  Device* findDevice(std::uint64_t deviceId);
+  std::pair<Device*, Service*> findService(std::uint64_t serviceId);
+  std::map<std::string, Fault, std::less<>>* faultsOf(std::uint64_t deviceId);
+  void collectArrivals(const Device& device, std::vector<Post>& posts);
+  Post deliverPost(platform::IoIterator iterator, Registration& registration);
+
+  std::optional<platform::Value> copyServiceProperty(std::uint64_t serviceId,
+                                                     const std::string& key);
+  bool setServiceProperty(std::uint64_t serviceId, const std::string& key,
+                          const platform::Value& value);
+  bool serviceConforms(std::uint64_t serviceId, std::uint32_t page, std::uint32_t usage);
+  std::optional<platform::Value> copySystemProperty(const std::string& key);
+  bool setSystemProperty(const std::string& key, const platform::Value& value);
+  platform::HidServiceList listServices();
+  // Writes under faults; true when accepted, *changed when the value moved.
+  static bool write(platform::Dict& properties,
+                    const std::map<std::string, Fault, std::less<>>& faults, const std::string& key,
+                    const platform::Value& value, bool* changed);
+
+  void portDispatchesOnMain(std::uint32_t port);
+  void portGone(std::uint32_t port);
+  void notifyChanged();
+  void run(std::vector<Post>& posts);
+
+  platform::MainQueue& mainQueue_;
+  Permissions& permissions_;
+
+  mutable std::mutex mutex_;
+  std::vector<Device> devices_;  // in connection order
+  platform::Dict systemProperties_;
+  std::map<std::string, Fault, std::less<>> systemFaults_;
+  bool monitorRefused_ = false;
+  bool simpleRefused_ = false;
+  std::uint64_t nextDeviceId_ = 1;
+  std::uint64_t nextServiceId_ = 1;
+
+  std::map<std::uint32_t, bool> ports_;  // port -> delivers on the main queue
+  std::map<platform::IoIterator, Registration> registrations_;
+  std::map<platform::IoObject, std::uint64_t> objects_;  // object -> service id
+  std::uint32_t nextIoId_ = 1;
+  std::vector<std::weak_ptr<ManagerState>> managers_;
+  std::function<void()> changeListener_;
+};
+
+}  // namespace tollwick::sim

@@ -1,0 +1,313 @@
+#include "sim/session_hid.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "sim/main_loop.h"
+#include "sim/thread_run_loop.h"
+
+namespace tollwick::sim {
+namespace {
+
+using platform::Value;
+using Kind = SessionHid::DeviceKind;
+
+struct SessionHidTest : ::testing::Test {
+  SessionClock clock{SessionClock::Mode::virtualTime};
+  MainLoop loop{clock};
+  Permissions permissions;
+  SessionHid hid{loop, permissions};
+
+  platform::HidServiceList servicesNow() {
+    auto client = hid.createSimpleClient();
+    return client->copyServices().value_or(platform::HidServiceList{});
+  }
+};
+
+// What the device watcher does: every callback drains the iterator.
+struct Watcher {
+  Watcher(SessionHid& h, MainLoop& l) : hid(&h), loop(&l) {}
+  SessionHid* hid;
+  MainLoop* loop;
+  platform::IoIterator iterator = 0;
+  std::vector<int> drainedPerCallback;
+  bool drainInCallback = true;
+  bool ranOnMain = true;
+
+  int drain() {
+    int n = 0;
+    while (platform::IoObject object = hid->iteratorNext(iterator)) {
+      hid->objectRelease(object);
+      ++n;
+    }
+    return n;
+  }
+  static void matched(void* refCon, platform::IoIterator iterator) {
+    auto* self = static_cast<Watcher*>(refCon);
+    self->ranOnMain = self->ranOnMain && self->loop->isMainThread();
+    EXPECT_EQ(iterator, self->iterator);
+    self->drainedPerCallback.push_back(self->drainInCallback ? self->drain() : -1);
+  }
+};
+
+TEST_F(SessionHidTest, ArrivalsReachTheCallbackOnTheMainQueueAndPresentServicesDoNot) {
+  hid.connect(Kind::mouse);
+  hid.connect(Kind::keyboard);
+  auto port = hid.notificationPortCreate();
+  port->setDispatchQueueMain();
+  Watcher watcher(hid, loop);
+  const auto matching = hid.serviceMatching("IOHIDEventService");
+  EXPECT_EQ(matching, (platform::Dict{{"IOProviderClass", Value("IOHIDEventService")}}));
+  ASSERT_EQ(hid.addMatchingNotification(*port, platform::kIOFirstMatchNotification, matching,
+                                        &Watcher::matched, &watcher, &watcher.iterator),
+            0);
+  EXPECT_EQ(watcher.drain(), 2);  // arming: the services present now
+  loop.drain();
+  EXPECT_TRUE(watcher.drainedPerCallback.empty());
+
+  hid.connect(Kind::mouse, {.product = "Two-service mouse", .services = 2, .clickTime = {}});
+  EXPECT_TRUE(watcher.drainedPerCallback.empty()) << "delivered on the main queue, not inline";
+  loop.drain();
+  EXPECT_EQ(watcher.drainedPerCallback, std::vector<int>{2});
+
+  hid.connect(Kind::trackpad);
+  loop.drain();
+  EXPECT_EQ(watcher.drainedPerCallback, (std::vector<int>{2, 1}));
+  EXPECT_TRUE(watcher.ranOnMain);
+}
+
+TEST_F(SessionHidTest, AnUndrainedIteratorIsNotRearmed) {
+  auto port = hid.notificationPortCreate();
+  port->setDispatchQueueMain();
+  Watcher watcher(hid, loop);
+  hid.addMatchingNotification(*port, platform::kIOFirstMatchNotification,
+                              hid.serviceMatching("IOHIDEventService"), &Watcher::matched, &watcher,
+                              &watcher.iterator);
+  watcher.drain();
+  watcher.drainInCallback = false;
+  hid.connect(Kind::mouse);
+  loop.drain();
+  hid.connect(Kind::mouse);
+  loop.drain();
+  EXPECT_EQ(watcher.drainedPerCallback, std::vector<int>{-1});
+  EXPECT_EQ(watcher.drain(), 2);  // both arrivals wait in the iterator
+}
+
+TEST_F(SessionHidTest, OtherMatchingIsRefusedAndNoCallbackIsRegistered) {
+  auto port = hid.notificationPortCreate();
+  port->setDispatchQueueMain();
+  Watcher watcher(hid, loop);
+  EXPECT_NE(hid.addMatchingNotification(*port, platform::kIOFirstMatchNotification,
+                                        hid.serviceMatching("IOUSBDevice"), &Watcher::matched,
+                                        &watcher, &watcher.iterator),
+            0);
+  hid.connect(Kind::mouse);
+  loop.drain();
+  EXPECT_TRUE(watcher.drainedPerCallback.empty());
+}
+
+TEST_F(SessionHidTest, ServicesListInConnectionOrderWithTheirUsages) {
+  hid.connect(Kind::trackpad);
+  hid.connect(Kind::keyboard);
+  hid.connect(Kind::mouse, {.product = "", .services = 1, .clickTime = 400000000});
+  auto services = servicesNow();
+  ASSERT_EQ(services.size(), 3u);
+  const std::string products[] = {"Apple Internal Trackpad", "Apple Internal Keyboard",
+                                  "USB Optical Mouse"};
+  const bool mouseUsage[] = {true, false, true}, touchPad[] = {true, false, false};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(services[i]->copyProperty("Product"), Value(products[i]));
+    EXPECT_EQ(services[i]->conformsTo(0x01, 0x02), mouseUsage[i]);
+    EXPECT_EQ(services[i]->conformsTo(0x0D, 0x05), touchPad[i]);
+  }
+  EXPECT_TRUE(services[1]->conformsTo(0x01, 0x06));
+  EXPECT_EQ(services[2]->copyProperty("HIDClickTime"), Value(400000000));
+  EXPECT_FALSE(services[0]->copyProperty("HIDClickTime"));
+  auto client = hid.createSimpleClient();
+  EXPECT_EQ(client->copyProperty("HIDClickTime"), Value(500000000));
+}
+
+TEST_F(SessionHidTest, FaultsRefuseOrDropWritesUntilCleared) {
+  const auto mouse = hid.connect(Kind::mouse);
+  const auto other = hid.connect(Kind::mouse);
+  auto services = servicesNow();
+  ASSERT_TRUE(services[0]->setProperty("HIDClickTime", Value(1)));
+  hid.fault(mouse, "HIDClickTime", SessionHid::Fault::refuse);
+  hid.fault(mouse, "UserPointerAccelCurvesKey", SessionHid::Fault::notKept);
+
+  EXPECT_FALSE(services[0]->setProperty("HIDClickTime", Value(2)));
+  EXPECT_EQ(services[0]->copyProperty("HIDClickTime"), Value(1));
+  EXPECT_TRUE(services[0]->setProperty("UserPointerAccelCurvesKey", Value(platform::Array{})));
+  EXPECT_FALSE(services[0]->copyProperty("UserPointerAccelCurvesKey"));
+  EXPECT_TRUE(services[1]->setProperty("HIDClickTime", Value(2))) << "other device unaffected";
+  EXPECT_EQ(services[1]->copyProperty("HIDClickTime"), Value(2));
+
+  hid.clearFaults(mouse);
+  EXPECT_TRUE(services[0]->setProperty("HIDClickTime", Value(3)));
+  EXPECT_EQ(services[0]->copyProperty("HIDClickTime"), Value(3));
+
+  hid.fault(SessionHid::kEventSystem, "HIDClickTime", SessionHid::Fault::refuse);
+  auto client = hid.createSimpleClient();
+  EXPECT_FALSE(client->setProperty("HIDClickTime", Value(7)));
+  EXPECT_EQ(client->copyProperty("HIDClickTime"), Value(500000000));
+
+  EXPECT_TRUE(hid.disconnect(other));
+  EXPECT_FALSE(services[1]->setProperty("HIDClickTime", Value(4))) << "device gone";
+  EXPECT_FALSE(services[1]->copyProperty("Product"));
+  EXPECT_FALSE(hid.disconnect(other));
+}
+
+TEST_F(SessionHidTest, MonitorRefusalLeavesTheSimpleClient) {
+  hid.setMonitorClientRefused(true);
+  EXPECT_FALSE(hid.createClient(platform::HidClientType::monitor));
+  EXPECT_TRUE(hid.createSimpleClient());
+  hid.setMonitorClientRefused(false);
+  EXPECT_TRUE(hid.createClient(platform::HidClientType::monitor));
+}
+
+TEST_F(SessionHidTest, ChangeListenerHearsAcceptedChangesOnly) {
+  int changes = 0;
+  hid.setChangeListener([&] { ++changes; });
+  const auto mouse = hid.connect(Kind::mouse);
+  EXPECT_EQ(changes, 1);
+  auto service = servicesNow().front();
+  service->setProperty("HIDClickTime", Value(5));
+  EXPECT_EQ(changes, 2);
+  service->setProperty("HIDClickTime", Value(5));  // unchanged
+  hid.fault(mouse, "HIDClickTime", SessionHid::Fault::refuse);
+  const int afterFault = changes;
+  service->setProperty("HIDClickTime", Value(6));
+  EXPECT_EQ(changes, afterFault);
+  hid.disconnect(mouse);
+  EXPECT_EQ(changes, afterFault + 1);
+}
+
+TEST_F(SessionHidTest, SaveAndLoadKeepTheMachine) {
+  const auto mouse =
+      hid.connect(Kind::mouse, {.product = "Gaming Mouse", .services = 2, .clickTime = {}});
+  hid.connect(Kind::trackpad, {.product = "", .services = 1, .clickTime = 450000000});
+  servicesNow()[1]->setProperty(
+      "UserPointerAccelCurvesKey",
+      Value(platform::Array{Value(platform::Dict{{"HIDAccelIndex", 0}})}));
+  hid.fault(mouse, "HIDClickTime", SessionHid::Fault::notKept);
+  hid.fault(SessionHid::kEventSystem, "HIDClickTime", SessionHid::Fault::refuse);
+  hid.setEventSystemProperty("HIDPointerResolution", Value(400));
+  hid.setMonitorClientRefused(true);
+  const platform::Dict saved = hid.saveState();
+
+  SessionHid restored{loop, permissions};
+  restored.loadState(saved);
+  EXPECT_EQ(restored.saveState(), saved);
+  const auto before = hid.services(), after = restored.services();
+  ASSERT_EQ(after.size(), 3u);
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].serviceId, before[i].serviceId);
+    EXPECT_EQ(after[i].deviceId, before[i].deviceId);
+    EXPECT_EQ(after[i].kind, before[i].kind);
+    EXPECT_EQ(after[i].usages, before[i].usages);
+    EXPECT_EQ(after[i].properties, before[i].properties);
+  }
+  // Faults and refusals came along; new ids do not collide.
+  auto client = restored.createSimpleClient();
+  auto services = client->copyServices().value();
+  EXPECT_TRUE(services[0]->setProperty("HIDClickTime", Value(1)));
+  EXPECT_FALSE(services[0]->copyProperty("HIDClickTime"));
+  EXPECT_FALSE(client->setProperty("HIDClickTime", Value(1)));
+  EXPECT_FALSE(restored.createClient(platform::HidClientType::monitor));
+  const auto fresh = restored.connect(Kind::mouse);
+  EXPECT_GT(fresh, before.back().deviceId);
+  EXPECT_GT(restored.services().back().serviceId, before.back().serviceId);
+}
+
+TEST_F(SessionHidTest, LoadSkipsWhatDoesNotReadAsAMachine) {
+  hid.connect(Kind::mouse);
+  platform::Dict broken{
+      {"Devices",
+       Value(platform::Array{Value(7), Value(platform::Dict{{"Id", Value(3)}}),
+                             Value(platform::Dict{{"Id", Value(4)},
+                                                  {"Kind", Value("toaster")},
+                                                  {"Product", Value("x")},
+                                                  {"Services", Value(platform::Array{})}})})},
+      {"EventSystem", Value("nope")}};
+  hid.loadState(broken);
+  EXPECT_TRUE(hid.services().empty());
+  EXPECT_EQ(hid.eventSystemProperties(),
+            (platform::Dict{{"HIDClickTime", Value(SessionHid::kDefaultClickTime)}}));
+  EXPECT_EQ(hid.connect(Kind::mouse), 1u);
+}
+
+TEST_F(SessionHidTest, AccessFollowsInputMonitoring) {
+  EXPECT_EQ(hid.checkAccess(platform::HidRequestType::listenEvent),
+            platform::HidAccessType::unknown);
+  EXPECT_FALSE(hid.requestAccess(platform::HidRequestType::listenEvent));
+  EXPECT_EQ(permissions.inputMonitoringRequests.load(), 1);
+  EXPECT_EQ(hid.checkAccess(platform::HidRequestType::listenEvent),
+            platform::HidAccessType::denied);
+  permissions.set(Permission::inputMonitoring, true);
+  EXPECT_EQ(hid.checkAccess(platform::HidRequestType::listenEvent),
+            platform::HidAccessType::granted);
+}
+
+struct Received {
+  std::vector<platform::HidValue> values;
+  static void callback(void* context, int result, void*, const platform::HidValue& value) {
+    EXPECT_EQ(result, platform::kIOReturnSuccess);
+    static_cast<Received*>(context)->values.push_back(value);
+  }
+};
+
+TEST_F(SessionHidTest, ManagerDeliversMotionOnItsRunLoopOnlyWhenOpenAndPermitted) {
+  const auto mouse = hid.connect(Kind::mouse);
+  const auto keyboard = hid.connect(Kind::keyboard);
+  auto manager = hid.createManager();
+  manager->setDeviceMatching({{"DeviceUsagePage", Value(1)}, {"DeviceUsage", Value(2)}});
+  Received received;
+  manager->registerInputValueCallback(&Received::callback, &received);
+  EXPECT_EQ(manager->open(0), platform::kIOReturnNotPermitted);
+  auto runLoop = std::make_shared<ThreadRunLoop>();
+  manager->scheduleWithRunLoop(runLoop, platform::RunLoopMode::defaultMode);
+  hid.injectMotion(mouse, 1, 1, 10);  // not open: dropped
+
+  permissions.set(Permission::inputMonitoring, true);
+  ASSERT_EQ(manager->open(0), platform::kIOReturnSuccess);
+  EXPECT_TRUE(hid.injectMotion(mouse, 3, -2, 1000));
+  EXPECT_FALSE(hid.injectMotion(keyboard, 3, -2, 1001));
+  const auto late =
+      hid.connect(Kind::mouse, {.product = "Later Mouse", .services = 1, .clickTime = {}});
+  EXPECT_TRUE(hid.injectMotion(late, 5, 0, 2000));
+  EXPECT_TRUE(received.values.empty()) << "values arrive on the scheduled run loop";
+
+  runLoop->perform([&] { runLoop->stop(); });
+  runLoop->run();
+  ASSERT_EQ(received.values.size(), 4u);
+  const std::uint64_t stamps[] = {1000, 1000, 2000, 2000};
+  const std::int64_t counts[] = {3, -2, 5, 0};
+  const std::uint32_t usages[] = {0x30, 0x31, 0x30, 0x31};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(received.values[i].usagePage, 0x01u);
+    EXPECT_EQ(received.values[i].usage, usages[i]);
+    EXPECT_EQ(received.values[i].integerValue, counts[i]);
+    EXPECT_EQ(received.values[i].timestamp, stamps[i]);
+  }
+}
+
+TEST_F(SessionHidTest, ManagerClosedBeforeDeliveryDropsQueuedValues) {
+  const auto mouse = hid.connect(Kind::mouse);
+  permissions.set(Permission::inputMonitoring, true);
+  auto manager = hid.createManager();
+  manager->setDeviceMatching({{"DeviceUsagePage", Value(1)}, {"DeviceUsage", Value(2)}});
+  Received received;
+  manager->registerInputValueCallback(&Received::callback, &received);
+  manager->open(0);
+  auto runLoop = std::make_shared<ThreadRunLoop>();
+  manager->scheduleWithRunLoop(runLoop, platform::RunLoopMode::defaultMode);
+  hid.injectMotion(mouse, 1, 1, 10);
+  manager->close(0);
+  runLoop->perform([&] { runLoop->stop(); });
+  runLoop->run();
+  EXPECT_TRUE(received.values.empty());
+}
+
+}  // namespace
+}  // namespace tollwick::sim
