@@ -1,0 +1,120 @@
+#include "pointer/pointer_acceleration.h"
+
+#include "pointer/accel_curve.h"
+#include "pointer/click_time.h"
+#include "pointer/curve_description.h"
+#include "pointer/tuning.h"
+
+namespace tollwick {
+
+namespace {
+
+constexpr const char* kLinearScalingKey = "HIDUseLinearScalingMouseAcceleration";
+constexpr const char* kCurvesKey = "UserPointerAccelCurvesKey";
+constexpr const char* kClickTimeKey = "HIDClickTime";
+
+std::optional<std::int64_t> integerProperty(const std::optional<platform::Value>& value) {
+  if (value && value->asInteger()) return *value->asInteger();
+  return std::nullopt;
+}
+
+}  // namespace
+
+PointerAcceleration::PointerAcceleration(platform::HidServices& hid,
+                                         platform::Preferences& preferences,
+                                         platform::UserDefaults& defaults,
+                                         std::shared_ptr<platform::Logger> logger)
+    : hid_(hid), preferences_(preferences), defaults_(defaults), logger_(std::move(logger)) {}
+
+bool PointerAcceleration::apply(PointerMode mode) {
+  auto client = makeClient();
+  if (!client) return false;
+  preferences_.synchronize();
+  bool ok = true;
+  const auto pointers = pointerServices(*client);
+  if (!pointers.empty()) {
+    const bool linear = mode == PointerMode::system && systemLinearScaling();
+    const platform::Value linearValue(linear ? 1 : 0);
+    const platform::Value curves = curvesFor(mode);
+    for (const auto& service : pointers) {
+      const bool okLinear = setServiceProperty(linearValue, kLinearScalingKey, *service);
+      const bool okCurves = setServiceProperty(curves, kCurvesKey, *service);
+      ok = ok && okLinear && okCurves;  // a refusal does not stop the loop
+    }
+  }
+  const bool okClick = applyClickTime(mode != PointerMode::system, *client);
+  return ok && okClick;
+}
+
+std::unique_ptr<platform::HidEventSystemClient> PointerAcceleration::makeClient() {
+  if (auto client = hid_.createClient(platform::HidClientType::monitor)) return client;
+  logger_->info("monitor HID client refused, using a simple one");
+  return hid_.createSimpleClient();
+}
+
+platform::HidServiceList PointerAcceleration::mouseServices(
+    platform::HidEventSystemClient& client) {
+  platform::HidServiceList mice;
+  for (auto& service : client.copyServices().value_or(platform::HidServiceList{}))
+    if (service && service->conformsTo(0x01, 0x02)) mice.push_back(std::move(service));
+  return mice;
+}
+
+platform::HidServiceList PointerAcceleration::pointerServices(
+    platform::HidEventSystemClient& client) {
+  platform::HidServiceList pointers;
+  for (auto& service : mouseServices(client))
+    if (!service->conformsTo(0x0D, 0x05)) pointers.push_back(std::move(service));
+  return pointers;
+}
+
+platform::Value PointerAcceleration::curvesFor(PointerMode mode) {
+  if (mode == PointerMode::system) return platform::Value(platform::Array{});
+  return curvesValue(makeCurves(mode == PointerMode::precision, readTuning(defaults_)));
+}
+
+bool PointerAcceleration::systemLinearScaling() {
+  auto value = preferences_.copyAppValue("com.apple.mouse.linear");
+  return value && value->asBool() && *value->asBool();
+}
+
+bool PointerAcceleration::setServiceProperty(const platform::Value& value, const std::string& key,
+                                             platform::HidServiceClient& service) {
+  const auto current = service.copyProperty(key);
+  if (current && *current == value) return true;
+  // Restoring a service that never had Tollwick's curves.
+  if (!current && value.asArray() && value.asArray()->empty()) return true;
+  const bool accepted = service.setProperty(key, value);
+  const auto readBack = service.copyProperty(key);
+  const bool inPlace = readBack && *readBack == value;
+  if (logger_->isEnabled(platform::LogLevel::info)) {
+    const auto productValue = service.copyProperty("Product");
+    const std::string product =
+        productValue && productValue->asString() ? *productValue->asString() : std::string("?");
+    logger_->info("set %{public}s %{public}s %{public}s accepted=%{bool}d inPlace=%{bool}d",
+                  {product, key, describeValue(value, preferences_), accepted, inPlace});
+  }
+  return accepted;
+}
+
+bool PointerAcceleration::applyClickTime(bool active, platform::HidEventSystemClient& client) {
+  const double threshold = readDoubleClickThreshold(preferences_);
+  const std::int64_t target = clickTimeTarget(threshold, active);
+  const std::int64_t current = integerProperty(client.copyProperty(kClickTimeKey))
+                                   .value_or(lastGlobalClickTime_.value_or(toNanos(threshold)));
+  if (current != target) {
+    const bool accepted = client.setProperty(kClickTimeKey, platform::Value(target));
+    if (accepted) lastGlobalClickTime_ = target;
+    logger_->info("set event system %{public}s = %ld accepted=%{bool}d",
+                  {kClickTimeKey, target, accepted});
+  }
+  bool ok = true;
+  for (const auto& service : mouseServices(client)) {
+    const auto own = integerProperty(service->copyProperty(kClickTimeKey));
+    if (own && *own != target)
+      ok = setServiceProperty(platform::Value(target), kClickTimeKey, *service) && ok;
+  }
+  return ok;
+}
+
+}  // namespace tollwick

@@ -1,0 +1,50 @@
+// The one object through which Tollwick changes how the system moves the
+// pointer: installs a pointer mode into every pointing device of the HID event
+// system, and the click time into the event system and every mouse.
+// Main thread only; apply runs to completion synchronously.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/defaults.h"
+#include "platform/hid.h"
+#include "platform/log.h"
+#include "platform/value.h"
+#include "pointer/pointer_mode.h"
+
+namespace tollwick {
+
+class PointerAcceleration {
+ public:
+  PointerAcceleration(platform::HidServices& hid, platform::Preferences& preferences,
+                      platform::UserDefaults& defaults, std::shared_ptr<platform::Logger> logger);
+
+  // True when every service write that was needed was accepted. False, with
+  // nothing touched, when no event-system client can be made.
+  bool apply(PointerMode mode);
+
+  // The last "HIDClickTime" the event system accepted; stands in when the
+  // event system reports none.
+  std::optional<std::int64_t> lastGlobalClickTime() const { return lastGlobalClickTime_; }
+
+ private:
+  std::unique_ptr<platform::HidEventSystemClient> makeClient();
+  platform::HidServiceList mouseServices(platform::HidEventSystemClient& client);
+  platform::HidServiceList pointerServices(platform::HidEventSystemClient& client);
+  bool setServiceProperty(const platform::Value& value, const std::string& key,
+                          platform::HidServiceClient& service);
+  bool applyClickTime(bool active, platform::HidEventSystemClient& client);
+  platform::Value curvesFor(PointerMode mode);
+  bool systemLinearScaling();
+
+  platform::HidServices& hid_;
+  platform::Preferences& preferences_;
+  platform::UserDefaults& defaults_;
+  std::shared_ptr<platform::Logger> logger_;
+  std::optional<std::int64_t> lastGlobalClickTime_;
+};
+
+}  // namespace tollwick
