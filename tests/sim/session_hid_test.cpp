@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "sim/main_loop.h"
@@ -307,6 +311,45 @@ TEST_F(SessionHidTest, ManagerClosedBeforeDeliveryDropsQueuedValues) {
   runLoop->perform([&] { runLoop->stop(); });
   runLoop->run();
   EXPECT_TRUE(received.values.empty());
+}
+
+TEST_F(SessionHidTest, MotionFromAnotherThreadArrivesOnTheManagersThread) {
+  const auto mouse = hid.connect(Kind::mouse);
+  permissions.set(Permission::inputMonitoring, true);
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<platform::HidValue> values;
+    std::thread::id thread;
+    static void callback(void* context, int, void*, const platform::HidValue& value) {
+      auto* self = static_cast<Shared*>(context);
+      std::lock_guard lock(self->mutex);
+      self->values.push_back(value);
+      self->thread = std::this_thread::get_id();
+      self->arrived.notify_all();
+    }
+  } shared;
+  auto manager = hid.createManager();
+  manager->setDeviceMatching({});
+  manager->registerInputValueCallback(&Shared::callback, &shared);
+  ASSERT_EQ(manager->open(0), platform::kIOReturnSuccess);
+  auto runLoop = std::make_shared<ThreadRunLoop>();
+  manager->scheduleWithRunLoop(runLoop, platform::RunLoopMode::defaultMode);
+  std::thread device([&] { runLoop->run(); });
+
+  for (int i = 0; i < 50; ++i) hid.injectMotion(mouse, i, -i, 100 + i);
+  {
+    std::unique_lock lock(shared.mutex);
+    EXPECT_TRUE(shared.arrived.wait_for(lock, std::chrono::seconds(10),
+                                        [&] { return shared.values.size() == 100; }));
+    EXPECT_EQ(shared.thread, device.get_id());
+  }
+  manager->unscheduleFromRunLoop(runLoop, platform::RunLoopMode::defaultMode);
+  manager->close(0);
+  runLoop->stop();
+  device.join();
+  for (size_t i = 0; i < shared.values.size(); ++i)
+    EXPECT_EQ(shared.values[i].timestamp, 100 + i / 2);
 }
 
 }  // namespace
