@@ -162,6 +162,7 @@ struct Loaded {
 };
 
 // Reads the whole file; a failure other than "no such file" makes it bad.
+// An empty file is an empty dictionary.
 Loaded load(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {errno == ENOENT ? State::missing : State::bad, {}};
@@ -175,6 +176,9 @@ Loaded load(const std::string& path) {
   }
   ::close(fd);
   if (n < 0) return {State::bad, {}};
+  // Empty holds nothing to keep, and is what a writer that does not replace
+  // the file atomically leaves between creating and filling it.
+  if (bytes.empty()) return {State::dict, {}};
   auto value = parsePlist(bytes);
   if (!value || !value->isDict()) return {State::bad, {}};
   return {State::dict, std::get<Dict>(std::move(value->v))};

@@ -51,7 +51,7 @@ class PlistFile {
     platform::Dict dict;
     bool corrupt = false;  // the file was moved aside; dict is empty
   };
-  // A missing file is an empty dictionary.
+  // A missing or empty file is an empty dictionary.
   ReadResult read() const;
 
   // Under the lock: re-reads the file, applies change, writes the result.

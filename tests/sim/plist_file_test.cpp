@@ -165,16 +165,28 @@ TEST_F(PlistFileTest, ConcurrentWritersOfDifferentKeysLoseNothing) {
   }
 }
 
-TEST_F(PlistFileTest, XmlWrittenByHandIsRead) {
+TEST_F(PlistFileTest, XmlWrittenByHandIsReadAndAnEmptyFileIsAnEmptyDictionary) {
   file.makeFolder();
   writeBytes(path, toXmlPlist(Value(Dict{{"MeasurePointer", Value(true)}})));
   auto read = file.read();
   EXPECT_FALSE(read.corrupt);
   EXPECT_TRUE(sameTyped(Value(read.dict), Value(Dict{{"MeasurePointer", Value(true)}})));
+
+  // What a writer that fills the file in place shows while it has just created it.
+  writeBytes(path, "");
+  ::testing::internal::CaptureStderr();
+  read = file.read();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(read.corrupt);
+  EXPECT_TRUE(read.dict.empty());
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(path + ".corrupt-1"));
 }
 
 TEST_F(PlistFileTest, BadFileIsKeptAsideWithANoteAndNeverOverwritten) {
-  const std::vector<std::string> bad = {"not a plist", "", toXmlPlist(Value(Array{Value(1)}))};
+  const std::string binary = toBinaryPlist(Value(Dict{{"Enabled", Value(true)}}));
+  const std::vector<std::string> bad = {"not a plist", binary.substr(0, binary.size() / 2),
+                                        toXmlPlist(Value(Array{Value(1)}))};
   for (size_t i = 0; i < bad.size(); ++i) {
     SCOPED_TRACE(i);
     file.makeFolder();

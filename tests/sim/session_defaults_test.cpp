@@ -186,6 +186,20 @@ TEST_F(SessionDefaultsTest, ACorruptFileGivesDefaultsAndIsKeptAside) {
   EXPECT_EQ(SessionDefaults(path).objectForKey("Scroll"), std::optional<Value>(Value(false)));
 }
 
+TEST_F(SessionDefaultsTest, AWriteThatFailsChangesNothingAndDeliversNothing) {
+  // The folder the file should live in is a plain file: nothing can be written.
+  std::string blocked = folder.file("Library");
+  writeBytes(blocked, "in the way");
+  SessionDefaults defaults(blocked + "/Preferences/org.tollwick.Tollwick.plist");
+  defaults.addObserver(&recorder, "Enabled", platform::kObserveNew, context);
+  ::testing::internal::CaptureStderr();
+  defaults.setBool("Enabled", false);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("tollwick session: cannot"),
+            std::string::npos);
+  EXPECT_FALSE(defaults.objectForKey("Enabled").has_value());
+  EXPECT_TRUE(recorder.take().empty());
+}
+
 TEST_F(SessionDefaultsTest, TheWatcherDeliversAnOutsideWriteOnItsOwnThread) {
   SessionDefaults defaults(path);
   defaults.addObserver(&recorder, "PointerSpeed", platform::kObserveNew, context);
