@@ -282,13 +282,8 @@ std::optional<Dict> PlistFile::update(const std::function<void(Dict&)>& change) 
 }
 
 bool PlistFile::replace(const Dict& dict) const {
-  makeFolder();
-  FileLock lock(path_);
-  if (!lock.held()) {
-    note("cannot lock " + path_ + ": " + std::strerror(errno));
-    return false;
-  }
-  return write(dict);
+  // Through update, so that a bad file is kept aside here too.
+  return update([&](Dict& current) { current = dict; }).has_value();
 }
 
 bool PlistFile::makeFolder() const {

@@ -58,7 +58,7 @@ class PlistFile {
   // Returns the dictionary written; none when it could not be written (the
   // file is left as it was and a note goes to stderr).
   std::optional<platform::Dict> update(const std::function<void(platform::Dict&)>& change) const;
-  // Under the lock: writes dict in place of the file's contents.
+  // As update, writing dict in place of the file's contents.
   bool replace(const platform::Dict& dict) const;
 
   // Creates the missing folders above the file, mode 0700.

@@ -211,15 +211,21 @@ TEST_F(PlistFileTest, BadFileIsKeptAsideWithANoteAndNeverOverwritten) {
   EXPECT_EQ(readBytes(path + ".corrupt-1"), bad[0]);
 }
 
-TEST_F(PlistFileTest, UpdateMovesABadFileAsideBeforeWriting) {
+TEST_F(PlistFileTest, UpdateAndReplaceMoveABadFileAsideBeforeWriting) {
   file.makeFolder();
-  writeBytes(path, "garbage");
+  writeBytes(path, "garbage one");
   ::testing::internal::CaptureStderr();
   auto written = file.update(set("Scroll", Value(true)));
+  writeBytes(path, "garbage two");
+  bool replaced = file.replace(Dict{{"Buttons", Value(false)}});
   ::testing::internal::GetCapturedStderr();
+
   ASSERT_TRUE(written);
   EXPECT_TRUE(sameTyped(Value(*written), Value(Dict{{"Scroll", Value(true)}})));
-  EXPECT_EQ(readBytes(path + ".corrupt-1"), "garbage");
+  EXPECT_TRUE(replaced);
+  EXPECT_TRUE(sameTyped(Value(file.read().dict), Value(Dict{{"Buttons", Value(false)}})));
+  EXPECT_EQ(readBytes(path + ".corrupt-1"), "garbage one");
+  EXPECT_EQ(readBytes(path + ".corrupt-2"), "garbage two");
 }
 
 }  // namespace
