@@ -1,0 +1,336 @@
+#include "sim/plist_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <variant>
+
+namespace tollwick::sim {
+
+using platform::Array;
+using platform::Data;
+using platform::Dict;
+using platform::Value;
+
+namespace {
+
+struct ToPlist {
+  plist_t operator()(std::monostate) const { return nullptr; }
+  plist_t operator()(bool b) const { return plist_new_bool(b ? 1 : 0); }
+  plist_t operator()(std::int64_t i) const { return plist_new_uint(static_cast<std::uint64_t>(i)); }
+  plist_t operator()(double d) const { return plist_new_real(d); }
+  plist_t operator()(const std::string& s) const { return plist_new_string(s.c_str()); }
+  plist_t operator()(const Data& d) const {
+    return plist_new_data(reinterpret_cast<const char*>(d.data()), d.size());
+  }
+  plist_t operator()(const Array& a) const {
+    plist_t node = plist_new_array();
+    for (const Value& item : a) {
+      if (PlistHandle child = toPlist(item)) plist_array_append_item(node, child.release());
+    }
+    return node;
+  }
+  plist_t operator()(const Dict& d) const {
+    plist_t node = plist_new_dict();
+    for (const auto& [key, item] : d) {
+      if (PlistHandle child = toPlist(item))
+        plist_dict_set_item(node, key.c_str(), child.release());
+    }
+    return node;
+  }
+};
+
+Value arrayFrom(plist_t node) {
+  Array out;
+  std::uint32_t size = plist_array_get_size(node);
+  for (std::uint32_t i = 0; i < size; ++i) {
+    if (auto item = fromPlist(plist_array_get_item(node, i))) out.push_back(std::move(*item));
+  }
+  return Value(std::move(out));
+}
+
+Value dictFrom(plist_t node) {
+  Dict out;
+  plist_dict_iter iter = nullptr;
+  plist_dict_new_iter(node, &iter);
+  for (;;) {
+    char* key = nullptr;
+    plist_t item = nullptr;
+    plist_dict_next_item(node, iter, &key, &item);
+    if (!item) {
+      std::free(key);
+      break;
+    }
+    if (auto value = fromPlist(item)) out.insert_or_assign(key, std::move(*value));
+    std::free(key);
+  }
+  std::free(iter);
+  return Value(std::move(out));
+}
+
+std::optional<Value> scalarFrom(plist_t node) {
+  switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+      std::uint8_t b = 0;
+      plist_get_bool_val(node, &b);
+      return Value(b != 0);
+    }
+    case PLIST_UINT:
+    case PLIST_UID: {
+      std::uint64_t u = 0;
+      plist_get_node_type(node) == PLIST_UID ? plist_get_uid_val(node, &u)
+                                             : plist_get_uint_val(node, &u);
+      return Value(static_cast<long long>(static_cast<std::int64_t>(u)));
+    }
+    case PLIST_REAL: {
+      double d = 0;
+      plist_get_real_val(node, &d);
+      return Value(d);
+    }
+    case PLIST_DATE: {
+      std::int32_t sec = 0, usec = 0;
+      plist_get_date_val(node, &sec, &usec);
+      return Value(sec + usec / 1e6);
+    }
+    case PLIST_STRING: {
+      std::uint64_t length = 0;
+      const char* s = plist_get_string_ptr(node, &length);
+      return Value(std::string(s ? s : "", s ? length : 0));
+    }
+    case PLIST_DATA: {
+      std::uint64_t length = 0;
+      auto* p = reinterpret_cast<const std::uint8_t*>(plist_get_data_ptr(node, &length));
+      return Value(Data(p, p + length));
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string serialise(const Value& value, bool binary) {
+  PlistHandle node = toPlist(value);
+  if (!node) return {};
+  char* bytes = nullptr;
+  std::uint32_t length = 0;
+  binary ? plist_to_bin(node.get(), &bytes, &length) : plist_to_xml(node.get(), &bytes, &length);
+  std::string out(bytes ? bytes : "", bytes ? length : 0);
+  binary ? plist_to_bin_free(bytes) : plist_to_xml_free(bytes);
+  return out;
+}
+
+void note(const std::string& text) {
+  std::fprintf(stderr, "tollwick session: %s\n", text.c_str());
+}
+
+// An exclusive flock on "<path>.lock", held for the object's life. flock locks
+// belong to the open file, so threads of one process exclude each other too.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path)
+      : fd_(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        ::close(fd_);
+        fd_ = -1;
+      }
+    }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+enum class State { missing, dict, bad };
+struct Loaded {
+  State state = State::missing;
+  Dict dict;
+};
+
+// Reads the whole file; a failure other than "no such file" makes it bad.
+// An empty file is an empty dictionary.
+Loaded load(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {errno == ENOENT ? State::missing : State::bad, {}};
+  std::string bytes;
+  char buf[16384];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buf, sizeof buf)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (n < 0) return {State::bad, {}};
+  // Empty holds nothing to keep, and is what a writer that does not replace
+  // the file atomically leaves between creating and filling it.
+  if (bytes.empty()) return {State::dict, {}};
+  auto value = parsePlist(bytes);
+  if (!value || !value->isDict()) return {State::bad, {}};
+  return {State::dict, std::get<Dict>(std::move(value->v))};
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Renames from to to unless to exists; EEXIST when it does.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL) return false;
+  // The file system cannot rename without replacing: link, then unlink.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  return ::unlink(from.c_str()) == 0;
+}
+
+void syncFolder(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+PlistHandle toPlist(const Value& value) {
+  return PlistHandle(std::visit(ToPlist{}, value.v));
+}
+
+std::optional<Value> fromPlist(plist_t node) {
+  if (!node) return std::nullopt;
+  switch (plist_get_node_type(node)) {
+    case PLIST_ARRAY:
+      return arrayFrom(node);
+    case PLIST_DICT:
+      return dictFrom(node);
+    default:
+      return scalarFrom(node);
+  }
+}
+
+std::optional<Value> parsePlist(std::string_view bytes) {
+  if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+    return std::nullopt;
+  }
+  plist_t root = nullptr;
+  plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
+  PlistHandle owned(root);
+  return fromPlist(root);
+}
+
+std::string toXmlPlist(const Value& value) {
+  return serialise(value, false);
+}
+std::string toBinaryPlist(const Value& value) {
+  return serialise(value, true);
+}
+
+PlistFile::PlistFile(std::string path) : path_(std::move(path)) {}
+
+PlistFile::ReadResult PlistFile::read() const {
+  Loaded fast = load(path_);
+  if (fast.state != State::bad) return {std::move(fast.dict), false};
+  // Check again under the lock, so that a file a writer has just put in place
+  // is never taken for the bad one.
+  FileLock lock(path_);
+  if (!lock.held()) return {{}, true};
+  auto settled = readLocked();
+  return settled ? std::move(*settled) : ReadResult{{}, true};
+}
+
+std::optional<PlistFile::ReadResult> PlistFile::readLocked() const {
+  Loaded loaded = load(path_);
+  if (loaded.state != State::bad) return ReadResult{std::move(loaded.dict), false};
+  if (moveAside()) return ReadResult{{}, true};
+  return std::nullopt;
+}
+
+std::optional<Dict> PlistFile::update(const std::function<void(Dict&)>& change) const {
+  makeFolder();
+  FileLock lock(path_);
+  if (!lock.held()) {
+    note("cannot lock " + path_ + ": " + std::strerror(errno));
+    return std::nullopt;
+  }
+  auto current = readLocked();
+  if (!current) return std::nullopt;
+  change(current->dict);
+  if (!write(current->dict)) return std::nullopt;
+  return std::move(current->dict);
+}
+
+bool PlistFile::replace(const Dict& dict) const {
+  // Through update, so that a bad file is kept aside here too.
+  return update([&](Dict& current) { current = dict; }).has_value();
+}
+
+bool PlistFile::makeFolder() const {
+  std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+  std::filesystem::path sofar;
+  for (const auto& part : folder) {
+    sofar /= part;
+    if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+bool PlistFile::write(const Dict& dict) const {
+  std::string bytes = toBinaryPlist(Value(dict));
+  std::string temp = path_ + ".tmp-XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
+  bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+  int err = errno;
+  if (fd >= 0 && ::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(temp.c_str(), path_.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    if (fd >= 0) ::unlink(temp.c_str());
+    note("cannot write " + path_ + ": " + std::strerror(err));
+    return false;
+  }
+  syncFolder(path_);
+  return true;
+}
+
+bool PlistFile::moveAside() const {
+  for (int n = 1; n < 10000; ++n) {
+    std::string aside = path_ + ".corrupt-" + std::to_string(n);
+    if (renameNoReplace(path_, aside)) {
+      note(path_ + " is not a property list; kept as " + aside);
+      return true;
+    }
+    if (errno == ENOENT) return true;  // gone already: nothing left to keep
+    if (errno != EEXIST) break;
+  }
+  note("cannot move " + path_ + " aside: " + std::strerror(errno));
+  return false;
+}
+
+}  // namespace tollwick::sim

@@ -1,0 +1,78 @@
+// Property-list files of the session folder (user defaults, the global
+// preferences, the session's machine state) and the conversions between
+// platform::Value and libplist nodes.
+// Any thread: a PlistFile holds no state besides its path; writers in this and
+// other processes are serialised by an flock on "<path>.lock".
+#pragma once
+
+#include <plist/plist.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/value.h"
+
+namespace tollwick::sim {
+
+struct PlistDeleter {
+  void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistHandle = std::unique_ptr<void, PlistDeleter>;
+
+// Null values have no property-list form: a null Value gives no node, and null
+// array elements and dictionary values are left out.
+// libplist 2.2 keeps every integer as a uint64_t; signed values are stored as
+// their two's complement bits and come back as int64_t.
+PlistHandle toPlist(const platform::Value& value);
+// PLIST_DATE gives real seconds since 2001-01-01 (CFAbsoluteTime), PLIST_UID an
+// integer; none for a null node or a node of no value type.
+std::optional<platform::Value> fromPlist(plist_t node);
+
+// XML or binary; none when the bytes are not a property list.
+std::optional<platform::Value> parsePlist(std::string_view bytes);
+// Empty for a null value.
+std::string toXmlPlist(const platform::Value& value);
+std::string toBinaryPlist(const platform::Value& value);
+
+// One file holding a dictionary. Writes are binary, atomic (temporary file in
+// the same folder, fsync, rename) and mode 0600; reads take XML or binary.
+// A file that cannot be read or is not a dictionary is never overwritten: it is
+// renamed to "<path>.corrupt-<N>" with a note on stderr.
+class PlistFile {
+ public:
+  explicit PlistFile(std::string path);
+
+  const std::string& path() const { return path_; }
+
+  struct ReadResult {
+    platform::Dict dict;
+    bool corrupt = false;  // the file was moved aside; dict is empty
+  };
+  // A missing or empty file is an empty dictionary.
+  ReadResult read() const;
+
+  // Under the lock: re-reads the file, applies change, writes the result.
+  // Returns the dictionary written; none when it could not be written (the
+  // file is left as it was and a note goes to stderr).
+  std::optional<platform::Dict> update(const std::function<void(platform::Dict&)>& change) const;
+  // As update, writing dict in place of the file's contents.
+  bool replace(const platform::Dict& dict) const;
+
+  // Creates the missing folders above the file, mode 0700.
+  bool makeFolder() const;
+
+ private:
+  std::string path_;
+
+  // Lock held: the file's dictionary, after moving a bad file aside; none
+  // when a bad file could not be moved.
+  std::optional<ReadResult> readLocked() const;
+  bool write(const platform::Dict& dict) const;
+  // Lock held: renames the bad file to a free "<path>.corrupt-<N>".
+  bool moveAside() const;
+};
+
+}  // namespace tollwick::sim
