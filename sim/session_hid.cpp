@@ -59,6 +59,16 @@ std::optional<std::int64_t> integerAt(const Dict& dict, std::string_view key) {
   return std::nullopt;
 }
 
+const std::string* stringAt(const Dict& dict, std::string_view key) {
+  const Value* v = platform::find(dict, key);
+  return v ? v->asString() : nullptr;
+}
+
+bool boolAt(const Dict& dict, std::string_view key) {
+  const Value* v = platform::find(dict, key);
+  return v && v->asBool() && *v->asBool();
+}
+
 template <typename Faults>
 Dict saveFaults(const Faults& faults) {
   Dict out;
@@ -451,8 +461,7 @@ std::pair<SessionHid::Device*, SessionHid::Service*> SessionHid::findService(
   return {nullptr, nullptr};
 }
 
-std::map<std::string, SessionHid::Fault, std::less<>>* SessionHid::faultsOf(
-    std::uint64_t deviceId) {
+SessionHid::FaultMap* SessionHid::faultsOf(std::uint64_t deviceId) {
   if (deviceId == kEventSystem) return &systemFaults_;
   Device* device = findDevice(deviceId);
   return device ? &device->faults : nullptr;
@@ -460,9 +469,8 @@ std::map<std::string, SessionHid::Fault, std::less<>>* SessionHid::faultsOf(
 
 // ---- properties ----
 
-bool SessionHid::write(platform::Dict& properties,
-                       const std::map<std::string, Fault, std::less<>>& faults,
-                       const std::string& key, const Value& value, bool* changed) {
+bool SessionHid::write(platform::Dict& properties, const FaultMap& faults, const std::string& key,
+                       const Value& value, bool* changed) {
   *changed = false;
   auto fault = faults.find(key);
   if (fault != faults.end()) return fault->second == Fault::notKept;
@@ -659,45 +667,48 @@ std::optional<std::vector<SessionHid::Usage>> loadUsages(const Dict& service) {
 
 }  // namespace
 
-// Entries that do not read as a device or a service are skipped; ids below
-// the counters are kept, and the counters move past every loaded id.
+std::optional<SessionHid::Service> SessionHid::loadService(const Value& entry) {
+  const Dict* d = entry.asDict();
+  auto id = d ? integerAt(*d, "Id") : std::nullopt;
+  auto usages = d ? loadUsages(*d) : std::nullopt;
+  const Value* properties = d ? platform::find(*d, "Properties") : nullptr;
+  if (!id || *id <= 0 || !usages || !properties || !properties->asDict()) return std::nullopt;
+  return Service{std::uint64_t(*id), std::move(*usages), *properties->asDict()};
+}
+
+std::optional<SessionHid::Device> SessionHid::loadDevice(const Value& entry) {
+  const Dict* d = entry.asDict();
+  if (!d) return std::nullopt;
+  auto id = integerAt(*d, "Id");
+  const std::string* kindName = stringAt(*d, "Kind");
+  auto kind = kindName ? kindFromName(*kindName) : std::nullopt;
+  const std::string* product = stringAt(*d, "Product");
+  const Value* services = platform::find(*d, "Services");
+  if (!id || *id <= 0 || !kind || !product || !services || !services->asArray())
+    return std::nullopt;
+  Device device{std::uint64_t(*id), *kind, *product, {}, loadFaults<FaultMap>(*d, "Faults")};
+  for (const Value& s : *services->asArray())
+    if (auto service = loadService(s)) device.services.push_back(std::move(*service));
+  if (device.services.empty()) return std::nullopt;
+  return device;
+}
+
+// Entries that do not read as a device or a service are skipped; the id
+// counters move past every loaded id.
 void SessionHid::loadState(const Dict& state) {
   std::vector<Device> devices;
   std::uint64_t nextDevice =
       std::max<std::int64_t>(1, integerAt(state, "NextDeviceId").value_or(1));
   std::uint64_t nextService =
       std::max<std::int64_t>(1, integerAt(state, "NextServiceId").value_or(1));
-  const Value* list = platform::find(state, "Devices");
-  for (const Value& entry : list && list->asArray() ? *list->asArray() : Array{}) {
-    const Dict* d = entry.asDict();
-    if (!d) continue;
-    auto id = integerAt(*d, "Id");
-    const Value* kindValue = platform::find(*d, "Kind");
-    auto kind =
-        kindValue && kindValue->asString() ? kindFromName(*kindValue->asString()) : std::nullopt;
-    const Value* product = platform::find(*d, "Product");
-    const Value* services = platform::find(*d, "Services");
-    if (!id || *id <= 0 || !kind || !product || !product->asString() || !services ||
-        !services->asArray())
-      continue;
-    Device device{std::uint64_t(*id),
-                  *kind,
-                  *product->asString(),
-                  {},
-                  loadFaults<decltype(Device::faults)>(*d, "Faults")};
-    for (const Value& s : *services->asArray()) {
-      const Dict* sd = s.asDict();
-      auto sid = sd ? integerAt(*sd, "Id") : std::nullopt;
-      auto usages = sd ? loadUsages(*sd) : std::nullopt;
-      const Value* properties = sd ? platform::find(*sd, "Properties") : nullptr;
-      if (!sid || *sid <= 0 || !usages || !properties || !properties->asDict()) continue;
-      device.services.push_back(Service{std::uint64_t(*sid), *usages, *properties->asDict()});
-      nextService = std::max(nextService, std::uint64_t(*sid) + 1);
-    }
-    if (device.services.empty()) continue;
-    nextDevice = std::max(nextDevice, device.id + 1);
-    devices.push_back(std::move(device));
-  }
+  if (const Value* list = platform::find(state, "Devices"); list && list->asArray())
+    for (const Value& entry : *list->asArray())
+      if (auto device = loadDevice(entry)) {
+        nextDevice = std::max(nextDevice, device->id + 1);
+        for (const Service& service : device->services)
+          nextService = std::max(nextService, service.id + 1);
+        devices.push_back(std::move(*device));
+      }
   const Value* system = platform::find(state, "EventSystem");
   const Dict* systemDict = system ? system->asDict() : nullptr;
   const Value* systemProperties = systemDict ? platform::find(*systemDict, "Properties") : nullptr;
@@ -707,12 +718,9 @@ void SessionHid::loadState(const Dict& state) {
   systemProperties_ = systemProperties && systemProperties->asDict()
                           ? *systemProperties->asDict()
                           : Dict{{"HIDClickTime", Value(kDefaultClickTime)}};
-  systemFaults_ = systemDict ? loadFaults<decltype(systemFaults_)>(*systemDict, "Faults")
-                             : decltype(systemFaults_){};
-  const Value* monitor = platform::find(state, "MonitorClientRefused");
-  const Value* simple = platform::find(state, "SimpleClientRefused");
-  monitorRefused_ = monitor && monitor->asBool() && *monitor->asBool();
-  simpleRefused_ = simple && simple->asBool() && *simple->asBool();
+  systemFaults_ = systemDict ? loadFaults<FaultMap>(*systemDict, "Faults") : FaultMap{};
+  monitorRefused_ = boolAt(state, "MonitorClientRefused");
+  simpleRefused_ = boolAt(state, "SimpleClientRefused");
   nextDeviceId_ = nextDevice;
   nextServiceId_ = nextService;
 }

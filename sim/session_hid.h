@@ -106,6 +106,7 @@ class SessionHid : public platform::HidServices {
   class Port;
   struct ManagerState;
 
+  using FaultMap = std::map<std::string, Fault, std::less<>>;
   struct Service {
     std::uint64_t id = 0;
     std::vector<Usage> usages;
@@ -116,7 +117,7 @@ class SessionHid : public platform::HidServices {
     DeviceKind kind = DeviceKind::mouse;
     std::string product;
     std::vector<Service> services;
-    std::map<std::string, Fault, std::less<>> faults;
+    FaultMap faults;
   };
   struct Registration {
     std::uint32_t port = 0;
@@ -130,7 +131,7 @@ class SessionHid : public platform::HidServices {
   // All with mutex_ held.
   Device* findDevice(std::uint64_t deviceId);
   std::pair<Device*, Service*> findService(std::uint64_t serviceId);
-  std::map<std::string, Fault, std::less<>>* faultsOf(std::uint64_t deviceId);
+  FaultMap* faultsOf(std::uint64_t deviceId);
   void collectArrivals(const Device& device, std::vector<Post>& posts);
   Post deliverPost(platform::IoIterator iterator, Registration& registration);
 
@@ -143,9 +144,11 @@ class SessionHid : public platform::HidServices {
   bool setSystemProperty(const std::string& key, const platform::Value& value);
   platform::HidServiceList listServices();
   // Writes under faults; true when accepted, *changed when the value moved.
-  static bool write(platform::Dict& properties,
-                    const std::map<std::string, Fault, std::less<>>& faults, const std::string& key,
+  static bool write(platform::Dict& properties, const FaultMap& faults, const std::string& key,
                     const platform::Value& value, bool* changed);
+
+  static std::optional<Service> loadService(const platform::Value& entry);
+  static std::optional<Device> loadDevice(const platform::Value& entry);
 
   void portDispatchesOnMain(std::uint32_t port);
   void portGone(std::uint32_t port);
@@ -158,7 +161,7 @@ class SessionHid : public platform::HidServices {
   mutable std::mutex mutex_;
   std::vector<Device> devices_;  // in connection order
   platform::Dict systemProperties_;
-  std::map<std::string, Fault, std::less<>> systemFaults_;
+  FaultMap systemFaults_;
   bool monitorRefused_ = false;
   bool simpleRefused_ = false;
   std::uint64_t nextDeviceId_ = 1;
