@@ -81,6 +81,11 @@ bool ThreadRunLoop::tryPerform(std::function<void()> block) {
   return true;
 }
 
+std::size_t ThreadRunLoop::sourceCount() const {
+  std::lock_guard lock(mutex_);
+  return sources_.size();
+}
+
 bool ThreadRunLoop::isRunning() const {
   std::lock_guard lock(mutex_);
   return running_;

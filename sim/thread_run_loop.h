@@ -33,6 +33,8 @@ class ThreadRunLoop : public platform::RunLoop, public std::enable_shared_from_t
   void perform(std::function<void()> block) override;
 
   bool isRunning() const;
+  // Sources added and not yet removed.
+  std::size_t sourceCount() const;
   // As perform, but false (and the block dropped) once the loop has ended.
   // Blocks queued before the end still run as the loop winds down.
   bool tryPerform(std::function<void()> block);
