@@ -1,6 +1,7 @@
 #include "sim/window_server.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -125,6 +126,7 @@ struct WindowServer::Pending {
   std::mutex mutex;
   std::condition_variable answered;
   bool done = false;
+  std::atomic<bool> ready{false};  // done, readable without the lock
   platform::Event* result = nullptr;
   SessionEvent work;
 };
@@ -290,10 +292,19 @@ bool WindowServer::deliverLocked(SessionEvent& event) {
 }
 
 namespace {
+constexpr auto kSpin = std::chrono::microseconds(200);
+
 // Waits for the answer: up to the time-out in real time, or until it comes on
 // a virtual clock (where slowness is measured on the clock itself).
 bool waitAnswer(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, const bool& done,
-                const SessionClock& clock, std::uint64_t timeout) {
+                const std::atomic<bool>& ready, const SessionClock& clock, std::uint64_t timeout) {
+  // A tap answers within microseconds: spin briefly before sleeping, since a
+  // sleep and wake-up cost more than the answer itself.
+  lock.unlock();
+  auto spinUntil = std::chrono::steady_clock::now() + kSpin;
+  while (!ready.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinUntil) {
+  }
+  lock.lock();
   if (clock.isVirtual()) {
     cv.wait(lock, [&] { return done; });
     return true;
@@ -333,12 +344,14 @@ bool WindowServer::passTap(const std::shared_ptr<Tap>& tap, SessionEvent& event)
       std::lock_guard lock(pending->mutex);
       pending->result = result;
       pending->done = true;
+      pending->ready.store(true, std::memory_order_release);
     }
     pending->answered.notify_all();
   });
   if (!queued) return true;  // the tap's run loop has ended
   std::unique_lock lock(pending->mutex);
-  bool answered = waitAnswer(lock, pending->answered, pending->done, clock_, timeout);
+  bool answered =
+      waitAnswer(lock, pending->answered, pending->done, pending->ready, clock_, timeout);
   if (!answered || clock_.uptimeNanos() - start > timeout) {
     lock.unlock();
     {
@@ -381,12 +394,13 @@ void WindowServer::notifyDisabled(const std::shared_ptr<Tap>& tap, platform::Eve
     {
       std::lock_guard lock(pending->mutex);
       pending->done = true;
+      pending->ready.store(true, std::memory_order_release);
     }
     pending->answered.notify_all();
   });
   if (!queued || !wait) return;
   std::unique_lock lock(pending->mutex);
-  waitAnswer(lock, pending->answered, pending->done, clock_, timeout);
+  waitAnswer(lock, pending->answered, pending->done, pending->ready, clock_, timeout);
 }
 
 void WindowServer::record(const SessionEvent& event) {
