@@ -4,7 +4,9 @@
 // Any thread. Deliveries are serialised: one event at a time goes through the
 // taps, each tap's callback running on that tap's own thread while the
 // delivering thread waits for its answer. Events posted from inside a tap
-// callback are delivered after the event being delivered.
+// callback are delivered after the event being delivered; deliver() and the
+// device calls are never made from inside a tap callback (they would wait for
+// the delivery that waits for that callback).
 #pragma once
 
 #include <cstdint>
