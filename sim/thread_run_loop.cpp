@@ -1,6 +1,7 @@
 #include "sim/thread_run_loop.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace tollwick::sim {
 
@@ -32,11 +33,20 @@ void ThreadRunLoop::run() {
   for (;;) {
     if (stopRequested_) break;
     if (blocks_.empty()) {
-      wake_.wait(lock);
+      // Work often follows work (one event after another): look again for a
+      // moment before sleeping, since a wake-up costs more than the look.
+      lock.unlock();
+      auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+      while (pending_.load(std::memory_order_acquire) == 0 &&
+             std::chrono::steady_clock::now() < spinUntil) {
+      }
+      lock.lock();
+      if (blocks_.empty() && !stopRequested_) wake_.wait(lock);
       continue;
     }
     auto block = std::move(blocks_.front());
     blocks_.pop_front();
+    pending_.fetch_sub(1, std::memory_order_relaxed);
     lock.unlock();
     block();
     lock.lock();
@@ -67,6 +77,7 @@ void ThreadRunLoop::perform(std::function<void()> block) {
   {
     std::lock_guard lock(mutex_);
     blocks_.push_back(std::move(block));
+    pending_.fetch_add(1, std::memory_order_release);
   }
   wake_.notify_one();
 }
@@ -76,9 +87,15 @@ bool ThreadRunLoop::tryPerform(std::function<void()> block) {
     std::lock_guard lock(mutex_);
     if (finished_) return false;
     blocks_.push_back(std::move(block));
+    pending_.fetch_add(1, std::memory_order_release);
   }
   wake_.notify_one();
   return true;
+}
+
+std::size_t ThreadRunLoop::sourceCount() const {
+  std::lock_guard lock(mutex_);
+  return sources_.size();
 }
 
 bool ThreadRunLoop::isRunning() const {

@@ -3,6 +3,7 @@
 // any thread.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -33,6 +34,8 @@ class ThreadRunLoop : public platform::RunLoop, public std::enable_shared_from_t
   void perform(std::function<void()> block) override;
 
   bool isRunning() const;
+  // Sources added and not yet removed.
+  std::size_t sourceCount() const;
   // As perform, but false (and the block dropped) once the loop has ended.
   // Blocks queued before the end still run as the loop winds down.
   bool tryPerform(std::function<void()> block);
@@ -41,6 +44,7 @@ class ThreadRunLoop : public platform::RunLoop, public std::enable_shared_from_t
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> blocks_;
+  std::atomic<std::size_t> pending_{0};  // blocks_.size(), readable without the lock
   std::vector<std::shared_ptr<platform::RunLoopSource>> sources_;
   bool stopRequested_ = false;
   bool running_ = false;

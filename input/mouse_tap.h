@@ -1,0 +1,68 @@
+// The one event tap that may change or drop input: wheel notches become three
+// lines in the Windows direction; side buttons come later. update, stop and
+// the setters: main thread. handleEvent and rewriteWheel: the tap thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "input/event_tap_thread.h"
+#include "input/switches.h"
+#include "platform/events.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+
+namespace tollwick {
+
+class MouseTap {
+ public:
+  MouseTap(platform::EventServices& services, platform::Threads& threads,
+           std::shared_ptr<platform::Logger> logger);
+
+  // Starts, keeps, replaces or stops the tap so that it listens to exactly
+  // what `switches` asks for; logs the tap state when it changes.
+  void update();
+  // Stops the tap for good (termination).
+  void stop();
+  // The tap's handler: true passes the event on, false drops it.
+  bool handleEvent(platform::EventType type, platform::Event& event);
+  // A notched wheel event becomes 3 lines, 3.0 fixed-point lines and 30
+  // points a direction, in the Windows direction; gesture and continuous
+  // scrolling are left alone.
+  static void rewriteWheel(platform::Event& event, bool naturalScrolling);
+
+  // Each writes one field of `switches` under `lock`.
+  void setNaturalScrolling(bool on);
+  void setScroll(bool on);
+  void setButtons(bool on);
+  void setFrontmostApp(std::optional<std::string> bundleId);
+  void setBrackets(std::optional<Brackets> brackets);
+  Switches copySwitches();
+
+  // Whether the tap really works now.
+  bool tapRunning() const;
+  const std::shared_ptr<EventTapThread>& currentTap() const { return tap; }
+  platform::EventMask currentTapMask() const { return tapMask; }
+
+  // Set once at start-up, before the first update that can start the tap.
+  bool measuresLatency = false;
+  std::mutex lock;  // guards switches
+  Switches switches;
+
+ private:
+  std::set<std::int64_t> swallowed;  // tap thread only
+  // Main thread only.
+  std::shared_ptr<EventTapThread> tap;
+  platform::EventMask tapMask = 0;
+  std::optional<bool> loggedOn;
+
+  platform::EventServices& services_;
+  platform::Threads& threads_;
+  std::shared_ptr<platform::Logger> logger_;
+};
+
+}  // namespace tollwick

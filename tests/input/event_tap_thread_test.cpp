@@ -1,0 +1,153 @@
+#include "input/event_tap_thread.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+
+#include "input/tap_session.h"
+#include "sim/session_event.h"
+
+namespace tollwick {
+namespace {
+
+namespace et = platform::event_type;
+using ::testing::_;
+using ::testing::Return;
+const platform::EventMask kWheel = platform::maskOf({et::scrollWheel});
+
+struct MockEventServices : platform::EventServices {
+  MOCK_METHOD(std::shared_ptr<platform::MachPort>, tapCreate,
+              (platform::TapLocation, platform::TapPlacement, platform::TapOptions,
+               platform::EventMask, platform::TapCallback, void*),
+              (override));
+  MOCK_METHOD(void, tapEnable, (platform::MachPort&, bool), (override));
+  MOCK_METHOD(bool, tapIsEnabled, (platform::MachPort&), (override));
+  MOCK_METHOD(bool, portIsValid, (platform::MachPort&), (override));
+  MOCK_METHOD(void, portInvalidate, (platform::MachPort&), (override));
+  MOCK_METHOD(std::shared_ptr<platform::RunLoopSource>, createRunLoopSource,
+              (std::shared_ptr<platform::MachPort>), (override));
+  MOCK_METHOD(std::unique_ptr<platform::EventSource>, createSource, (platform::EventSourceState),
+              (override));
+  MOCK_METHOD(platform::EventFlags, flagsState, (platform::EventSourceState), (override));
+  MOCK_METHOD(std::unique_ptr<platform::Event>, createKeyboardEvent,
+              (platform::EventSource*, std::uint16_t, bool), (override));
+  MOCK_METHOD(void, post, (platform::TapLocation, platform::Event&), (override));
+  MOCK_METHOD(bool, preflightPostEventAccess, (), (override));
+  MOCK_METHOD(bool, requestPostEventAccess, (), (override));
+};
+
+struct EventTapThreadTest : ::testing::Test {
+  std::shared_ptr<EventTapThread> start(bool listenOnly = false) {
+    return EventTapThread::start(s.server, s.threads, "Tollwick test tap", kWheel, listenOnly,
+                                 [this](platform::EventType, platform::Event&) {
+                                   ++handled;
+                                   thread = sim::SessionThreads::current();
+                                   return pass.load();
+                                 });
+  }
+  testing::TapSession s;
+  std::atomic<int> handled{0};
+  std::atomic<bool> pass{true};
+  std::optional<sim::ThreadInfo> thread;
+};
+
+TEST_F(EventTapThreadTest, RefusedStartStartsNoThread) {
+  s.permissions.set(sim::Permission::accessibility, false);
+  EXPECT_EQ(start(), nullptr);
+  EXPECT_EQ(s.threads.liveThreads(), 0);
+  EXPECT_TRUE(s.server.taps().empty());
+  s.server.scrollWheel(1, 0);
+  EXPECT_EQ(handled, 0);
+}
+
+TEST_F(EventTapThreadTest, HandlerRunsOnTheNamedUserInteractiveThread) {
+  auto tap = start();
+  ASSERT_NE(tap, nullptr);
+  EXPECT_TRUE(tap->isRunning());
+  s.server.scrollWheel(1, 0);
+  EXPECT_EQ(handled, 1);
+  ASSERT_TRUE(thread.has_value());
+  EXPECT_EQ(thread->name, "Tollwick test tap");
+  EXPECT_EQ(thread->qos, platform::QualityOfService::userInteractive);
+  EXPECT_EQ(s.server.taps().at(0).threadName, "Tollwick test tap");
+  tap->stop();
+}
+
+TEST_F(EventTapThreadTest, DisabledNoticeReEnablesTheTapAndNeverReachesTheHandler) {
+  auto tap = start();
+  ASSERT_NE(tap, nullptr);
+  int id = s.server.taps().at(0).id;
+  for (auto reason : {sim::TapDisableReason::timeout, sim::TapDisableReason::userInput}) {
+    ASSERT_TRUE(s.server.disableTap(id, reason));
+    EXPECT_TRUE(tap->isRunning());
+  }
+  EXPECT_EQ(handled, 0);
+  s.server.scrollWheel(1, 0);
+  EXPECT_EQ(handled, 1);
+  tap->stop();
+}
+
+TEST_F(EventTapThreadTest, CallbackPassesTheSameEventDropsOnFalseAndPassesWithoutUserInfo) {
+  auto tap = start();
+  ASSERT_NE(tap, nullptr);
+  sim::SessionEvent event(et::scrollWheel, 0);
+  EXPECT_EQ(EventTapThread::tapCallback({}, et::scrollWheel, &event, tap.get()), &event);
+  pass = false;
+  EXPECT_EQ(EventTapThread::tapCallback({}, et::scrollWheel, &event, tap.get()), nullptr);
+  EXPECT_EQ(EventTapThread::tapCallback({}, et::scrollWheel, &event, nullptr), &event);
+  EXPECT_EQ(handled, 2);
+  // Dropped through the window server too.
+  s.server.scrollWheel(1, 0);
+  EXPECT_TRUE(s.received().empty());
+  tap->stop();
+}
+
+TEST_F(EventTapThreadTest, StopDisablesInvalidatesAndStopsThenCallsNothing) {
+  ::testing::StrictMock<MockEventServices> services;
+  auto port = std::make_shared<platform::MachPort>();
+  EXPECT_CALL(services,
+              tapCreate(platform::TapLocation::session, platform::TapPlacement::headInsert,
+                        platform::TapOptions::listenOnly, kWheel, _, _))
+      .WillOnce(Return(port));
+  EXPECT_CALL(services, createRunLoopSource(port)).WillOnce(Return(nullptr));
+  EXPECT_CALL(services, tapEnable(::testing::Ref(*port), true));
+  auto tap = EventTapThread::start(services, s.threads, "mocked", kWheel, true,
+                                   [](platform::EventType, platform::Event&) { return true; });
+  ASSERT_NE(tap, nullptr);
+  ::testing::Mock::VerifyAndClearExpectations(&services);
+  {
+    ::testing::InSequence order;
+    EXPECT_CALL(services, portIsValid(::testing::Ref(*port))).WillOnce(Return(true));
+    EXPECT_CALL(services, tapEnable(::testing::Ref(*port), false));
+    EXPECT_CALL(services, portInvalidate(::testing::Ref(*port)));
+  }
+  tap->stop();
+  EXPECT_TRUE(testing::eventually([&] { return s.threads.liveThreads() == 0; }));
+  ::testing::Mock::VerifyAndClearExpectations(&services);
+  // The port is now invalid: stop asks and calls nothing else (StrictMock).
+  EXPECT_CALL(services, portIsValid(_)).WillOnce(Return(false));
+  tap->stop();
+  // A disabled notice on an invalid port re-enables nothing.
+  EXPECT_CALL(services, portIsValid(_)).WillOnce(Return(false));
+  sim::SessionEvent notice(et::tapDisabledByTimeout, 0);
+  EXPECT_EQ(EventTapThread::tapCallback({}, et::tapDisabledByTimeout, &notice, tap.get()), &notice);
+}
+
+TEST_F(EventTapThreadTest, StopRightAfterStartEndsTheThreadAndUnregistersTheTap) {
+  for (int i = 0; i < 1000; ++i) {
+    auto tap = start(i % 2 == 1);
+    ASSERT_NE(tap, nullptr);
+    tap->stop();
+    EXPECT_FALSE(tap->isRunning());
+  }
+  EXPECT_TRUE(s.server.taps().empty());
+  EXPECT_TRUE(testing::eventually([&] { return s.threads.liveThreads() == 0; }));
+  s.server.scrollWheel(1, 0);
+  EXPECT_EQ(handled, 0);
+  EXPECT_EQ(s.received().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tollwick

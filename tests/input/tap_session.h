@@ -1,0 +1,48 @@
+// A simulated session with what the input tests need: a virtual clock,
+// permissions, the window server, threads and a log.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/permissions.h"
+#include "sim/session_clock.h"
+#include "sim/session_log.h"
+#include "sim/session_threads.h"
+#include "sim/window_server.h"
+
+namespace tollwick::testing {
+
+struct TapSession {
+  TapSession() {
+    permissions.set(sim::Permission::accessibility, true);
+    server.setFrontmost([] { return std::string("com.apple.Safari"); });
+  }
+
+  std::vector<sim::ReceivedEvent> received() const {
+    return server.receivedEvents("com.apple.Safari");
+  }
+
+  sim::SessionClock clock{sim::SessionClock::Mode::virtualTime};
+  sim::SessionLog log{clock, "tollwick", "", false};
+  std::shared_ptr<platform::Logger> logger = log.makeLogger("com.tollwick.Tollwick", "Tollwick");
+  sim::Permissions permissions;
+  sim::WindowServer server{permissions, clock};
+  sim::SessionThreads threads;  // declared last: joined first
+};
+
+// For what ends on another thread without a timer (a thread winding down).
+inline bool eventually(const std::function<bool()>& done) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+}  // namespace tollwick::testing

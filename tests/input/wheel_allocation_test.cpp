@@ -1,0 +1,86 @@
+// Counts heap allocations made on the calling thread while a flag is set, to
+// show that the wheel path and the tap callback allocate nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "input/mouse_tap.h"
+#include "input/tap_session.h"
+#include "sim/session_event.h"
+
+namespace {
+thread_local bool tCounting = false;
+thread_local int tAllocations = 0;
+
+void* allocate(std::size_t size) {
+  if (tCounting) ++tAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  return allocate(size);
+}
+void* operator new[](std::size_t size) {
+  return allocate(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace tollwick {
+namespace {
+
+namespace fld = platform::field;
+
+int allocationsDuring(const std::function<void()>& work) {
+  tAllocations = 0;
+  tCounting = true;
+  work();
+  tCounting = false;
+  return tAllocations;
+}
+
+TEST(WheelAllocationTest, WheelPathAndTapCallbackAllocateNothing) {
+  // The counter does see an allocation.
+  EXPECT_EQ(allocationsDuring([] { std::string text(100, 'x'); }), 1);
+
+  testing::TapSession s;
+  MouseTap mouseTap(s.server, s.threads, s.logger);
+  mouseTap.setFrontmostApp("com.apple.SafariTechnologyPreview");  // longer than a short string
+  mouseTap.setNaturalScrolling(true);
+  mouseTap.update();
+  ASSERT_TRUE(mouseTap.tapRunning());
+  sim::SessionEvent event(platform::event_type::scrollWheel, 0);
+  event.setIntegerField(fld::scrollWheelEventDeltaAxis1, 1);
+  event.setDoubleField(fld::scrollWheelEventFixedPtDeltaAxis1, 1.0);
+
+  EXPECT_EQ(
+      allocationsDuring([&] { mouseTap.handleEvent(platform::event_type::scrollWheel, event); }),
+      0);
+  EXPECT_EQ(event.integerField(fld::scrollWheelEventDeltaAxis1), -3);
+  platform::Event* passed = nullptr;
+  EXPECT_EQ(allocationsDuring([&] {
+              passed = EventTapThread::tapCallback({}, platform::event_type::scrollWheel, &event,
+                                                   mouseTap.currentTap().get());
+            }),
+            0);
+  EXPECT_EQ(passed, &event);
+  EXPECT_EQ(event.integerField(fld::scrollWheelEventDeltaAxis1), 3);
+  mouseTap.stop();
+}
+
+}  // namespace
+}  // namespace tollwick

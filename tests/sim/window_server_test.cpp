@@ -1,0 +1,296 @@
+#include "sim/window_server.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "input/tap_session.h"
+
+namespace tollwick::sim {
+namespace {
+
+namespace et = platform::event_type;
+constexpr std::uint64_t kSecond = 1'000'000'000;
+const platform::EventMask kWheel = platform::maskOf({et::scrollWheel});
+
+// A tap driven by a plain callback, on a session thread of its own.
+struct RawTap {
+  std::mutex mutex;
+  std::vector<platform::EventType> types;
+  std::vector<std::int64_t> seenLines;
+  std::function<platform::Event*(platform::Event*)> answer;  // default: pass
+  std::shared_ptr<platform::MachPort> port;
+
+  static platform::Event* callback(platform::TapProxy, platform::EventType type,
+                                   platform::Event* event, void* info) {
+    auto* self = static_cast<RawTap*>(info);
+    {
+      std::lock_guard lock(self->mutex);
+      self->types.push_back(type);
+      self->seenLines.push_back(event->integerField(platform::field::scrollWheelEventDeltaAxis1));
+    }
+    if (type >= et::tapDisabledByTimeout || !self->answer) return event;
+    return self->answer(event);
+  }
+  std::vector<platform::EventType> seenTypes() {
+    std::lock_guard lock(mutex);
+    return types;
+  }
+};
+
+struct WindowServerTest : ::testing::Test {
+  bool start(RawTap& tap, platform::EventMask mask, bool listenOnly = false,
+             std::string name = "test tap") {
+    tap.port = s.server.tapCreate(
+        platform::TapLocation::session, platform::TapPlacement::headInsert,
+        listenOnly ? platform::TapOptions::listenOnly : platform::TapOptions::defaultTap, mask,
+        RawTap::callback, &tap);
+    if (!tap.port) return false;
+    auto ready = s.threads.makeSemaphore(0);
+    auto port = tap.port;
+    s.threads.start(name, platform::QualityOfService::userInteractive, [this, port, ready] {
+      auto loop = s.threads.currentRunLoop();
+      loop->addSource(s.server.createRunLoopSource(port), platform::RunLoopMode::commonModes);
+      ready->signal();
+      loop->run();
+    });
+    ready->wait();
+    return true;
+  }
+  void setLines(platform::Event* e, std::int64_t lines) {
+    e->setIntegerField(platform::field::scrollWheelEventDeltaAxis1, lines);
+  }
+  testing::TapSession s;
+};
+
+TEST_F(WindowServerTest, NewestTapSeesFirstAndADroppedEventGoesNoFurther) {
+  RawTap older, newer;
+  ASSERT_TRUE(start(older, kWheel));
+  ASSERT_TRUE(start(newer, kWheel));
+  newer.answer = [this](platform::Event* e) { return setLines(e, 5), e; };
+  s.server.scrollWheel(1, 0);
+  EXPECT_EQ(older.seenLines, std::vector<std::int64_t>{5});
+  ASSERT_EQ(s.received().size(), 1u);
+  EXPECT_EQ(s.received()[0].deltaAxis1, 5);
+
+  newer.answer = [](platform::Event*) -> platform::Event* { return nullptr; };
+  s.server.scrollWheel(1, 0);
+  EXPECT_EQ(older.seenTypes().size(), 1u);
+  EXPECT_EQ(s.received().size(), 1u);
+  auto taps = s.server.taps();
+  ASSERT_EQ(taps.size(), 2u);
+  EXPECT_GT(taps[0].id, taps[1].id);
+  EXPECT_EQ(taps[0].threadName, "test tap");
+}
+
+TEST_F(WindowServerTest, ListenOnlyTapObservesACopyAndCannotChangeOrDrop) {
+  RawTap listener;
+  ASSERT_TRUE(start(listener, kWheel, true));
+  listener.answer = [this](platform::Event* e) -> platform::Event* {
+    setLines(e, 9);
+    return nullptr;
+  };
+  s.server.scrollWheel(1, 0);
+  ASSERT_EQ(s.received().size(), 1u);
+  EXPECT_EQ(s.received()[0].deltaAxis1, 1);
+  EXPECT_EQ(listener.seenTypes(), std::vector<platform::EventType>{et::scrollWheel});
+}
+
+TEST_F(WindowServerTest, TapNeedsItsPermission) {
+  struct Case {
+    bool accessibility, inputMonitoring, listenOnly, created;
+  } cases[] = {{false, false, false, false}, {false, true, false, false},
+               {true, false, false, true},   {false, false, true, false},
+               {false, true, true, true},    {true, false, true, true}};
+  for (const auto& c : cases) {
+    s.permissions.set(Permission::accessibility, c.accessibility);
+    s.permissions.set(Permission::inputMonitoring, c.inputMonitoring);
+    auto port = s.server.tapCreate(
+        platform::TapLocation::session, platform::TapPlacement::headInsert,
+        c.listenOnly ? platform::TapOptions::listenOnly : platform::TapOptions::defaultTap, kWheel,
+        RawTap::callback, nullptr);
+    EXPECT_EQ(port != nullptr, c.created) << c.accessibility << c.inputMonitoring << c.listenOnly;
+  }
+}
+
+TEST_F(WindowServerTest, SlowCallbackLosesItsTapAndTheEventGoesOnAsBefore) {
+  s.server.setTapTimeout(kSecond / 2);
+  RawTap tap;
+  ASSERT_TRUE(start(tap, kWheel));
+  tap.answer = [this](platform::Event* e) {
+    setLines(e, 42);
+    s.clock.setVirtualNow(s.clock.uptimeNanos() + kSecond);
+    return e;
+  };
+  s.server.scrollWheel(1, 0);
+  ASSERT_EQ(s.received().size(), 1u);
+  EXPECT_EQ(s.received()[0].deltaAxis1, 1);
+  EXPECT_EQ(tap.seenTypes(),
+            (std::vector<platform::EventType>{et::scrollWheel, et::tapDisabledByTimeout}));
+  EXPECT_FALSE(s.server.tapIsEnabled(*tap.port));
+  s.server.scrollWheel(1, 0);  // a disabled tap sees nothing
+  EXPECT_EQ(tap.seenTypes().size(), 2u);
+  EXPECT_EQ(s.received().size(), 2u);
+}
+
+TEST_F(WindowServerTest, DisableTapOnDemandTellsTheCallbackButSleepDoesNot) {
+  RawTap active, listener;
+  ASSERT_TRUE(start(active, kWheel));
+  ASSERT_TRUE(start(listener, kWheel, true));
+  int activeId = s.server.taps()[1].id;
+  EXPECT_TRUE(s.server.disableTap(activeId, TapDisableReason::userInput));
+  EXPECT_FALSE(s.server.disableTap(999, TapDisableReason::timeout));
+  EXPECT_EQ(active.seenTypes(), std::vector<platform::EventType>{et::tapDisabledByUserInput});
+  EXPECT_FALSE(s.server.tapIsEnabled(*active.port));
+
+  s.server.tapEnable(*active.port, true);
+  s.server.sleep();
+  s.server.wake();
+  EXPECT_FALSE(s.server.tapIsEnabled(*active.port));
+  EXPECT_TRUE(s.server.tapIsEnabled(*listener.port));
+  EXPECT_EQ(active.seenTypes().size(), 1u);
+  EXPECT_TRUE(listener.seenTypes().empty());
+}
+
+TEST_F(WindowServerTest, RevokedPermissionsCutTheirTapsAndInputStillArrives) {
+  s.permissions.set(Permission::inputMonitoring, true);
+  RawTap active, listener;
+  ASSERT_TRUE(start(active, kWheel));
+  ASSERT_TRUE(start(listener, kWheel, true));
+  active.answer = [](platform::Event*) -> platform::Event* { return nullptr; };
+  s.permissions.set(Permission::accessibility, false);
+  EXPECT_FALSE(s.server.portIsValid(*active.port));
+  EXPECT_TRUE(s.server.portIsValid(*listener.port));
+  s.server.scrollWheel(1, 0);
+  EXPECT_EQ(s.received().size(), 1u);
+  EXPECT_TRUE(active.seenTypes().empty());
+  EXPECT_EQ(listener.seenTypes().size(), 1u);
+
+  s.permissions.set(Permission::inputMonitoring, false);
+  EXPECT_FALSE(s.server.portIsValid(*listener.port));
+  // A tap thread whose only source is gone ends, as CFRunLoopRun returns.
+  EXPECT_TRUE(testing::eventually([&] { return s.threads.liveThreads() == 0; }));
+}
+
+TEST_F(WindowServerTest, InvalidatedPortIsUnregisteredAndItsThreadEnds) {
+  RawTap tap;
+  ASSERT_TRUE(start(tap, kWheel));
+  s.server.portInvalidate(*tap.port);
+  EXPECT_TRUE(s.server.taps().empty());
+  EXPECT_FALSE(s.server.portIsValid(*tap.port));
+  s.server.tapEnable(*tap.port, true);
+  EXPECT_FALSE(s.server.tapIsEnabled(*tap.port));
+  EXPECT_TRUE(testing::eventually([&] { return s.threads.liveThreads() == 0; }));
+  s.server.scrollWheel(1, 0);
+  EXPECT_EQ(s.received().size(), 1u);
+}
+
+TEST_F(WindowServerTest, WheelNotchesAsTheSystemBuildsThem) {
+  struct Case {
+    int dy, dx, spin;
+    bool natural;
+    std::int64_t lines1, lines2, points1;
+  } cases[] = {
+      {1, 0, 1, false, 1, 0, 10}, {1, 0, 1, true, -1, 0, -10}, {-1, 0, 1, false, -1, 0, -10},
+      {0, 1, 1, false, 0, 1, 0},  {1, 0, 4, false, 4, 0, 160}, {-1, 0, 4, true, 4, 0, 160},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.dy << " " << c.dx << " " << c.spin << " " << c.natural);
+    s.server.clearReceived();
+    s.server.setNaturalScrolling([n = c.natural] { return n; });
+    s.server.scrollWheel(c.dy, c.dx, c.spin);
+    auto got = s.received();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, et::scrollWheel);
+    EXPECT_EQ(got[0].deltaAxis1, c.lines1);
+    EXPECT_EQ(got[0].deltaAxis2, c.lines2);
+    EXPECT_EQ(got[0].fixedPtDeltaAxis1, double(c.lines1));
+    EXPECT_EQ(got[0].fixedPtDeltaAxis2, double(c.lines2));
+    EXPECT_EQ(got[0].pointDeltaAxis1, c.points1);
+    EXPECT_EQ(got[0].isContinuous + got[0].scrollPhase + got[0].momentumPhase, 0);
+  }
+  s.server.clearReceived();
+  s.server.setNaturalScrolling(nullptr);
+  s.server.scrollWheel(3, -2);
+  auto got = s.received();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[2].deltaAxis1, 1);
+  EXPECT_EQ(got[1].deltaAxis2, -1);
+  EXPECT_EQ(got[2].deltaAxis2, 0);
+}
+
+TEST_F(WindowServerTest, TrackpadGestureHasPhasesThenMomentumReversedByNaturalScrolling) {
+  s.server.setNaturalScrolling([] { return true; });
+  s.server.scrollTrackpad(100, 0);
+  auto got = s.received();
+  std::vector<std::int64_t> phases, momentum;
+  std::int64_t points = 0;
+  for (const auto& e : got) {
+    EXPECT_EQ(e.isContinuous, 1);
+    phases.push_back(e.scrollPhase);
+    momentum.push_back(e.momentumPhase);
+    points += e.pointDeltaAxis1;
+    EXPECT_LE(e.fixedPtDeltaAxis1, 0);
+  }
+  EXPECT_EQ(phases, (std::vector<std::int64_t>{1, 2, 2, 2, 4, 0, 0, 0, 0}));
+  EXPECT_EQ(momentum, (std::vector<std::int64_t>{0, 0, 0, 0, 0, 1, 2, 2, 3}));
+  EXPECT_EQ(points, -100);
+}
+
+TEST_F(WindowServerTest, PostedKeysArriveInOrderAfterTheEventWhoseTapPostedThem) {
+  s.server.setHeldModifiers(platform::flag::shift);
+  EXPECT_EQ(s.server.flagsState(platform::EventSourceState::hidSystem), platform::flag::shift);
+  RawTap tap;
+  ASSERT_TRUE(start(tap, platform::maskOf({et::otherMouseDown, et::keyDown})));
+  // A button press becomes a key press, posted from inside the callback.
+  tap.answer = [this](platform::Event* e) -> platform::Event* {
+    if (e->type() != et::otherMouseDown) return e;
+    auto source = s.server.createSource(platform::EventSourceState::hidSystem);
+    for (bool down : {true, false}) {
+      auto key = s.server.createKeyboardEvent(source.get(), 33, down);
+      key->setFlags(platform::flag::command);
+      s.server.post(platform::TapLocation::hid, *key);
+    }
+    return nullptr;
+  };
+  s.server.pressButton(3);
+  auto got = s.received();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].type, et::keyDown);
+  EXPECT_EQ(got[0].keyCode, 33);
+  EXPECT_EQ(got[0].flags, platform::flag::command);
+  EXPECT_EQ(got[1].type, et::keyUp);
+  EXPECT_EQ(got[2].type, et::otherMouseUp);
+  EXPECT_EQ(got[2].buttonNumber, 3);
+  // The posted key down went through the session tap too.
+  EXPECT_EQ(tap.seenTypes(), (std::vector<platform::EventType>{et::otherMouseDown, et::keyDown}));
+}
+
+TEST_F(WindowServerTest, PostingNeedsAccessibilityAndGoesToTheFrontmostApp) {
+  auto key = s.server.createKeyboardEvent(nullptr, 30, true);
+  s.server.setFrontmost([] { return std::string(); });
+  s.server.post(platform::TapLocation::hid, *key);
+  EXPECT_EQ(s.server.receivedEvents("").size(), 1u);
+  EXPECT_TRUE(s.server.preflightPostEventAccess());
+  s.permissions.set(Permission::accessibility, false);
+  s.server.post(platform::TapLocation::hid, *key);
+  EXPECT_EQ(s.server.receivedEvents("").size(), 1u);
+  EXPECT_FALSE(s.server.preflightPostEventAccess());
+  EXPECT_FALSE(s.server.requestPostEventAccess());
+  EXPECT_EQ(s.permissions.accessibilityRequests.load(), 1);
+}
+
+TEST_F(WindowServerTest, MouseMotionMovesTheCursor) {
+  s.server.moveMouse(3, -4);
+  s.server.moveMouse(1, 1);
+  EXPECT_EQ(s.server.cursor().x, 4);
+  EXPECT_EQ(s.server.cursor().y, -3);
+  ASSERT_EQ(s.received().size(), 2u);
+  EXPECT_EQ(s.received()[1].type, et::mouseMoved);
+}
+
+}  // namespace
+}  // namespace tollwick::sim
