@@ -14,16 +14,17 @@ std::uint64_t monotonicNanos() {
 // A virtual session starts an hour after boot, on a fixed day, so that its
 // logs and files are the same at every run.
 constexpr std::uint64_t kVirtualBoot = 3'600'000'000'000ull;
-constexpr double kVirtualWallStart = 1797379200.0;  // 2026-12-16 00:00:00 UTC
+constexpr std::int64_t kVirtualWallStartMicros = 1797379200'000000;  // 2026-12-16 00:00:00 UTC
 }  // namespace
 
 SessionClock::SessionClock(Mode mode) : mode_(mode), virtualNow_(kVirtualBoot) {
   if (mode_ == Mode::real) {
     realOrigin_ = monotonicNanos();
-    wallOrigin_ =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    wallOriginMicros_ = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
   } else {
-    wallOrigin_ = kVirtualWallStart;
+    wallOriginMicros_ = kVirtualWallStartMicros;
   }
 }
 
@@ -32,9 +33,13 @@ std::uint64_t SessionClock::uptimeNanos() const {
   return virtualNow_.load(std::memory_order_acquire);
 }
 
+std::int64_t SessionClock::wallMicros() const {
+  std::uint64_t origin = mode_ == Mode::real ? realOrigin_ : kVirtualBoot;
+  return wallOriginMicros_ + std::int64_t((uptimeNanos() - origin) / 1000);
+}
+
 double SessionClock::wallSeconds() const {
-  if (mode_ == Mode::real) return wallOrigin_ + double(monotonicNanos() - realOrigin_) / 1e9;
-  return wallOrigin_ + double(uptimeNanos() - kVirtualBoot) / 1e9;
+  return double(wallMicros()) / 1e6;
 }
 
 void SessionClock::setVirtualNow(std::uint64_t t) {

@@ -21,6 +21,8 @@ class SessionClock : public platform::Clock {
   std::uint64_t uptimeNanos() const override;
   std::uint64_t continuousNanos() const override { return uptimeNanos(); }
   double wallSeconds() const override;
+  // Microseconds since 1970, exact (for log timestamps).
+  std::int64_t wallMicros() const;
   platform::Timebase timebase() const override { return timebase_; }
   void setTimebase(platform::Timebase tb) { timebase_ = tb; }
 
@@ -31,7 +33,7 @@ class SessionClock : public platform::Clock {
   Mode mode_;
   std::atomic<std::uint64_t> virtualNow_;
   std::uint64_t realOrigin_ = 0;
-  double wallOrigin_ = 0;
+  std::int64_t wallOriginMicros_ = 0;
   platform::Timebase timebase_{};
 };
 

@@ -142,6 +142,11 @@ void SessionDefaults::addObserver(platform::KeyValueObserver* observer, const st
       std::make_unique<Observation>(Observation{observer, keyPath, options, context}));
 }
 
+platform::Dict SessionDefaults::snapshot() const {
+  std::lock_guard lock(mutex_);
+  return snapshot_;
+}
+
 void SessionDefaults::poll() {
   std::vector<Delivery> deliveries;
   {

@@ -41,6 +41,8 @@ class SessionDefaults : public platform::UserDefaults {
 
   // Re-reads the file and delivers the changes of observed keys.
   void poll();
+  // Every stored key, as last read.
+  platform::Dict snapshot() const;
 
   // A thread that polls whenever the file changes in its folder. False when
   // the folder cannot be watched.

@@ -153,9 +153,9 @@ void SessionLog::clear() {
 
 void SessionLog::write(platform::LogLevel level, const std::string& subsystem,
                        const std::string& category, std::string message) {
-  double wall = clock_.wallSeconds();
-  time_t secs = static_cast<time_t>(wall);
-  int micros = static_cast<int>((wall - double(secs)) * 1e6);
+  std::int64_t wall = clock_.wallMicros();
+  time_t secs = static_cast<time_t>(wall / 1'000'000);
+  int micros = static_cast<int>(wall % 1'000'000);
   tm utc{};
   gmtime_r(&secs, &utc);
   char stamp[64];

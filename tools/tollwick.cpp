@@ -1,3 +1,61 @@
+// The agent in a simulated macOS session on $TOLLWICK_HOME (or the default
+// session folder), on the real clock. A second agent on the same folder tells
+// the running one that the application was opened again, and exits.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "app/tollwick_app.h"
+#include "sim/session.h"
+#include "tools/control_client.h"
+#include "tools/control_server.h"
+
+namespace {
+
+std::string bundleBesideExecutable() {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return {};
+  std::string exe(path, std::size_t(n));
+  return exe.substr(0, exe.rfind('/')) + "/Tollwick.app";
+}
+
+// Held for the life of the process; the kernel drops it when the process ends.
+bool takeAgentLock(const std::string& path) {
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+}  // namespace
+
 int main() {
+  using namespace tollwick;
+  std::string home = sim::defaultSessionHome();
+  sim::SessionPaths paths(home);
+  if (!takeAgentLock(paths.agentLock)) {
+    if (!tools::sendCommand(paths.socket, {"reopen"}))
+      std::cerr << "tollwick: another agent holds " << home << " but does not answer\n";
+    return 0;
+  }
+  sim::SessionOptions options;
+  options.home = home;
+  options.clockMode = sim::SessionClock::Mode::real;
+  options.logToStderr = true;
+  options.live = true;
+  options.bundlePath = bundleBesideExecutable();
+  options.onExit = [](int status) {
+    std::fflush(nullptr);
+    std::exit(status);
+  };
+  sim::Session session(options);
+  tools::ControlServer server(session);
+  if (!server.start()) std::cerr << "tollwick: no control socket at " << paths.socket << "\n";
+  runTollwick(session.platform());
   return 0;
 }

@@ -1,3 +1,66 @@
-int main() {
-  return 0;
+// The session client: drives the agent running in a session folder, inspects
+// the machine (also from its saved state when no agent runs), and plays
+// scripted sessions on the virtual clock.
+#include <unistd.h>
+
+#include <climits>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "sim/plist_file.h"
+#include "sim/session.h"
+#include "tools/control_client.h"
+#include "tools/play_harness.h"
+#include "tools/session_controller.h"
+
+namespace {
+
+using namespace tollwick;
+
+std::string bundleBesideExecutable() {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return {};
+  std::string exe(path, std::size_t(n));
+  return exe.substr(0, exe.rfind('/')) + "/Tollwick.app";
+}
+
+int report(const tools::CommandResult& result) {
+  std::cout << result.out << std::flush;
+  if (!result.err.empty()) std::cerr << "tollwick-session: " << result.err << "\n";
+  return result.status;
+}
+
+// Inspection from the saved machine state, or another process writing a
+// preference file: no agent needed.
+int runWithoutAgent(const sim::SessionPaths& paths, const std::vector<std::string>& args) {
+  sim::Session session({paths.home, sim::SessionClock::Mode::virtualTime, false, false, {}, {}});
+  tools::SessionController controller(session);
+  return report(controller.run(args));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "help") {
+    std::cout << "usage: tollwick-session COMMAND [ARGS] | play FILE\n"
+              << tools::SessionController::usage() << "\n";
+    return args.empty() ? 2 : 0;
+  }
+  sim::SessionPaths paths(sim::defaultSessionHome());
+  if (args[0] == "play") {
+    if (args.size() != 2) {
+      std::cerr << "tollwick-session: usage: play FILE\n";
+      return 2;
+    }
+    tools::PlayHarness harness(paths.home, bundleBesideExecutable(), std::cout, std::cerr);
+    return harness.runFile(args[1]);
+  }
+  if (auto reply = tools::sendCommand(paths.socket, args)) return report(*reply);
+  if (tools::SessionController::isFileCommand(args)) return runWithoutAgent(paths, args);
+  if (tools::SessionController::isInspection(args)) return runWithoutAgent(paths, args);
+  std::cerr << "tollwick-session: no agent is running in " << paths.home << "\n";
+  return 2;
 }

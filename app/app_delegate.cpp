@@ -1,0 +1,233 @@
+#include "app/app_delegate.h"
+
+#include <csignal>
+
+#include "app/settings.h"
+
+namespace tollwick {
+
+namespace {
+
+constexpr std::uint64_t kDeviceQuietNanos = 1'500'000'000;
+constexpr std::uint64_t kAccessibilityDelayNanos = 500'000'000;
+
+const char* onOff(bool on) {
+  return on ? "on" : "off";
+}
+const char* trueFalse(bool b) {
+  return b ? "true" : "false";
+}
+
+}  // namespace
+
+std::string readDisplayName(platform::Bundle& bundle) {
+  auto value = bundle.infoValue("CFBundleDisplayName");
+  if (value)
+    if (auto* text = value->asString()) return *text;
+  return "Tollwick";
+}
+
+AppDelegate::AppDelegate(platform::Platform& os)
+    : os_(os),
+      displayName_(readDisplayName(os.bundle)),
+      appLogger_(os.log.makeLogger(kBundleIdentifier, "Tollwick")),
+      pointer(os.hid, os.preferences, os.defaults, appLogger_),
+      tap(os.events, os.threads, appLogger_) {}
+
+void AppDelegate::applicationDidFinishLaunching() {
+  menuBar = std::make_unique<MenuBarItem>(*this, os_.statusBar, displayName_);
+  settleVisibility();
+  readNaturalScrolling();
+  auto app = os_.workspace.frontmostApplication();
+  frontmost = app ? app->bundleIdentifier() : std::nullopt;
+  tap.setFrontmostApp(frontmost);
+  registerObservers();
+  watchDevices();
+  catchSignals();
+  os_.defaults.addObserver(this, "PointerSpeed", 0, nullptr);
+  os_.defaults.addObserver(this, "SpeedScale", 0, nullptr);
+  os_.defaults.addObserver(this, "Measure", platform::kObserveNew, nullptr);
+  applySwitches(true);
+}
+
+void AppDelegate::settleVisibility() {
+  if (os_.defaults.boolForKey("HiddenFromMenuBar")) {
+    auto event = os_.appleEvents.currentAppleEvent();
+    bool loginItem = event && event->enumParameter(platform::keyAEPropData) ==
+                                  platform::keyAELaunchedAsLogInItem;
+    if (!loginItem) {
+      os_.defaults.setBool("HiddenFromMenuBar", false);
+      menuBar->setVisible(true);
+    }
+  }
+  menuBar->setVisible(!os_.defaults.boolForKey("HiddenFromMenuBar"));
+}
+
+void AppDelegate::registerObservers() {
+  auto& workspace = os_.workspace.notificationCenter();
+  workspace.addObserver(platform::kWorkspaceDidActivateApplication,
+                        [this](const platform::Notification& n) { appActivated(n); });
+  workspace.addObserver(platform::kWorkspaceDidWake, [this](auto&) { reapply(); });
+  workspace.addObserver(platform::kWorkspaceSessionDidBecomeActive,
+                        [this](auto&) { sessionActivated(); });
+  workspace.addObserver(platform::kWorkspaceSessionDidResignActive,
+                        [this](auto&) { sessionResigned(); });
+  auto& distributed = os_.distributedCenter;
+  distributed.addObserver("SwipeScrollDirectionDidChangeNotification",
+                          [this](auto&) { naturalScrollingChanged(); });
+  distributed.addObserver("com.apple.accessibility.api", [this](auto&) { accessibilityChanged(); });
+  distributed.addObserver(platform::kSelectedKeyboardInputSourceChanged,
+                          [this](auto&) { keyboardLayoutChanged(); });
+}
+
+PointerMode AppDelegate::chosenMode() {
+  if (!readEnabled(os_.defaults) || !sessionActive) return PointerMode::system;
+  return readNoAcceleration(os_.defaults) ? PointerMode::constant : PointerMode::precision;
+}
+
+void AppDelegate::applySwitches(bool force) {
+  auto& defaults = os_.defaults;
+  tap.setScroll(readScroll(defaults));
+  tap.setButtons(readButtons(defaults));
+  tap.update();
+  if (force || pointerPending) pointerPending = !pointer.apply(chosenMode());
+
+  std::string switchesText = modeLabel(defaults) + ", Scroll Wheel " + onOff(readScroll(defaults)) +
+                             ", Buttons " + onOff(readButtons(defaults));
+  if (switchesText != loggedSwitches) {
+    loggedSwitches = switchesText;
+    appLogger_->info("switches: %{public}s", {switchesText});
+  }
+  menuBar->showEnabled(readEnabled(defaults));
+
+  inputMonitoringGranted = os_.hid.checkAccess(platform::HidRequestType::listenEvent) ==
+                           platform::HidAccessType::granted;
+  std::string access = std::string("tap=") + trueFalse(tap.tapRunning()) +
+                       " inputMonitoring=" + trueFalse(inputMonitoringGranted);
+  if (access != loggedAccess) {
+    loggedAccess = access;
+    appLogger_->info("permissions: %{public}s", {access});
+  }
+}
+
+void AppDelegate::readNaturalScrolling() {
+  os_.preferences.synchronize();
+  auto value = os_.preferences.copyAppValue("com.apple.swipescrolldirection");
+  bool natural = true;
+  if (value)
+    if (const bool* b = value->asBool()) natural = *b;
+  tap.setNaturalScrolling(natural);
+}
+
+void AppDelegate::applicationWillTerminate() {
+  tap.stop();
+  bool back = pointer.apply(PointerMode::system);
+  appLogger_->info("quit: macOS' own pointer settings back=%{bool}d", {back});
+}
+
+// --- System observers ---
+
+void AppDelegate::appActivated(const platform::Notification& notification) {
+  std::optional<std::string> identifier;
+  auto entry = notification.userInfo.find(platform::kWorkspaceApplicationKey);
+  if (entry != notification.userInfo.end()) {
+    if (auto* app = std::get_if<std::shared_ptr<platform::RunningApplication>>(&entry->second))
+      if (*app) identifier = (*app)->bundleIdentifier();
+  }
+  bool leavingSettings = frontmost == kSystemSettings && identifier != kSystemSettings;
+  frontmost = identifier;
+  tap.setFrontmostApp(identifier);
+  if (!leavingSettings) return;
+  readNaturalScrolling();
+  applySwitches(true);
+}
+
+void AppDelegate::reapply() {
+  readNaturalScrolling();
+  applySwitches(true);
+}
+
+void AppDelegate::sessionActivated() {
+  sessionActive = true;
+  readNaturalScrolling();
+  applySwitches(true);
+}
+
+void AppDelegate::sessionResigned() {
+  sessionActive = false;
+  applySwitches(true);
+}
+
+void AppDelegate::naturalScrollingChanged() {
+  readNaturalScrolling();
+}
+
+void AppDelegate::accessibilityChanged() {
+  // Not kept: two notifications give two applies.
+  os_.mainQueue.after(kAccessibilityDelayNanos, [this] { applySwitches(false); });
+}
+
+// The keyboard layout matters only to the side-button shortcuts.
+void AppDelegate::keyboardLayoutChanged() {}
+
+void AppDelegate::observeValue(const std::string& keyPath, const platform::KeyValueChange& change,
+                               void*) {
+  bool isMeasure = keyPath == "Measure";
+  bool carriesNew = change.newValue && !change.newValue->isNull();
+  os_.mainQueue.async([this, isMeasure, carriesNew] {
+    if (!isMeasure) applySwitches(true);
+    // A new "Measure" value starts a measurement once that feature exists.
+    (void)carriesNew;
+  });
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool) {
+  if (os_.defaults.boolForKey("HiddenFromMenuBar")) {
+    os_.defaults.setBool("HiddenFromMenuBar", false);
+    menuBar->setVisible(true);
+    os_.mainQueue.async([this] { menuBar->click(); });
+  } else {
+    menuBar->click();
+  }
+  return false;
+}
+
+// --- Device arrival and termination signals ---
+
+void AppDelegate::watchDevices() {
+  auto port = os_.hid.notificationPortCreate();
+  if (!port) return;
+  port->setDispatchQueueMain();
+  devicePort = port;
+  auto matching = os_.hid.serviceMatching("IOHIDEventService");
+  os_.hid.addMatchingNotification(*devicePort, platform::kIOFirstMatchNotification, matching,
+                                  &AppDelegate::deviceMatched, this, &deviceIterator);
+  drainDevices(deviceIterator);
+}
+
+void AppDelegate::drainDevices(platform::IoIterator iterator) {
+  while (platform::IoObject object = os_.hid.iteratorNext(iterator)) os_.hid.objectRelease(object);
+}
+
+void AppDelegate::deviceMatched(void* refCon, platform::IoIterator iterator) {
+  auto* self = static_cast<AppDelegate*>(refCon);
+  if (!self) return;
+  self->drainDevices(iterator);
+  self->scheduleDeviceApply();
+}
+
+void AppDelegate::scheduleDeviceApply() {
+  if (pendingDevices) pendingDevices->cancel();
+  pendingDevices = os_.mainQueue.after(kDeviceQuietNanos, [this] { applySwitches(true); });
+}
+
+void AppDelegate::catchSignals() {
+  for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
+    os_.signals.ignore(signo);
+    auto source = os_.signals.makeSource(signo, [this] { os_.application.terminate(); });
+    source->resume();
+    signals.push_back(source);
+  }
+}
+
+}  // namespace tollwick

@@ -1,0 +1,216 @@
+#include "sim/session.h"
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "sim/plist_file.h"
+
+namespace tollwick::sim {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void makeOwnerOnlyFolder(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  ::chmod(path.c_str(), 0700);
+}
+
+platform::Dict readInfoPlist(const std::string& bundlePath) {
+  if (bundlePath.empty()) return {};
+  std::ifstream file(bundlePath + "/Contents/Info.plist", std::ios::binary);
+  if (!file) return {};
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  auto value = parsePlist(bytes.str());
+  if (value && value->isDict()) return *value->asDict();
+  return {};
+}
+
+platform::Value optionalText(const std::optional<std::string>& text) {
+  return platform::Value(text.value_or(""));
+}
+
+std::optional<std::string> textOrNone(const platform::Value* value) {
+  if (!value || !value->asString() || value->asString()->empty()) return std::nullopt;
+  return *value->asString();
+}
+
+}  // namespace
+
+std::string defaultSessionHome() {
+  if (const char* home = std::getenv("TOLLWICK_HOME"); home && *home) return home;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+    return std::string(data) + "/tollwick/session";
+  const char* user = std::getenv("HOME");
+  return std::string(user && *user ? user : "/tmp") + "/.local/share/tollwick/session";
+}
+
+SessionPaths::SessionPaths(const std::string& h)
+    : home(h),
+      preferences(h + "/Library/Preferences"),
+      appDefaults(preferences + "/" + Session::kAppDomain + ".plist"),
+      globalDefaults(preferences + "/.GlobalPreferences.plist"),
+      downloads(h + "/Downloads"),
+      stateFolder(h + "/.session"),
+      machineState(stateFolder + "/machine.plist"),
+      socket(stateFolder + "/control.sock"),
+      agentLock(stateFolder + "/agent.lock"),
+      systemLog(h + "/system.log") {
+  for (const auto& folder : {home, h + "/Library", preferences, downloads, stateFolder})
+    makeOwnerOnlyFolder(folder);
+}
+
+Session::Session(SessionOptions options)
+    : options_(std::move(options)),
+      paths_(options_.home),
+      clock(options_.clockMode),
+      mainLoop(clock),
+      log(clock, "Tollwick", paths_.systemLog, options_.logToStderr),
+      windowServer(permissions, clock),
+      hid(mainLoop, permissions),
+      application(mainLoop, options_.live,
+                  [this](int status) {
+                    saveMachine();
+                    if (options_.onExit) options_.onExit(status);
+                  }),
+      workspace(mainLoop),
+      distributed(mainLoop),
+      defaults(paths_.appDefaults),
+      preferences(paths_.globalDefaults),
+      bundle(options_.bundlePath, readInfoPlist(options_.bundlePath)),
+      system(paths_.home),
+      signals(mainLoop, options_.live),
+      platform_{clock,     mainLoop,    threads,     signals,    log,         windowServer,
+                textInput, hid,         application, workspace,  distributed, appleEvents,
+                defaults,  preferences, bundle,      loginItems, system,      statusBar} {
+  loadMachine();
+  wire();
+  if (options_.live) defaults.startWatching();
+}
+
+Session::~Session() {
+  defaults.stopWatching();
+  threads.joinAll();
+}
+
+void Session::wire() {
+  windowServer.setFrontmost([this] { return workspace.frontmostBundle(); });
+  windowServer.setNaturalScrolling([this] {
+    auto value = preferences.copyAppValue("com.apple.swipescrolldirection");
+    const bool* on = value ? value->asBool() : nullptr;
+    return on ? *on : true;
+  });
+  permissions.addListener([this](Permission p, bool) {
+    if (p == Permission::accessibility) distributed.post("com.apple.accessibility.api");
+  });
+  hid.setChangeListener([this] { saveMachine(); });
+  application.setOnActivate([this] { workspace.activate(std::string(kAppDomain)); });
+}
+
+void Session::freshMachine() {
+  hid.connect(SessionHid::DeviceKind::trackpad);
+  hid.connect(SessionHid::DeviceKind::keyboard);
+  hid.connect(SessionHid::DeviceKind::mouse);
+  workspace.restore({std::string(SessionWorkspace::kFinder)},
+                    std::string(SessionWorkspace::kFinder));
+}
+
+void Session::loadMachine() {
+  loading_ = true;
+  auto state = PlistFile(paths_.machineState).read().dict;
+  if (state.empty()) {
+    freshMachine();
+  } else {
+    if (auto* p = platform::find(state, "permissions"); p && p->asDict()) {
+      auto flag = [&](const char* key) {
+        auto* v = platform::find(*p->asDict(), key);
+        return v && v->asBool() && *v->asBool();
+      };
+      permissions.set(Permission::accessibility, flag("accessibility"));
+      permissions.set(Permission::inputMonitoring, flag("inputMonitoring"));
+    }
+    if (auto* h = platform::find(state, "hid"); h && h->asDict()) hid.loadState(*h->asDict());
+    std::vector<std::optional<std::string>> running;
+    if (auto* apps = platform::find(state, "running"); apps && apps->asArray())
+      for (auto& app : *apps->asArray()) running.push_back(textOrNone(&app));
+    workspace.restore(running, textOrNone(platform::find(state, "frontmost")));
+    if (auto layout = textOrNone(platform::find(state, "layout"))) textInput.selectLayout(*layout);
+    if (auto* login = platform::find(state, "loginItem"); login && login->asInteger())
+      loginItems.setStatus(static_cast<platform::LoginItemStatus>(*login->asInteger()));
+  }
+  loading_ = false;
+  saveMachine();
+}
+
+void Session::saveMachine() {
+  if (loading_) return;
+  std::lock_guard lock(saveMutex_);
+  platform::Dict state;
+  state["permissions"] = platform::Dict{{"accessibility", permissions.accessibility()},
+                                        {"inputMonitoring", permissions.inputMonitoring()}};
+  state["hid"] = hid.saveState();
+  platform::Array running;
+  for (auto& app : workspace.runningApplications()) running.push_back(optionalText(app));
+  state["running"] = running;
+  state["frontmost"] = optionalText(workspace.frontmost());
+  state["layout"] = textInput.currentLayout();
+  state["loginItem"] = static_cast<int>(loginItems.status());
+  PlistFile(paths_.machineState).replace(state);
+}
+
+void Session::bringToFront(const std::optional<std::string>& bundleId) {
+  workspace.activate(bundleId);
+  saveMachine();
+}
+
+void Session::setPermission(Permission permission, bool granted) {
+  permissions.set(permission, granted);
+  saveMachine();
+}
+
+void Session::sleep() {
+  windowServer.sleep();
+}
+
+void Session::wake() {
+  windowServer.wake();
+  workspace.postWake();
+}
+
+void Session::switchOut() {
+  workspace.postSessionResigned();
+}
+void Session::switchIn() {
+  workspace.postSessionActive();
+}
+
+void Session::setNaturalScrolling(bool on) {
+  preferences.set("com.apple.swipescrolldirection", platform::Value(on));
+  distributed.post("SwipeScrollDirectionDidChangeNotification");
+}
+
+bool Session::selectLayout(const std::string& name) {
+  if (!textInput.selectLayout(name)) return false;
+  distributed.post(platform::kSelectedKeyboardInputSourceChanged);
+  saveMachine();
+  return true;
+}
+
+void Session::reopen() {
+  mainLoop.async([this] { application.reopen(); });
+}
+
+void Session::writeDefaultFromOutside(const std::string& key,
+                                      const std::optional<platform::Value>& value) {
+  SessionDefaults::writeKey(paths_.appDefaults, key, value);
+  defaults.poll();
+}
+
+}  // namespace tollwick::sim

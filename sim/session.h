@@ -1,0 +1,133 @@
+// One simulated macOS session: owns the machine (clock, window server, HID
+// event system and devices, keyboard layouts, permissions, running
+// applications, status bar, preferences, log, home folder) and implements
+// every platform service the agent uses. Its control methods play the user
+// and the hardware. Controls and inspection run on the main thread.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "sim/main_loop.h"
+#include "sim/permissions.h"
+#include "sim/session_application.h"
+#include "sim/session_clock.h"
+#include "sim/session_defaults.h"
+#include "sim/session_hid.h"
+#include "sim/session_log.h"
+#include "sim/session_notification_center.h"
+#include "sim/session_preferences.h"
+#include "sim/session_signals.h"
+#include "sim/session_status_bar.h"
+#include "sim/session_system.h"
+#include "sim/session_text_input.h"
+#include "sim/session_threads.h"
+#include "sim/session_workspace.h"
+#include "sim/window_server.h"
+
+namespace tollwick::sim {
+
+struct SessionOptions {
+  std::string home;  // the session folder
+  SessionClock::Mode clockMode = SessionClock::Mode::virtualTime;
+  bool logToStderr = false;
+  // A running agent: real signal handlers, the application's run() blocks,
+  // and preference files written by other processes are watched.
+  bool live = false;
+  // Runs after applicationWillTerminate, with the exit status.
+  std::function<void(int)> onExit;
+  // The .app folder whose Contents/Info.plist gives the bundle information;
+  // empty: a bundle without an information dictionary.
+  std::string bundlePath;
+};
+
+// The session folder: $TOLLWICK_HOME, else a folder under the user's data directory.
+std::string defaultSessionHome();
+
+struct SessionPaths {
+  explicit SessionPaths(const std::string& home);
+  std::string home;
+  std::string preferences;     // Library/Preferences
+  std::string appDefaults;     // the agent's own domain file
+  std::string globalDefaults;  // .GlobalPreferences.plist
+  std::string downloads;
+  std::string stateFolder;  // the machine's own state
+  std::string machineState;
+  std::string socket;
+  std::string agentLock;
+  std::string systemLog;
+};
+
+class Session {
+ public:
+  static constexpr const char* kAppDomain = "org.tollwick.Tollwick";
+
+  explicit Session(SessionOptions options);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  platform::Platform& platform() { return platform_; }
+  const SessionPaths& paths() const { return paths_; }
+
+  // --- The user and the hardware ---
+  void bringToFront(const std::optional<std::string>& bundleId);
+  void setPermission(Permission permission, bool granted);
+  void sleep();
+  void wake();
+  void switchOut();
+  void switchIn();
+  void setNaturalScrolling(bool on);
+  bool selectLayout(const std::string& name);
+  // The user opens the application again; acted on once it has launched.
+  void reopen();
+  // Another process writes (or, with none, removes) one of the agent's settings.
+  void writeDefaultFromOutside(const std::string& key, const std::optional<platform::Value>& value);
+  void deliverSignal(int signo) { signals.deliver(signo); }
+
+  // Machine state in the session folder.
+  void saveMachine();
+
+  // Virtual clock: run due main-queue work, or move time forward.
+  void drain() { mainLoop.drain(); }
+  void advance(std::uint64_t nanos) { mainLoop.advance(nanos); }
+
+ private:
+  SessionOptions options_;
+  SessionPaths paths_;
+
+ public:
+  SessionClock clock;
+  MainLoop mainLoop;
+  SessionThreads threads;
+  SessionLog log;
+  Permissions permissions;
+  WindowServer windowServer;
+  SessionTextInput textInput;
+  SessionHid hid;
+  SessionApplication application;
+  SessionWorkspace workspace;
+  SessionNotificationCenter distributed;
+  SessionAppleEvents appleEvents;
+  SessionDefaults defaults;
+  SessionPreferences preferences;
+  SessionBundle bundle;
+  SessionLoginItems loginItems;
+  SessionSystemInfo system;
+  SessionStatusBar statusBar;
+  SessionSignals signals;
+
+ private:
+  void loadMachine();
+  void freshMachine();
+  void wire();
+
+  platform::Platform platform_;
+  std::mutex saveMutex_;
+  bool loading_ = false;
+};
+
+}  // namespace tollwick::sim

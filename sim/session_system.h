@@ -1,0 +1,68 @@
+// The session's small system services: the launch Apple event, the main
+// bundle (read from an Info.plist), the login item, process and screen
+// information. Main thread.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/system_info.h"
+
+namespace tollwick::sim {
+
+class SessionAppleEvents : public platform::AppleEvents {
+ public:
+  // The launch event: as a login item, or opened by the user.
+  void setLaunchedAsLoginItem(bool asLoginItem) { loginItem_ = asLoginItem; }
+  // Handled only during the launch; none afterwards.
+  void setHandlingLaunch(bool handling) { handling_ = handling; }
+  std::shared_ptr<platform::AppleEvent> currentAppleEvent() override;
+
+ private:
+  bool loginItem_ = false;
+  bool handling_ = false;
+};
+
+class SessionBundle : public platform::Bundle {
+ public:
+  // bundlePath is the .app folder; its Contents/Info.plist is read once.
+  explicit SessionBundle(std::string bundlePath, platform::Dict info)
+      : path_(std::move(bundlePath)), info_(std::move(info)) {}
+  std::optional<platform::Value> infoValue(const std::string& key) override;
+  std::string bundlePath() override { return path_; }
+
+ private:
+  std::string path_;
+  platform::Dict info_;
+};
+
+class SessionLoginItems : public platform::LoginItems {
+ public:
+  platform::LoginItemStatus status() override { return status_; }
+  bool registerMainApp() override;
+  bool unregisterMainApp() override;
+  void openSystemSettingsLoginItems() override { ++settingsOpened_; }
+
+  void setStatus(platform::LoginItemStatus s) { status_ = s; }
+  int settingsOpened() const { return settingsOpened_; }
+
+ private:
+  platform::LoginItemStatus status_ = platform::LoginItemStatus::notRegistered;
+  int settingsOpened_ = 0;
+};
+
+class SessionSystemInfo : public platform::SystemInfo {
+ public:
+  explicit SessionSystemInfo(std::string home) : home_(std::move(home)) {}
+  std::string operatingSystemVersion() override { return "Version 15.2 (Build 24C101)"; }
+  std::optional<platform::ScreenInfo> mainScreen() override { return screen_; }
+  std::string homeDirectory() override { return home_; }
+  void setMainScreen(std::optional<platform::ScreenInfo> screen) { screen_ = std::move(screen); }
+
+ private:
+  std::string home_;
+  std::optional<platform::ScreenInfo> screen_ =
+      platform::ScreenInfo{"Built-in Retina Display", 1512, 982, 2};
+};
+
+}  // namespace tollwick::sim

@@ -1,0 +1,96 @@
+// The launch, the apply step and termination, on a fresh simulated session.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/agent_fixture.h"
+
+namespace tollwick {
+namespace {
+
+using platform::Value;
+
+class LaunchTest : public testing::AgentFixture {};
+
+TEST_F(LaunchTest, FirstStartOnAnEmptyStoreLogsBothLinesAndWritesNothing) {
+  launch();
+  EXPECT_EQ(count("switches: Precision on, Scroll Wheel on, Buttons on"), 1);
+  EXPECT_EQ(count("permissions: tap=false inputMonitoring=false"), 1);
+  EXPECT_EQ(session->application.activationPolicy(), platform::ActivationPolicy::accessory);
+  ASSERT_TRUE(session->statusBar.item());
+  EXPECT_TRUE(session->statusBar.item()->isVisible());
+  EXPECT_EQ(session->statusBar.item()->image()->symbolName, "computermouse.fill");
+  EXPECT_EQ(session->statusBar.item()->toolTip(), "Tollwick");
+  EXPECT_TRUE(session->defaults.snapshot().empty());
+}
+
+TEST_F(LaunchTest, AnUnforcedApplyWithNothingChangedLogsAndInstallsNothing) {
+  launch();
+  clearLog();
+  agent->applySwitches(false);
+  agent->applySwitches(false);
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(LaunchTest, ChangedSwitchesAreLoggedOnceByTheNextApply) {
+  launch();
+  session->writeDefaultFromOutside("Buttons", Value(false));
+  session->writeDefaultFromOutside("Enabled", Value(false));
+  clearLog();
+  agent->applySwitches(false);
+  agent->applySwitches(false);
+  EXPECT_EQ(messages(),
+            std::vector<std::string>{"switches: Motion off, Scroll Wheel on, Buttons off"});
+  EXPECT_EQ(session->statusBar.item()->image()->symbolName, "computermouse");
+  EXPECT_TRUE(session->statusBar.item()->appearsDisabled());
+}
+
+TEST_F(LaunchTest, HiddenStatusItemStaysHiddenOnlyForALoginItemLaunch) {
+  session->writeDefaultFromOutside("HiddenFromMenuBar", Value(true));
+  launch(/*loginItem=*/true);
+  EXPECT_FALSE(session->statusBar.item()->isVisible());
+  EXPECT_EQ(session->defaults.objectForKey("HiddenFromMenuBar"), Value(true));
+
+  quitAndRestartSession();
+  launch(/*loginItem=*/false);
+  EXPECT_TRUE(session->statusBar.item()->isVisible());
+  EXPECT_EQ(session->defaults.objectForKey("HiddenFromMenuBar"), Value(false));
+}
+
+TEST_F(LaunchTest, ACorruptSettingsFileIsKeptAsideAndTheDefaultsApply) {
+  session.reset();
+  std::ofstream(home.file("Library/Preferences/org.tollwick.Tollwick.plist")) << "not a plist";
+  makeSession();
+  launch();
+  EXPECT_EQ(count("switches: Precision on, Scroll Wheel on, Buttons on"), 1);
+  EXPECT_TRUE(std::filesystem::exists(
+      home.file("Library/Preferences/org.tollwick.Tollwick.plist.corrupt-1")));
+}
+
+TEST_F(LaunchTest, ReopenShowsAHiddenItemAndOpensItsMenu) {
+  launch();
+  session->statusBar.item()->setVisible(false);
+  session->writeDefaultFromOutside("HiddenFromMenuBar", Value(true));
+  session->reopen();
+  session->drain();
+  EXPECT_TRUE(session->statusBar.item()->isVisible());
+  EXPECT_EQ(session->defaults.objectForKey("HiddenFromMenuBar"), Value(false));
+  EXPECT_EQ(session->statusBar.item()->menuOpenings(), 1);
+
+  session->reopen();
+  session->drain();
+  EXPECT_EQ(session->statusBar.item()->menuOpenings(), 2);
+}
+
+TEST_F(LaunchTest, QuitStopsTheTapRestoresThePointerAndExitsZero) {
+  session->setPermission(sim::Permission::accessibility, true);
+  launch();
+  ASSERT_EQ(session->windowServer.taps().size(), 1u);
+  session->application.terminate();
+  EXPECT_TRUE(session->windowServer.taps().empty());
+  EXPECT_EQ(count("quit: macOS' own pointer settings back=true"), 1);
+  EXPECT_EQ(exitStatus, 0);
+}
+
+}  // namespace
+}  // namespace tollwick

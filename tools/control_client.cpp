@@ -1,0 +1,85 @@
+#include "tools/control_client.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+namespace tollwick::tools {
+
+using nlohmann::json;
+
+std::string encodeRequest(const std::vector<std::string>& args) {
+  return json(args).dump() + "\n";
+}
+
+std::optional<std::vector<std::string>> decodeRequest(const std::string& text) {
+  auto j = json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_array()) return std::nullopt;
+  std::vector<std::string> args;
+  for (auto& e : j) {
+    if (!e.is_string()) return std::nullopt;
+    args.push_back(e.get<std::string>());
+  }
+  return args;
+}
+
+std::string encodeReply(const CommandResult& r) {
+  return json{{"status", r.status}, {"out", r.out}, {"err", r.err}}.dump() + "\n";
+}
+
+std::optional<CommandResult> decodeReply(const std::string& text) {
+  auto j = json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j["status"].is_number_integer()) return std::nullopt;
+  CommandResult r;
+  r.status = j["status"].get<int>();
+  r.out = j.value("out", "");
+  r.err = j.value("err", "");
+  return r;
+}
+
+std::optional<std::string> readLine(int fd, std::size_t limit) {
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, std::size_t(n));
+    if (text.size() > limit) return std::nullopt;
+    if (text.find('\n') != std::string::npos) break;
+  }
+  return text;
+}
+
+bool writeAll(int fd, const std::string& text) {
+  std::size_t sent = 0;
+  while (sent < text.size()) {
+    ssize_t n = send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    sent += std::size_t(n);
+  }
+  return true;
+}
+
+std::optional<CommandResult> sendCommand(const std::string& socketPath,
+                                         const std::vector<std::string>& args) {
+  sockaddr_un addr{};
+  if (socketPath.size() >= sizeof addr.sun_path) return std::nullopt;
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return std::nullopt;
+  std::optional<CommandResult> reply;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      writeAll(fd, encodeRequest(args))) {
+    if (auto line = readLine(fd, 64 << 20)) reply = decodeReply(*line);
+  }
+  close(fd);
+  return reply;
+}
+
+}  // namespace tollwick::tools

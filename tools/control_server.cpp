@@ -1,0 +1,97 @@
+#include "tools/control_server.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <future>
+
+#include "tools/control_client.h"
+
+namespace tollwick::tools {
+
+namespace {
+constexpr std::size_t kRequestLimit = 64 * 1024;
+}
+
+ControlServer::ControlServer(sim::Session& session) : session_(session), controller_(session) {}
+
+ControlServer::~ControlServer() {
+  stop();
+}
+
+bool ControlServer::start() {
+  const std::string& path = session_.paths().socket;
+  sockaddr_un addr{};
+  if (path.size() >= sizeof addr.sun_path) return false;
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  // Only one agent holds the session's lock, so a socket left here is stale.
+  unlink(path.c_str());
+  listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listenFd_ < 0) return false;
+  mode_t old = umask(0077);
+  bool bound = bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  umask(old);
+  if (!bound || chmod(path.c_str(), 0600) != 0 || listen(listenFd_, 16) != 0) {
+    close(listenFd_);
+    listenFd_ = -1;
+    return false;
+  }
+  wakeFd_ = eventfd(0, EFD_CLOEXEC);
+  thread_ = std::thread([this] { serve(); });
+  return true;
+}
+
+void ControlServer::stop() {
+  if (!thread_.joinable()) return;
+  std::uint64_t one = 1;
+  [[maybe_unused]] auto n = write(wakeFd_, &one, sizeof one);
+  thread_.join();
+  close(listenFd_);
+  close(wakeFd_);
+  listenFd_ = wakeFd_ = -1;
+}
+
+void ControlServer::serve() {
+  for (;;) {
+    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents) return;
+    if (!(fds[0].revents & POLLIN)) continue;
+    int client = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) continue;
+    handle(client);
+    close(client);
+  }
+}
+
+void ControlServer::handle(int client) {
+  ucred peer{};
+  socklen_t len = sizeof peer;
+  if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || peer.uid != getuid()) {
+    writeAll(client, encodeReply({1, "", "refused: the session belongs to another user", {}}));
+    return;
+  }
+  auto line = readLine(client, kRequestLimit);
+  auto args = line ? decodeRequest(*line) : std::nullopt;
+  if (!args) {
+    writeAll(client, encodeReply({2, "", "malformed request", {}}));
+    return;
+  }
+  std::promise<CommandResult> promise;
+  auto future = promise.get_future();
+  session_.mainLoop.async([&] { promise.set_value(controller_.run(*args)); });
+  CommandResult result = future.get();
+  writeAll(client, encodeReply(result));
+  if (result.afterReply) result.afterReply();
+}
+
+}  // namespace tollwick::tools

@@ -1,0 +1,179 @@
+#include "tools/play_harness.h"
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <fstream>
+#include <ostream>
+
+#include "app/tollwick_app.h"
+
+namespace tollwick::tools {
+
+std::vector<std::string> splitWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, inWord = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+PlayHarness::PlayHarness(std::string home, std::string bundlePath, std::ostream& out,
+                         std::ostream& err)
+    : home_(std::move(home)), bundlePath_(std::move(bundlePath)), out_(out), err_(err) {}
+
+PlayHarness::~PlayHarness() {
+  agent_.reset();
+  session_.reset();
+}
+
+sim::Session& PlayHarness::session() {
+  if (!session_) {
+    sim::SessionOptions options;
+    options.home = home_;
+    options.bundlePath = bundlePath_;
+    options.onExit = [this](int status) {
+      exited_ = true;
+      out_ << "agent exited with status " << status << "\n";
+    };
+    session_ = std::make_unique<sim::Session>(options);
+    session_->log.setListener([this](const sim::LogLine& line) {
+      out_ << line.formatted << "\n";
+      logged_.push_back(line.message);
+    });
+  }
+  return *session_;
+}
+
+// Runs what is due; an agent that has ended takes its process with it.
+void PlayHarness::settle() {
+  if (session_) session_->drain();
+  if (exited_) {
+    agent_.reset();
+    session_.reset();
+    exited_ = false;
+  }
+}
+
+int PlayHarness::runFile(const std::string& path) {
+  std::ifstream file(path);
+  if (!file) {
+    err_ << "tollwick-session: cannot read " << path << "\n";
+    return 2;
+  }
+  int worst = 0;
+  std::string line;
+  while (std::getline(file, line)) worst = std::max(worst, runLine(line));
+  out_ << "expectations: " << met_ << " met, " << missed_ << " missed\n";
+  return worst;
+}
+
+int PlayHarness::runLine(const std::string& line) {
+  auto words = splitWords(line);
+  if (words.empty() || words[0][0] == '#') return 0;
+  const std::string& c = words[0];
+  std::string rest = line.substr(line.find(c) + c.size());
+  rest.erase(0, rest.find_first_not_of(" \t"));
+  if (c == "say") {
+    out_ << "\n## " << rest << "\n";
+    return 0;
+  }
+  if (c == "expect" || c == "expect-not") return expect(rest, c == "expect");
+  if (c == "mark") {
+    logged_.clear();
+    return 0;
+  }
+  if (c == "expect-output") {
+    bool ok = lastOutput_.find(rest) != std::string::npos;
+    (ok ? met_ : missed_)++;
+    if (!ok) out_ << "MISSED: output has no \"" << rest << "\"\n";
+    return ok ? 0 : 1;
+  }
+  out_ << "$ " << line << "\n";
+  if (c == "launch") return launch(words);
+  if (c == "wait") {
+    char* end = nullptr;
+    double seconds = words.size() == 2 ? std::strtod(words[1].c_str(), &end) : -1;
+    if (words.size() != 2 || *end || !(seconds >= 0) || seconds > 86400) {
+      err_ << "tollwick-session: usage: wait SECONDS\n";
+      return 2;
+    }
+    if (session_) session_->advance(std::uint64_t(std::llround(seconds * 1e9)));
+    settle();
+    return 0;
+  }
+  if (c == "quit") return endAgent("quit", 0);
+  if (c == "signal") {
+    static const std::map<std::string, int> signals{
+        {"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP", SIGHUP}};
+    auto it = words.size() == 2 ? signals.find(words[1]) : signals.end();
+    if (it == signals.end()) {
+      err_ << "tollwick-session: usage: signal TERM|INT|HUP\n";
+      return 2;
+    }
+    return endAgent("signal", it->second);
+  }
+  SessionController controller(session());
+  auto result = controller.run(words);
+  lastOutput_ = result.out;
+  out_ << result.out;
+  if (!result.err.empty()) out_ << "error: " << result.err << "\n";
+  if (result.afterReply) result.afterReply();
+  settle();
+  return result.status;
+}
+
+int PlayHarness::launch(const std::vector<std::string>& words) {
+  bool loginItem = words.size() == 2 && words[1] == "--login-item";
+  if (words.size() > 2 || (words.size() == 2 && !loginItem)) {
+    err_ << "tollwick-session: usage: launch [--login-item]\n";
+    return 2;
+  }
+  if (agent_) {
+    err_ << "tollwick-session: the agent is already running\n";
+    return 2;
+  }
+  auto& s = session();
+  s.appleEvents.setLaunchedAsLoginItem(loginItem);
+  s.appleEvents.setHandlingLaunch(true);
+  agent_ = runTollwick(s.platform());
+  s.appleEvents.setHandlingLaunch(false);
+  settle();
+  return 0;
+}
+
+int PlayHarness::endAgent(const std::string& how, int signo) {
+  if (!agent_) {
+    err_ << "tollwick-session: no agent is running\n";
+    return 2;
+  }
+  if (how == "quit")
+    session_->mainLoop.async([this] { session_->application.terminate(); });
+  else
+    session_->deliverSignal(signo);
+  settle();
+  return 0;
+}
+
+int PlayHarness::expect(const std::string& text, bool present) {
+  bool found = std::find(logged_.begin(), logged_.end(), text) != logged_.end();
+  bool ok = found == present;
+  (ok ? met_ : missed_)++;
+  if (!ok) out_ << "MISSED: the log " << (present ? "has no" : "has") << " \"" << text << "\"\n";
+  return ok ? 0 : 1;
+}
+
+}  // namespace tollwick::tools
