@@ -1,0 +1,147 @@
+// What the agent does when the system tells it something.
+#include <gtest/gtest.h>
+
+#include "support/agent_fixture.h"
+
+namespace tollwick {
+namespace {
+
+using platform::Value;
+using testing::kMillis;
+
+class ObserversTest : public testing::AgentFixture {
+ protected:
+  void SetUp() override {
+    session->setPermission(sim::Permission::accessibility, true);
+    launch();
+    clearLog();
+  }
+
+  // The first USB mouse's installed curve set.
+  platform::Value mouseCurves() {
+    for (auto& service : session->hid.services())
+      if (service.product == "USB Optical Mouse")
+        if (auto* v = platform::find(service.properties, "UserPointerAccelCurvesKey")) return *v;
+    return {};
+  }
+
+  // Another program resets the mouse's curves behind the agent's back.
+  void resetCurvesFromOutside() {
+    auto client = session->hid.createSimpleClient();
+    auto services = client->copyServices();
+    for (auto& service : services.value())
+      if (service->conformsTo(0x01, 0x02) && !service->conformsTo(0x0D, 0x05))
+        service->setProperty("UserPointerAccelCurvesKey", Value(platform::Array{}));
+  }
+
+  std::string frontmostSwitch() {
+    auto app = agent->tap.copySwitches().frontmostApp;
+    return app ? *app : "(none)";
+  }
+
+  int curveWrites() { return count(curveLine_); }
+  void expectCurvesInstalled(bool installed) {
+    auto curves = mouseCurves();
+    ASSERT_TRUE(curves.asArray());
+    EXPECT_EQ(curves.asArray()->empty(), !installed);
+  }
+
+  const std::string curveLine_ =
+      "set USB Optical Mouse UserPointerAccelCurvesKey (points per count at 1/4/16/64 counts a "
+      "report, at the slider's position: 0.28 0.39 0.68 1.18) accepted=true inPlace=true";
+};
+
+TEST_F(ObserversTest, SwitchingTheUserOutRestoresTheSystemAndBackInReinstalls) {
+  session->switchOut();
+  session->drain();
+  expectCurvesInstalled(false);
+  EXPECT_FALSE(agent->sessionActive);
+
+  session->preferences.set("com.apple.swipescrolldirection", Value(false));
+  session->switchIn();
+  session->drain();
+  expectCurvesInstalled(true);
+  EXPECT_FALSE(agent->tap.copySwitches().naturalScrolling);
+  for (auto& m : messages()) EXPECT_EQ(m.rfind("switches:", 0), std::string::npos) << m;
+}
+
+TEST_F(ObserversTest, OnlyLeavingSystemSettingsRunsAForcedApply) {
+  session->bringToFront("com.apple.systempreferences");
+  session->drain();
+  resetCurvesFromOutside();
+  session->bringToFront("com.apple.Safari");
+  session->drain();
+  EXPECT_EQ(curveWrites(), 1);
+  EXPECT_EQ(frontmostSwitch(), "com.apple.Safari");
+
+  resetCurvesFromOutside();
+  session->bringToFront("com.apple.mail");
+  session->bringToFront(std::nullopt);
+  session->bringToFront("com.apple.systempreferences");
+  session->drain();
+  EXPECT_EQ(curveWrites(), 1);
+  EXPECT_EQ(agent->frontmost, "com.apple.systempreferences");
+
+  session->bringToFront(std::nullopt);  // none counts as another application
+  session->drain();
+  EXPECT_EQ(curveWrites(), 2);
+  EXPECT_EQ(frontmostSwitch(), "(none)");
+}
+
+TEST_F(ObserversTest, TuningChangedFromOutsideInstallsNewCurves) {
+  session->writeDefaultFromOutside("SpeedScale", Value(2.0));
+  session->drain();
+  auto curves = mouseCurves();
+  ASSERT_TRUE(curves.asArray() && !curves.asArray()->empty());
+  auto& first = *curves.asArray()->front().asDict();
+  EXPECT_EQ(*platform::find(first, "HIDAccelTangentSpeedLinear")->asInteger(), 380109);
+}
+
+TEST_F(ObserversTest, EachAccessibilityNotificationAppliesHalfASecondLater) {
+  // A refused property keeps the installation pending, so every apply,
+  // forced or not, tries again and logs the refusal.
+  resetCurvesFromOutside();
+  session->hid.fault(3, "UserPointerAccelCurvesKey", sim::SessionHid::Fault::refuse);
+  agent->applySwitches(true);
+  ASSERT_TRUE(agent->pointerPending);
+  clearLog();
+  const std::string refused =
+      "set USB Optical Mouse UserPointerAccelCurvesKey (points per count at 1/4/16/64 counts a "
+      "report, at the slider's position: 0.28 0.39 0.68 1.18) accepted=false inPlace=false";
+
+  session->distributed.post("com.apple.accessibility.api");
+  session->advance(200 * kMillis);
+  session->distributed.post("com.apple.accessibility.api");
+  session->advance(299 * kMillis);
+  EXPECT_EQ(count(refused), 0);
+  session->advance(2 * kMillis);
+  EXPECT_EQ(count(refused), 1);
+  session->advance(200 * kMillis);
+  EXPECT_EQ(count(refused), 2);
+}
+
+TEST_F(ObserversTest, NaturalScrollingNotificationRereadsThePreference) {
+  session->setNaturalScrolling(false);
+  session->drain();
+  EXPECT_FALSE(agent->tap.copySwitches().naturalScrolling);
+  session->preferences.remove("com.apple.swipescrolldirection");
+  session->distributed.post("SwipeScrollDirectionDidChangeNotification");
+  session->drain();
+  EXPECT_TRUE(agent->tap.copySwitches().naturalScrolling);
+}
+
+TEST_F(ObserversTest, WakeRepairsATapThatSleepDisabled) {
+  session->sleep();
+  ASSERT_FALSE(agent->tap.tapRunning());
+  session->wake();
+  session->drain();
+  EXPECT_TRUE(agent->tap.tapRunning());
+  session->bringToFront("com.apple.Safari");
+  session->windowServer.scrollWheel(-1, 0);
+  auto received = session->windowServer.receivedEvents("com.apple.Safari");
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].deltaAxis1, -3);
+}
+
+}  // namespace
+}  // namespace tollwick
