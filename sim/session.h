@@ -42,6 +42,14 @@ struct SessionOptions {
   // The .app folder whose Contents/Info.plist gives the bundle information;
   // empty: a bundle without an information dictionary.
   std::string bundlePath;
+
+  // A session on the virtual clock with no agent process around it (tests,
+  // scripted sessions, inspection of the saved machine).
+  static SessionOptions scripted(std::string home) {
+    SessionOptions options;
+    options.home = std::move(home);
+    return options;
+  }
 };
 
 // The session folder: $TOLLWICK_HOME, else a folder under the user's data directory.

@@ -35,7 +35,7 @@ int report(const tools::CommandResult& result) {
 // Inspection from the saved machine state, or another process writing a
 // preference file: no agent needed.
 int runWithoutAgent(const sim::SessionPaths& paths, const std::vector<std::string>& args) {
-  sim::Session session({paths.home, sim::SessionClock::Mode::virtualTime, false, false, {}, {}});
+  sim::Session session(sim::SessionOptions::scripted(paths.home));
   tools::SessionController controller(session);
   return report(controller.run(args));
 }
