@@ -52,6 +52,13 @@ std::string defaultSessionHome() {
   return std::string(user && *user ? user : "/tmp") + "/.local/share/tollwick/session";
 }
 
+std::string bundleBesideExecutable() {
+  std::error_code ec;
+  auto exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return (exe.parent_path() / "Tollwick.app").string();
+}
+
 SessionPaths::SessionPaths(const std::string& h)
     : home(h),
       preferences(h + "/Library/Preferences"),

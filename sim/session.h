@@ -54,6 +54,8 @@ struct SessionOptions {
 
 // The session folder: $TOLLWICK_HOME, else a folder under the user's data directory.
 std::string defaultSessionHome();
+// The agent's bundle, Tollwick.app beside the running executable.
+std::string bundleBesideExecutable();
 
 struct SessionPaths {
   explicit SessionPaths(const std::string& home);

@@ -141,7 +141,8 @@ std::string SessionController::usage() {
          "natural-scrolling on|off, layout NAME, disable-tap ID timeout|user-input, "
          "connect mouse|trackpad|keyboard [--product NAME] [--services N] [--click-time NS], "
          "disconnect ID, hid, fault refuse|not-kept ID KEY, fault clear ID, "
-         "fault monitor-client refuse|allow, reopen, quit (inspection commands take --json)";
+         "fault monitor-client refuse|allow, debug-log on|off, reopen, quit "
+         "(inspection commands take --json)";
 }
 
 bool SessionController::isInspection(const Args& a) {
@@ -174,6 +175,7 @@ CommandResult SessionController::run(const Args& a) {
       {"reopen", &SessionController::simple},
       {"quit", &SessionController::simple},
       {"natural-scrolling", &SessionController::naturalScrolling},
+      {"debug-log", &SessionController::debugLog},
       {"layout", &SessionController::layout},
       {"disable-tap", &SessionController::disableTap},
       {"connect", &SessionController::connect},
@@ -390,6 +392,12 @@ CommandResult SessionController::naturalScrolling(const Args& a) {
   if (a.size() != 2 || (a[1] != "on" && a[1] != "off"))
     return malformed("usage: natural-scrolling on|off");
   session_.setNaturalScrolling(a[1] == "on");
+  return done();
+}
+
+CommandResult SessionController::debugLog(const Args& a) {
+  if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return malformed("usage: debug-log on|off");
+  session_.log.setDebugEnabled(a[1] == "on");
   return done();
 }
 

@@ -46,6 +46,7 @@ class SessionController {
   CommandResult simple(const Args& a);
   CommandResult naturalScrolling(const Args& a);
   CommandResult layout(const Args& a);
+  CommandResult debugLog(const Args& a);
   CommandResult disableTap(const Args& a);
   CommandResult connect(const Args& a);
   CommandResult disconnect(const Args& a);

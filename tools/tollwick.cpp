@@ -18,14 +18,6 @@
 
 namespace {
 
-std::string bundleBesideExecutable() {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return {};
-  std::string exe(path, std::size_t(n));
-  return exe.substr(0, exe.rfind('/')) + "/Tollwick.app";
-}
-
 // Held for the life of the process; the kernel drops it when the process ends.
 bool takeAgentLock(const std::string& path) {
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -48,7 +40,7 @@ int main() {
   options.clockMode = sim::SessionClock::Mode::real;
   options.logToStderr = true;
   options.live = true;
-  options.bundlePath = bundleBesideExecutable();
+  options.bundlePath = sim::bundleBesideExecutable();
   options.onExit = [](int status) {
     std::fflush(nullptr);
     std::exit(status);

@@ -18,14 +18,6 @@ namespace {
 
 using namespace tollwick;
 
-std::string bundleBesideExecutable() {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return {};
-  std::string exe(path, std::size_t(n));
-  return exe.substr(0, exe.rfind('/')) + "/Tollwick.app";
-}
-
 int report(const tools::CommandResult& result) {
   std::cout << result.out << std::flush;
   if (!result.err.empty()) std::cerr << "tollwick-session: " << result.err << "\n";
@@ -55,7 +47,7 @@ int main(int argc, char** argv) {
       std::cerr << "tollwick-session: usage: play FILE\n";
       return 2;
     }
-    tools::PlayHarness harness(paths.home, bundleBesideExecutable(), std::cout, std::cerr);
+    tools::PlayHarness harness(paths.home, sim::bundleBesideExecutable(), std::cout, std::cerr);
     return harness.runFile(args[1]);
   }
   if (auto reply = tools::sendCommand(paths.socket, args)) return report(*reply);

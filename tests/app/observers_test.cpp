@@ -120,6 +120,20 @@ TEST_F(ObserversTest, EachAccessibilityNotificationAppliesHalfASecondLater) {
   EXPECT_EQ(count(refused), 2);
 }
 
+TEST_F(ObserversTest, RevokedAccessibilityLeavesInputFlowingAndIsLoggedByTheNextApply) {
+  session->bringToFront("com.apple.Safari");
+  session->setPermission(sim::Permission::accessibility, false);
+  session->windowServer.scrollWheel(-1, 0);
+  auto received = session->windowServer.receivedEvents("com.apple.Safari");
+  ASSERT_EQ(received.size(), 1u);
+  // Untouched, not frozen: the system's own delta, reversed by its natural scrolling.
+  EXPECT_EQ(received[0].deltaAxis1, 1);
+  EXPECT_TRUE(messages().empty());
+  session->advance(500 * kMillis);
+  EXPECT_EQ(messages(), (std::vector<std::string>{"event tap refused (no Accessibility access)",
+                                                  "permissions: tap=false inputMonitoring=false"}));
+}
+
 TEST_F(ObserversTest, NaturalScrollingNotificationRereadsThePreference) {
   session->setNaturalScrolling(false);
   session->drain();

@@ -22,6 +22,8 @@ class AgentFixture : public ::testing::Test {
  protected:
   AgentFixture() { makeSession(); }
   ~AgentFixture() override {
+    // Tap threads end before the taps' owner goes.
+    if (session) session->threads.joinAll();
     agent.reset();
     session.reset();
   }
