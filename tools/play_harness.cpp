@@ -51,6 +51,7 @@ sim::Session& PlayHarness::session() {
     };
     session_ = std::make_unique<sim::Session>(options);
     session_->log.setListener([this](const sim::LogLine& line) {
+      std::lock_guard lock(loggedMutex_);
       out_ << line.formatted << "\n";
       logged_.push_back(line.message);
     });
@@ -93,6 +94,7 @@ int PlayHarness::runLine(const std::string& line) {
   }
   if (c == "expect" || c == "expect-not") return expect(rest, c == "expect");
   if (c == "mark") {
+    std::lock_guard lock(loggedMutex_);
     logged_.clear();
     return 0;
   }
@@ -169,7 +171,9 @@ int PlayHarness::endAgent(const std::string& how, int signo) {
 }
 
 int PlayHarness::expect(const std::string& text, bool present) {
+  std::unique_lock lock(loggedMutex_);
   bool found = std::find(logged_.begin(), logged_.end(), text) != logged_.end();
+  lock.unlock();
   bool ok = found == present;
   (ok ? met_ : missed_)++;
   if (!ok) out_ << "MISSED: the log " << (present ? "has no" : "has") << " \"" << text << "\"\n";

@@ -10,6 +10,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/app_delegate.h"
@@ -43,7 +44,9 @@ class PlayHarness {
   std::unique_ptr<AppDelegate> agent_;
   bool exited_ = false;
   std::string lastOutput_;
-  std::vector<std::string> logged_;  // messages since the last mark, across launches
+  // Messages since the last mark, across launches; any thread may log.
+  std::mutex loggedMutex_;
+  std::vector<std::string> logged_;
   int missed_ = 0;
   int met_ = 0;
 };
