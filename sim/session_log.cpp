@@ -12,7 +12,8 @@ namespace tollwick::sim {
 
 namespace {
 
-std::string argText(const platform::LogArg& arg, bool asBool, char conv, const std::string& spec) {
+std::string argText(const platform::LogArg& arg, bool asBool, char conv,
+                    const std::string& conversion) {
   char buf[128];
   if (auto* s = std::get_if<std::string_view>(&arg.v)) return std::string(*s);
   if (auto* b = std::get_if<bool>(&arg.v)) {
@@ -22,7 +23,7 @@ std::string argText(const platform::LogArg& arg, bool asBool, char conv, const s
   if (auto* i = std::get_if<std::int64_t>(&arg.v)) {
     if (asBool) return *i ? "true" : "false";
     if (conv == 'f' || conv == 'g' || conv == 'e') {
-      std::snprintf(buf, sizeof buf, spec.c_str(), double(*i));
+      std::snprintf(buf, sizeof buf, conversion.c_str(), double(*i));
       return buf;
     }
     std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(*i));
@@ -33,7 +34,7 @@ std::string argText(const platform::LogArg& arg, bool asBool, char conv, const s
     std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(std::isfinite(d) ? d : 0));
     return buf;
   }
-  std::snprintf(buf, sizeof buf, spec.c_str(), d);
+  std::snprintf(buf, sizeof buf, conversion.c_str(), d);
   return buf;
 }
 
@@ -62,18 +63,18 @@ std::string formatLogMessage(std::string_view format,
       tag = std::string(format.substr(j + 1, end - j - 1));
       j = end + 1;
     }
-    std::string spec = "%";
+    std::string conversion = "%";
     while (j < format.size() &&
            std::string_view("-+ #0123456789.").find(format[j]) != std::string_view::npos)
-      spec += format[j++];
+      conversion += format[j++];
     while (j < format.size() && (format[j] == 'l' || format[j] == 'h' || format[j] == 'z' ||
                                  format[j] == 'q' || format[j] == 'j'))
       ++j;
     if (j >= format.size()) break;
     char conv = format[j];
-    spec += conv;
+    conversion += conv;
     if (next != args.end()) {
-      out += argText(*next, tag.find("bool") != std::string::npos, conv, spec);
+      out += argText(*next, tag.find("bool") != std::string::npos, conv, conversion);
       ++next;
     } else {
       out += "<missing>";
