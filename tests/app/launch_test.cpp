@@ -82,6 +82,31 @@ TEST_F(LaunchTest, ReopenShowsAHiddenItemAndOpensItsMenu) {
   EXPECT_EQ(session->statusBar.item()->menuOpenings(), 2);
 }
 
+TEST(DisplayNameTest, ComesFromTheBundleWhenItIsText) {
+  struct Case {
+    const char* infoPlist;
+    const char* name;
+  } cases[] = {
+      {"<plist><dict><key>CFBundleDisplayName</key><string>Mausi</string></dict></plist>", "Mausi"},
+      {"<plist><dict><key>CFBundleDisplayName</key><integer>7</integer></dict></plist>",
+       "Tollwick"},
+      {"<plist><dict><key>CFBundleName</key><string>Other</string></dict></plist>", "Tollwick"},
+  };
+  for (const auto& c : cases) {
+    testutil::TempFolder folder;
+    std::filesystem::create_directories(folder.file("Mausi.app/Contents"));
+    std::ofstream(folder.file("Mausi.app/Contents/Info.plist")) << c.infoPlist;
+    auto options = sim::SessionOptions::scripted(folder.file("home"));
+    options.bundlePath = folder.file("Mausi.app");
+    sim::Session session(options);
+    auto agent = runTollwick(session.platform());
+    EXPECT_EQ(agent->displayName(), c.name);
+    EXPECT_EQ(session.statusBar.item()->toolTip(), c.name);
+    EXPECT_EQ(session.statusBar.item()->image()->accessibilityDescription,
+              std::string(c.name) + " on");
+  }
+}
+
 TEST_F(LaunchTest, QuitStopsTheTapRestoresThePointerAndExitsZero) {
   session->setPermission(sim::Permission::accessibility, true);
   launch();
