@@ -34,6 +34,29 @@ TEST_F(AgentLifecycle, LaunchesAnswersAndQuits) {
   EXPECT_EQ(countMessage(systemLog(), kQuit), 1);
 }
 
+// The wheel path on the real clock: the tap thread rewrites a notch on its way
+// to the frontmost application.
+TEST_F(AgentLifecycle, LiveNotchReachesTheApplicationAsThreeLines) {
+  auto agent = startAgent();
+  ASSERT_TRUE(waitUntilReady(*agent));
+  ASSERT_EQ(client({"grant", "accessibility"}).status, 0);
+  ASSERT_TRUE(eventually([&] { return logged(*agent, "event tap on"); })) << agent->err();
+  ASSERT_EQ(client({"app", "com.apple.Safari"}).status, 0);
+  ASSERT_EQ(client({"scroll", "-1"}).status, 0);
+
+  nlohmann::json events;
+  EXPECT_TRUE(eventually([&] {
+    events = clientJson({"events", "com.apple.Safari", "--json"});
+    return !events.empty();
+  }));
+  ASSERT_EQ(events.size(), 1u) << events.dump(2);
+  EXPECT_EQ(events[0]["fields"]["11"], -3);
+  EXPECT_EQ(events[0]["fields"]["93"], -3.0);
+  EXPECT_EQ(events[0]["fields"]["96"], -30);
+  ASSERT_EQ(client({"quit"}).status, 0);
+  EXPECT_EQ(agent->wait(kDeadline), 0) << agent->err();
+}
+
 // The second launch tells the first one it was opened again: the first shows
 // its item (clearing "HiddenFromMenuBar", which the agent does not observe
 // otherwise) and logs nothing new; the second exits at once.
