@@ -1,5 +1,7 @@
 // The client's refusals, and inspection from the saved machine state when no
 // agent runs.
+#include <algorithm>
+
 #include "tests/e2e/session_folder_fixture.h"
 
 namespace tollwick::e2e {

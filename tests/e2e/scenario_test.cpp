@@ -1,6 +1,7 @@
 // Every scripted session under tests/e2e/scenarios, played by the real client
 // on a fresh session folder: every line runs and every expectation holds.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "tests/e2e/session_folder_fixture.h"
@@ -29,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Files, Scenario, ::testing::ValuesIn(scenarioFiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            std::string name = std::filesystem::path(info.param).stem().string();
                            std::replace_if(
-                               name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
+                               name.begin(), name.end(),
+                               [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
                                '_');
                            return name;
                          });

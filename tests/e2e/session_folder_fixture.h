@@ -20,13 +20,14 @@ namespace tollwick::e2e {
 inline constexpr std::chrono::milliseconds kDeadline{10000};
 inline constexpr std::chrono::milliseconds kClientDeadline{30000};
 
-// The messages of log lines "<stamp> <process>[pid] <Level> [subsystem:category] message".
+// The messages of the complete log lines
+// "<stamp> <process>[pid] <Level> [subsystem:category] message".
 inline std::vector<std::string> logMessages(const std::string& text) {
   std::vector<std::string> out;
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
+    if (end == std::string::npos) break;  // a line still being written
     std::string line = text.substr(at, end - at);
     at = end + 1;
     std::size_t tag = line.find("> [");
