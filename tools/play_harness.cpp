@@ -47,7 +47,9 @@ sim::Session& PlayHarness::session() {
     options.bundlePath = bundlePath_;
     options.onExit = [this](int status) {
       exited_ = true;
-      out_ << "agent exited with status " << status << "\n";
+      std::string text = "agent exited with status " + std::to_string(status) + "\n";
+      out_ << text;
+      lastOutput_ += text;
     };
     session_ = std::make_unique<sim::Session>(options);
     session_->log.setListener([this](const sim::LogLine& line) {
@@ -105,6 +107,9 @@ int PlayHarness::runLine(const std::string& line) {
     return ok ? 0 : 1;
   }
   out_ << "$ " << line << "\n";
+  // expect-output never sees an older command's output; launch, wait, quit and
+  // signal have at most the agent's exit line.
+  lastOutput_.clear();
   if (c == "launch") return launch(words);
   if (c == "wait") {
     char* end = nullptr;

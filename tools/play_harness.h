@@ -3,7 +3,8 @@
 // [--login-item]` starts the agent; `wait SECONDS` advances time; `quit` and
 // `signal TERM|INT|HUP` end it; a later `launch` starts it again on the same
 // machine. `expect TEXT` / `expect-not TEXT` check the agent's log,
-// `expect-output TEXT` the previous command's output; `mark` starts a new
+// `expect-output TEXT` the previous command's output (for `quit`, `signal`
+// and `wait`: "agent exited with status N" once the agent ended); `mark` starts a new
 // window of log lines for the expectations; `say TEXT` narrates.
 // Every other line is a session command. Main thread.
 #pragma once

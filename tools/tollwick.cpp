@@ -41,11 +41,17 @@ int main() {
   options.logToStderr = true;
   options.live = true;
   options.bundlePath = sim::bundleBesideExecutable();
-  options.onExit = [](int status) {
+  // std::exit skips the session's destructor, which joins the threads it
+  // started; join them here (termination has stopped the taps' run loops) so
+  // that none ends the process finished but unjoined.
+  sim::Session* running = nullptr;
+  options.onExit = [&running](int status) {
+    if (running) running->threads.joinAll();
     std::fflush(nullptr);
     std::exit(status);
   };
   sim::Session session(options);
+  running = &session;
   tools::ControlServer server(session);
   if (!server.start()) std::cerr << "tollwick: no control socket at " << paths.socket << "\n";
   runTollwick(session.platform());

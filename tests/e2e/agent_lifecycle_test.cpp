@@ -1,0 +1,86 @@
+// The agent binary as a person runs it: launch on a fresh session folder,
+// drive it with the client, open it a second time, quit it.
+#include <csignal>
+
+#include "tests/e2e/session_folder_fixture.h"
+
+namespace tollwick::e2e {
+namespace {
+
+constexpr const char* kSwitches = "switches: Precision on, Scroll Wheel on, Buttons on";
+constexpr const char* kPermissions = "permissions: tap=false inputMonitoring=false";
+constexpr const char* kQuit = "quit: macOS' own pointer settings back=true";
+
+using AgentLifecycle = SessionFolderFixture;
+
+TEST_F(AgentLifecycle, LaunchesAnswersAndQuits) {
+  auto agent = startAgent();
+  ASSERT_TRUE(agent->started());
+  ASSERT_TRUE(waitUntilReady(*agent));
+  EXPECT_EQ(countMessage(agent->err(), kSwitches), 1);
+  EXPECT_EQ(countMessage(systemLog(), kSwitches), 1);
+  EXPECT_EQ(countMessage(agent->err(), kPermissions), 1);
+  EXPECT_EQ(countMessage(systemLog(), kPermissions), 1);
+
+  auto state = client({"state"});
+  EXPECT_EQ(state.status, 0) << state.err;
+  EXPECT_NE(state.out.find("status item: visible"), std::string::npos) << state.out;
+  EXPECT_NE(state.out.find("frontmost: com.apple.finder"), std::string::npos) << state.out;
+
+  auto quit = client({"quit"});
+  EXPECT_EQ(quit.status, 0) << quit.err;
+  EXPECT_EQ(agent->wait(kDeadline), 0) << agent->err();
+  EXPECT_EQ(countMessage(agent->err(), kQuit), 1) << agent->err();
+  EXPECT_EQ(countMessage(systemLog(), kQuit), 1);
+}
+
+// The wheel path on the real clock: the tap thread rewrites a notch on its way
+// to the frontmost application.
+TEST_F(AgentLifecycle, LiveNotchReachesTheApplicationAsThreeLines) {
+  auto agent = startAgent();
+  ASSERT_TRUE(waitUntilReady(*agent));
+  ASSERT_EQ(client({"grant", "accessibility"}).status, 0);
+  ASSERT_TRUE(eventually([&] { return logged(*agent, "event tap on"); })) << agent->err();
+  ASSERT_EQ(client({"app", "com.apple.Safari"}).status, 0);
+  ASSERT_EQ(client({"scroll", "-1"}).status, 0);
+
+  nlohmann::json events;
+  EXPECT_TRUE(eventually([&] {
+    events = clientJson({"events", "com.apple.Safari", "--json"});
+    return !events.empty();
+  }));
+  ASSERT_EQ(events.size(), 1u) << events.dump(2);
+  EXPECT_EQ(events[0]["fields"]["11"], -3);
+  EXPECT_EQ(events[0]["fields"]["93"], -3.0);
+  EXPECT_EQ(events[0]["fields"]["96"], -30);
+  ASSERT_EQ(client({"quit"}).status, 0);
+  EXPECT_EQ(agent->wait(kDeadline), 0) << agent->err();
+}
+
+// The second launch tells the first one it was opened again: the first shows
+// its item (clearing "HiddenFromMenuBar", which the agent does not observe
+// otherwise) and logs nothing new; the second exits at once.
+TEST_F(AgentLifecycle, SecondLaunchReopensTheRunningAgent) {
+  auto agent = startAgent();
+  ASSERT_TRUE(waitUntilReady(*agent));
+  auto hide = client({"defaults", "write", "HiddenFromMenuBar", "-bool", "true"});
+  ASSERT_EQ(hide.status, 0) << hide.err;
+  ASSERT_EQ(clientJson({"defaults", "read", "HiddenFromMenuBar", "--json"}), true);
+  std::string before = agent->err();
+
+  auto second = startAgent();
+  EXPECT_EQ(second->wait(kDeadline), 0) << second->err();
+  EXPECT_EQ(second->err(), "");
+  EXPECT_TRUE(eventually([&] {
+    return clientJson({"defaults", "read", "HiddenFromMenuBar", "--json"}) == false;
+  }));
+  EXPECT_EQ(clientJson({"state", "--json"})["statusItem"], "visible");
+  EXPECT_TRUE(agent->running());
+  EXPECT_EQ(agent->err(), before);
+
+  ASSERT_TRUE(agent->signal(SIGTERM));
+  EXPECT_EQ(agent->wait(kDeadline), 0);
+}
+
+}  // namespace
+}  // namespace tollwick::e2e
