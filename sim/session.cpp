@@ -97,6 +97,8 @@ Session::Session(SessionOptions options)
       platform_{clock,     mainLoop,    threads,     signals,    log,         windowServer,
                 textInput, hid,         application, workspace,  distributed, appleEvents,
                 defaults,  preferences, bundle,      loginItems, system,      statusBar} {
+  if (clock.isVirtual() && options_.virtualStartNanos)
+    clock.setVirtualNow(options_.virtualStartNanos);
   loadMachine();
   wire();
   if (options_.live) defaults.startWatching();

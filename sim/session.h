@@ -33,6 +33,9 @@ namespace tollwick::sim {
 struct SessionOptions {
   std::string home;  // the session folder
   SessionClock::Mode clockMode = SessionClock::Mode::virtualTime;
+  // Virtual clock: the uptime to start at (0: the clock's own start), so a
+  // relaunched scripted agent goes on from where the last one ended.
+  std::uint64_t virtualStartNanos = 0;
   bool logToStderr = false;
   // A running agent: real signal handlers, the application's run() blocks,
   // and preference files written by other processes are watched.
@@ -104,6 +107,7 @@ class Session {
   // Virtual clock: run due main-queue work, or move time forward.
   void drain() { mainLoop.drain(); }
   void advance(std::uint64_t nanos) { mainLoop.advance(nanos); }
+  std::uint64_t now() const { return clock.uptimeNanos(); }
 
  private:
   SessionOptions options_;

@@ -45,6 +45,7 @@ sim::Session& PlayHarness::session() {
     sim::SessionOptions options;
     options.home = home_;
     options.bundlePath = bundlePath_;
+    options.virtualStartNanos = lastUptime_;
     options.onExit = [this](int status) {
       exited_ = true;
       std::string text = "agent exited with status " + std::to_string(status) + "\n";
@@ -65,6 +66,7 @@ sim::Session& PlayHarness::session() {
 void PlayHarness::settle() {
   if (session_) session_->drain();
   if (exited_) {
+    lastUptime_ = session_->now();
     agent_.reset();
     session_.reset();
     exited_ = false;

@@ -44,6 +44,7 @@ class PlayHarness {
   std::unique_ptr<sim::Session> session_;
   std::unique_ptr<AppDelegate> agent_;
   bool exited_ = false;
+  std::uint64_t lastUptime_ = 0;  // where the next session's clock starts
   std::string lastOutput_;
   // Messages since the last mark, across launches; any thread may log.
   std::mutex loggedMutex_;

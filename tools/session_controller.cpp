@@ -210,6 +210,7 @@ CommandResult SessionController::state(const Args& a) {
   for (auto& [id, d] : devices) j["devices"].push_back(d);
   auto item = s.statusBar.item();
   j["statusItem"] = item ? json(item->isVisible() ? "visible" : "hidden") : json("none");
+  j["menuOpenings"] = item ? item->menuOpenings() : 0;
   s.defaults.synchronize();
   platform::Dict stored;
   for (auto& [key, value] : s.defaults.snapshot()) stored[key] = value;
@@ -225,7 +226,12 @@ CommandResult SessionController::state(const Args& a) {
     out << "  " << id << " " << d["kind"].get<std::string>() << " \""
         << d["product"].get<std::string>() << "\" (" << d["services"].size() << " service"
         << (d["services"].size() == 1 ? "" : "s") << ")\n";
-  out << "status item: " << j["statusItem"].get<std::string>() << "\n";
+  out << "status item: " << j["statusItem"].get<std::string>();
+  if (item) {
+    int n = item->menuOpenings();
+    out << " (menu opened " << (n == 1 ? std::string("once") : std::to_string(n) + " times") << ")";
+  }
+  out << "\n";
   out << "defaults:" << (stored.empty() ? " (none)" : "") << "\n";
   for (auto& [key, value] : stored)
     out << "  " << key << " = " << value.describe() << " (" << typeName(value) << ")\n";
