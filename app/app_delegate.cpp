@@ -170,14 +170,12 @@ void AppDelegate::accessibilityChanged() {
 // The keyboard layout matters only to the side-button shortcuts.
 void AppDelegate::keyboardLayoutChanged() {}
 
-void AppDelegate::observeValue(const std::string& keyPath, const platform::KeyValueChange& change,
-                               void*) {
+void AppDelegate::observeValue(const std::string& keyPath, const platform::KeyValueChange&, void*) {
+  // Any thread: only note which key changed and hand the work to the main thread.
   bool isMeasure = keyPath == "Measure";
-  bool carriesNew = change.newValue && !change.newValue->isNull();
-  os_.mainQueue.async([this, isMeasure, carriesNew] {
+  os_.mainQueue.async([this, isMeasure] {
+    // A new "Measure" value will start a measurement once Tollwick has one.
     if (!isMeasure) applySwitches(true);
-    // A new "Measure" value starts a measurement once that feature exists.
-    (void)carriesNew;
   });
 }
 
