@@ -211,6 +211,7 @@ CommandResult SessionController::state(const Args& a) {
   auto item = s.statusBar.item();
   j["statusItem"] = item ? json(item->isVisible() ? "visible" : "hidden") : json("none");
   j["menuOpenings"] = item ? item->menuOpenings() : 0;
+  j["openedURLs"] = s.workspace.openedURLs();
   s.defaults.synchronize();
   platform::Dict stored;
   for (auto& [key, value] : s.defaults.snapshot()) stored[key] = value;
@@ -232,6 +233,7 @@ CommandResult SessionController::state(const Args& a) {
     out << " (menu opened " << (n == 1 ? std::string("once") : std::to_string(n) + " times") << ")";
   }
   out << "\n";
+  for (auto& url : s.workspace.openedURLs()) out << "opened: " << url << "\n";
   out << "defaults:" << (stored.empty() ? " (none)" : "") << "\n";
   for (auto& [key, value] : stored)
     out << "  " << key << " = " << value.describe() << " (" << typeName(value) << ")\n";
