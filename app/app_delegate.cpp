@@ -87,13 +87,16 @@ PointerMode AppDelegate::chosenMode() {
 
 void AppDelegate::applySwitches(bool force) {
   auto& defaults = os_.defaults;
-  tap.setScroll(readScroll(defaults));
-  tap.setButtons(readButtons(defaults));
+  // Read once, so that the tap and the logged text agree.
+  const bool scroll = readScroll(defaults);
+  const bool buttons = readButtons(defaults);
+  tap.setScroll(scroll);
+  tap.setButtons(buttons);
   tap.update();
   if (force || pointerPending) pointerPending = !pointer.apply(chosenMode());
 
-  std::string switchesText = modeLabel(defaults) + ", Scroll Wheel " + onOff(readScroll(defaults)) +
-                             ", Buttons " + onOff(readButtons(defaults));
+  std::string switchesText =
+      modeLabel(defaults) + ", Scroll Wheel " + onOff(scroll) + ", Buttons " + onOff(buttons);
   if (switchesText != loggedSwitches) {
     loggedSwitches = switchesText;
     appLogger_->info("switches: %{public}s", {switchesText});

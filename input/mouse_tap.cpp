@@ -125,7 +125,7 @@ void MouseTap::setFrontmostApp(std::optional<std::string> bundleId) {
     std::lock_guard hold(lock);
     switches.frontmostApp.swap(value);
   }
-  // The old name is released here, outside the lock.
+  // The old name goes outside the lock, with whichever side drops it last.
 }
 
 void MouseTap::setBrackets(std::optional<Brackets> brackets) {

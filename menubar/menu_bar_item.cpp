@@ -26,10 +26,6 @@ void MenuBarItem::setVisible(bool visible) {
   item_->setVisible(visible);
 }
 
-bool MenuBarItem::isVisible() const {
-  return item_->isVisible();
-}
-
 void MenuBarItem::click() {
   if (auto* button = item_->button()) button->performClick();
 }

@@ -20,7 +20,6 @@ class MenuBarItem {
   // Updates the icon when the enabled state differs from what it last showed.
   void showEnabled(bool enabled);
   void setVisible(bool visible);
-  bool isVisible() const;
   // Clicks the status item's button, which opens its menu; an item without a
   // button is not clicked.
   void click();

@@ -119,6 +119,8 @@ void Session::wire() {
   permissions.addListener([this](Permission p, bool) {
     if (p == Permission::accessibility) distributed.post("com.apple.accessibility.api");
   });
+  // The HID state lives outside the agent: every accepted write is on disk at
+  // once, so a killed agent leaves behind exactly what it had installed.
   hid.setChangeListener([this] { saveMachine(); });
   application.setOnActivate([this] { workspace.activate(std::string(kAppDomain)); });
 }
@@ -151,8 +153,11 @@ void Session::loadMachine() {
       for (auto& app : *apps->asArray()) running.push_back(textOrNone(&app));
     workspace.restore(running, textOrNone(platform::find(state, "frontmost")));
     if (auto layout = textOrNone(platform::find(state, "layout"))) textInput.selectLayout(*layout);
-    if (auto* login = platform::find(state, "loginItem"); login && login->asInteger())
-      loginItems.setStatus(static_cast<platform::LoginItemStatus>(*login->asInteger()));
+    if (auto* login = platform::find(state, "loginItem"); login && login->asInteger()) {
+      auto status = *login->asInteger();
+      if (status >= 0 && status <= int(platform::LoginItemStatus::notFound))
+        loginItems.setStatus(static_cast<platform::LoginItemStatus>(status));
+    }
   }
   loading_ = false;
   saveMachine();

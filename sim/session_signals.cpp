@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <thread>
 
@@ -29,14 +30,14 @@ class SessionSignals::Source : public platform::SignalSource {
     if (owner_.catchReal_) owner_.installRealHandler(signo_);
   }
   int signo() const { return signo_; }
-  bool resumed() const { return resumed_; }
+  bool resumed() const { return resumed_.load(); }
   const std::function<void()>& handler() const { return handler_; }
 
  private:
   SessionSignals& owner_;
   int signo_;
   std::function<void()> handler_;
-  bool resumed_ = false;
+  std::atomic<bool> resumed_{false};  // read by the signal reader thread
 };
 
 SessionSignals::SessionSignals(platform::MainQueue& mainQueue, bool catchReal)
@@ -81,7 +82,12 @@ void SessionSignals::installRealHandler(int signo) {
     std::lock_guard lock(mutex_);
     if (!readerStarted_) {
       readerStarted_ = true;
-      if (pipe2(gSignalPipe, O_CLOEXEC) != 0) return;
+      if (pipe2(gSignalPipe, O_CLOEXEC) != 0) {
+        // Without the pipe the signal would be lost: let it end the process as usual.
+        std::signal(signo, SIG_DFL);
+        readerStarted_ = false;
+        return;
+      }
       // Lives until the process ends, like the sources.
       std::thread([this, fd = gSignalPipe[0]] {
         unsigned char byte;

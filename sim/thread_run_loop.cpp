@@ -59,6 +59,7 @@ void ThreadRunLoop::run() {
   sources_.clear();
   auto leftover = std::move(blocks_);
   blocks_.clear();
+  pending_.store(0, std::memory_order_relaxed);
   lock.unlock();
   for (auto& block : leftover) block();
   for (auto& s : sources)

@@ -11,8 +11,16 @@ namespace tollwick::tools {
 
 using nlohmann::json;
 
+namespace {
+// Text that is not UTF-8 (a byte string from argv or a settings file) is sent
+// with replacement characters rather than ending the process.
+std::string dumpLine(const json& j) {
+  return j.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+}  // namespace
+
 std::string encodeRequest(const std::vector<std::string>& args) {
-  return json(args).dump() + "\n";
+  return dumpLine(json(args));
 }
 
 std::optional<std::vector<std::string>> decodeRequest(const std::string& text) {
@@ -27,16 +35,20 @@ std::optional<std::vector<std::string>> decodeRequest(const std::string& text) {
 }
 
 std::string encodeReply(const CommandResult& r) {
-  return json{{"status", r.status}, {"out", r.out}, {"err", r.err}}.dump() + "\n";
+  return dumpLine(json{{"status", r.status}, {"out", r.out}, {"err", r.err}});
 }
 
 std::optional<CommandResult> decodeReply(const std::string& text) {
   auto j = json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j["status"].is_number_integer()) return std::nullopt;
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  auto status = j.find("status"), out = j.find("out"), err = j.find("err");
+  if (status == j.end() || !status->is_number_integer() || out == j.end() || !out->is_string() ||
+      err == j.end() || !err->is_string())
+    return std::nullopt;
   CommandResult r;
-  r.status = j["status"].get<int>();
-  r.out = j.value("out", "");
-  r.err = j.value("err", "");
+  r.status = status->get<int>();
+  r.out = out->get<std::string>();
+  r.err = err->get<std::string>();
   return r;
 }
 
@@ -73,6 +85,9 @@ std::optional<CommandResult> sendCommand(const std::string& socketPath,
   std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return std::nullopt;
+  // Generous: a command runs on the agent's main thread after what is queued there.
+  const timeval timeout{30, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   std::optional<CommandResult> reply;
   if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
       writeAll(fd, encodeRequest(args))) {

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <future>
 
@@ -16,7 +17,9 @@ namespace tollwick::tools {
 
 namespace {
 constexpr std::size_t kRequestLimit = 64 * 1024;
-}
+// A client that connects and says nothing must not hold the socket.
+constexpr timeval kRequestTimeout{2, 0};
+}  // namespace
 
 ControlServer::ControlServer(sim::Session& session) : session_(session), controller_(session) {}
 
@@ -49,6 +52,7 @@ bool ControlServer::start() {
 
 void ControlServer::stop() {
   if (!thread_.joinable()) return;
+  stopping_.store(true);
   std::uint64_t one = 1;
   [[maybe_unused]] auto n = write(wakeFd_, &one, sizeof one);
   thread_.join();
@@ -80,15 +84,22 @@ void ControlServer::handle(int client) {
     writeAll(client, encodeReply({1, "", "refused: the session belongs to another user", {}}));
     return;
   }
+  setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &kRequestTimeout, sizeof kRequestTimeout);
+  setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &kRequestTimeout, sizeof kRequestTimeout);
   auto line = readLine(client, kRequestLimit);
   auto args = line ? decodeRequest(*line) : std::nullopt;
   if (!args) {
     writeAll(client, encodeReply({2, "", "malformed request", {}}));
     return;
   }
-  std::promise<CommandResult> promise;
-  auto future = promise.get_future();
-  session_.mainLoop.async([&] { promise.set_value(controller_.run(*args)); });
+  // Shared with the main-thread block, which may outlive this wait when the
+  // agent is ending.
+  auto promise = std::make_shared<std::promise<CommandResult>>();
+  auto future = promise->get_future();
+  session_.mainLoop.async(
+      [this, promise, args = std::move(*args)] { promise->set_value(controller_.run(args)); });
+  while (future.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+    if (stopping_.load()) return;
   CommandResult result = future.get();
   writeAll(client, encodeReply(result));
   if (result.afterReply) result.afterReply();

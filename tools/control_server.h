@@ -32,6 +32,7 @@ class ControlServer {
   int listenFd_ = -1;
   int wakeFd_ = -1;
   std::thread thread_;
+  std::atomic<bool> stopping_{false};
 };
 
 }  // namespace tollwick::tools

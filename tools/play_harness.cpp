@@ -90,8 +90,11 @@ int PlayHarness::runLine(const std::string& line) {
   auto words = splitWords(line);
   if (words.empty() || words[0][0] == '#') return 0;
   const std::string& c = words[0];
-  std::string rest = line.substr(line.find(c) + c.size());
-  rest.erase(0, rest.find_first_not_of(" \t"));
+  // The text after the first word, as written.
+  std::string rest;
+  auto first = line.find_first_not_of(" \t");
+  auto gap = line.find_first_of(" \t", first);
+  if (gap != std::string::npos) rest = line.substr(line.find_first_not_of(" \t", gap));
   if (c == "say") {
     out_ << "\n## " << rest << "\n";
     return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -52,7 +53,7 @@ std::optional<double> parseReal(const std::string& s) {
   if (s.empty()) return std::nullopt;
   char* end = nullptr;
   double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size()) return std::nullopt;
+  if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 
@@ -97,8 +98,9 @@ const char* kindName(SessionHid::DeviceKind kind) {
   return SessionHid::kindName(kind);
 }
 
+// Text that is not UTF-8 is shown with replacement characters.
 std::string dump(const json& j) {
-  return j.dump(2) + "\n";
+  return j.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 // The fields that Tollwick reads or writes, keyed by field number; zero
@@ -347,7 +349,7 @@ CommandResult SessionController::events(const Args& a) {
   for (auto& e : list) {
     out << "  type " << e["type"].get<std::uint32_t>();
     for (auto& [field, value] : e["fields"].items())
-      if (value != 0) out << " " << field << "=" << value.dump();
+      if (value != 0) out << " " << field << "=" << value.dump();  // numbers only
     if (e["flags"].get<std::uint64_t>())
       out << " flags=0x" << std::hex << e["flags"].get<std::uint64_t>() << std::dec;
     out << "\n";
@@ -419,7 +421,8 @@ CommandResult SessionController::disableTap(const Args& a) {
   if (a.size() != 3 || (a[2] != "timeout" && a[2] != "user-input"))
     return malformed("usage: disable-tap ID timeout|user-input");
   auto id = parseInt(a[1]);
-  if (!id) return malformed("not a tap id: " + a[1]);
+  if (!id || *id < 1 || *id > std::numeric_limits<int>::max())
+    return malformed("not a tap id: " + a[1]);
   auto reason = a[2] == "timeout" ? TapDisableReason::timeout : TapDisableReason::userInput;
   if (!session_.windowServer.disableTap(int(*id), reason)) return fail(1, "no tap " + a[1]);
   return done();

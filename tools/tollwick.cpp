@@ -13,24 +13,15 @@
 
 #include "app/tollwick_app.h"
 #include "sim/session.h"
+#include "tools/agent_lock.h"
 #include "tools/control_client.h"
 #include "tools/control_server.h"
-
-namespace {
-
-// Held for the life of the process; the kernel drops it when the process ends.
-bool takeAgentLock(const std::string& path) {
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
-}
-
-}  // namespace
 
 int main() {
   using namespace tollwick;
   std::string home = sim::defaultSessionHome();
   sim::SessionPaths paths(home);
-  if (!takeAgentLock(paths.agentLock)) {
+  if (!tools::takeAgentLock(paths.agentLock)) {
     if (!tools::sendCommand(paths.socket, {"reopen"}))
       std::cerr << "tollwick: another agent holds " << home << " but does not answer\n";
     return 0;

@@ -10,6 +10,7 @@
 
 #include "sim/plist_file.h"
 #include "sim/session.h"
+#include "tools/agent_lock.h"
 #include "tools/control_client.h"
 #include "tools/play_harness.h"
 #include "tools/session_controller.h"
@@ -47,10 +48,19 @@ int main(int argc, char** argv) {
       std::cerr << "tollwick-session: usage: play FILE\n";
       return 2;
     }
+    if (tools::agentLockHeld(paths.agentLock)) {
+      std::cerr << "tollwick-session: an agent runs in " << paths.home
+                << "; play a scripted session in another TOLLWICK_HOME\n";
+      return 2;
+    }
     tools::PlayHarness harness(paths.home, sim::bundleBesideExecutable(), std::cout, std::cerr);
     return harness.runFile(args[1]);
   }
   if (auto reply = tools::sendCommand(paths.socket, args)) return report(*reply);
+  if (tools::agentLockHeld(paths.agentLock)) {
+    std::cerr << "tollwick-session: the agent in " << paths.home << " does not answer\n";
+    return 2;
+  }
   if (tools::SessionController::isFileCommand(args)) return runWithoutAgent(paths, args);
   if (tools::SessionController::isInspection(args)) return runWithoutAgent(paths, args);
   std::cerr << "tollwick-session: no agent is running in " << paths.home << "\n";
