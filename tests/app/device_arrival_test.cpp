@@ -64,17 +64,19 @@ class TerminationSignalsTest : public testing::AgentFixture,
 
 TEST_P(TerminationSignalsTest, EndsTheAgentThroughItsTermination) {
   launch();
+  auto curvesOf = [&](const std::string& product) {
+    for (auto& service : session->hid.services())
+      if (service.product == product)
+        if (auto* v = platform::find(service.properties, "UserPointerAccelCurvesKey")) return *v;
+    return platform::Value();
+  };
+  ASSERT_FALSE(curvesOf("USB Optical Mouse").asArray()->empty());
   EXPECT_TRUE(session->signals.ignored(GetParam()));
   session->deliverSignal(GetParam());
   session->drain();
   EXPECT_EQ(exitStatus, 0);
   EXPECT_EQ(count("quit: macOS' own pointer settings back=true"), 1);
-  for (auto& service : session->hid.services()) {
-    auto* curves = platform::find(service.properties, "UserPointerAccelCurvesKey");
-    if (curves) {
-      EXPECT_TRUE(curves->asArray()->empty()) << service.product;
-    }
-  }
+  EXPECT_EQ(curvesOf("USB Optical Mouse"), platform::Value(platform::Array{}));
 }
 
 INSTANTIATE_TEST_SUITE_P(TermIntHup, TerminationSignalsTest,

@@ -101,7 +101,10 @@ TEST_F(ObserversTest, EachAccessibilityNotificationAppliesHalfASecondLater) {
   // A refused property keeps the installation pending, so every apply,
   // forced or not, tries again and logs the refusal.
   resetCurvesFromOutside();
-  session->hid.fault(3, "UserPointerAccelCurvesKey", sim::SessionHid::Fault::refuse);
+  std::uint64_t mouse = 0;
+  for (auto& service : session->hid.services())
+    if (service.product == "USB Optical Mouse") mouse = service.deviceId;
+  session->hid.fault(mouse, "UserPointerAccelCurvesKey", sim::SessionHid::Fault::refuse);
   agent->applySwitches(true);
   ASSERT_TRUE(agent->pointerPending);
   clearLog();

@@ -246,7 +246,17 @@ TEST_F(PointerAccelerationTest, TuningSettingsReachTheInstalledCurves) {
   defaults.setObject("SpeedScale", Value(2.0));
   defaults.setObject("PointerSpeed", Value(1.5));
   EXPECT_TRUE(pointer.apply(PointerMode::precision));
-  EXPECT_EQ(property(mouse, kCurvesKey), curvesValue(makeCurves(true, Tuning{2, 1.5})));
+  auto installed = property(mouse, kCurvesKey);
+  ASSERT_TRUE(installed && installed->asArray() && installed->asArray()->size() == 10u);
+  // The 1.0 slider row, as the tuning table gives it for "SpeedScale" 2 and "PointerSpeed" 1.5.
+  const Value& row = (*installed->asArray())[5];
+  EXPECT_EQ(row, Value(platform::Dict{{"HIDAccelIndex", Value(65536)},
+                                      {"HIDAccelTangentSpeedLinear", Value(380109)},
+                                      {"HIDAccelTangentSpeedParabolicRoot", Value(655360000)},
+                                      {"HIDAccelGainLinear", Value(197645)},
+                                      {"HIDAccelGainParabolic", Value(84697)},
+                                      {"HIDAccelGainCubic", Value(-42346)},
+                                      {"HIDAccelGainQuartic", Value(26761)}}));
 }
 
 TEST_F(PointerAccelerationTest, DescribeValueReadsTheSliderThroughThePreferences) {

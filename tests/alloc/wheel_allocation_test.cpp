@@ -55,7 +55,11 @@ int allocationsDuring(const std::function<void()>& work) {
 
 TEST(WheelAllocationTest, WheelPathAndTapCallbackAllocateNothing) {
   // The counter does see an allocation.
-  EXPECT_EQ(allocationsDuring([] { std::string text(100, 'x'); }), 1);
+  EXPECT_EQ(allocationsDuring([] {
+              std::string text(100, 'x');
+              asm volatile("" : : "g"(text.data()) : "memory");  // keep the allocation
+            }),
+            1);
 
   testing::TapSession s;
   MouseTap mouseTap(s.server, s.threads, s.logger);
