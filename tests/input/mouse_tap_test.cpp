@@ -197,7 +197,9 @@ TEST_F(MouseTapTest, EveryNotchScrollsThreeLinesTheWindowsWayAndTrackpadsPass) {
 TEST_F(MouseTapTest, WheelSwitchOffLeavesWheelEventsAlone) {
   mouseTap.update();
   set(false, true);
-  // Before update replaces the tap, a wheel event still reaches the handler.
+  // Before update replaces the tap, a wheel event still reaches the handler,
+  // which now passes it unchanged (rewritten it would be 3 lines).
+  ASSERT_EQ(mouseTap.currentTapMask(), 0x6400000u);
   s.server.setNaturalScrolling([] { return false; });
   EXPECT_EQ(notchAway(), 1);
   mouseTap.update();
