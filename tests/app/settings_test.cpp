@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/session_defaults.h"
-#include "sim/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tollwick {
 namespace {

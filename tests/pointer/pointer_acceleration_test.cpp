@@ -13,7 +13,7 @@
 #include "sim/session_hid.h"
 #include "sim/session_log.h"
 #include "sim/session_preferences.h"
-#include "sim/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tollwick {
 namespace {

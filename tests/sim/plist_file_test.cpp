@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "sim/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tollwick::sim {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "sim/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tollwick::sim {
 namespace {

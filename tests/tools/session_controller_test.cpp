@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sim/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tollwick::tools {
 namespace {
