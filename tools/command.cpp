@@ -1,0 +1,110 @@
+#include "tools/command.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace tollwick::tools {
+
+using nlohmann::json;
+
+CommandResult fail(int status, std::string message) {
+  CommandResult r;
+  r.status = status;
+  r.err = std::move(message);
+  return r;
+}
+
+CommandResult malformed(const std::string& message) {
+  return fail(2, message);
+}
+
+CommandResult done(std::string out) {
+  CommandResult r;
+  r.out = std::move(out);
+  return r;
+}
+
+bool hasFlag(const Args& a, const char* flag) {
+  return std::find(a.begin(), a.end(), flag) != a.end();
+}
+
+Args withoutFlag(Args a, const char* flag) {
+  a.erase(std::remove(a.begin(), a.end(), flag), a.end());
+  return a;
+}
+
+std::optional<long long> parseInt(const std::string& s) {
+  long long v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<double> parseReal(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<platform::Value> parseTypedValue(const std::string& type, const std::string& text) {
+  if (type == "-bool") {
+    std::string t = text;
+    std::transform(t.begin(), t.end(), t.begin(), ::tolower);
+    if (t == "true" || t == "yes" || t == "1") return platform::Value(true);
+    if (t == "false" || t == "no" || t == "0") return platform::Value(false);
+    return std::nullopt;
+  }
+  if (type == "-float") {
+    if (auto v = parseReal(text)) return platform::Value(*v);
+    return std::nullopt;
+  }
+  if (type == "-int") {
+    if (auto v = parseInt(text)) return platform::Value(*v);
+    return std::nullopt;
+  }
+  if (type == "-string") return platform::Value(text);
+  return std::nullopt;
+}
+
+json toJson(const platform::Value& v) {
+  struct V {
+    json operator()(std::monostate) const { return nullptr; }
+    json operator()(bool b) const { return b; }
+    json operator()(std::int64_t i) const { return i; }
+    json operator()(double d) const { return std::isfinite(d) ? json(d) : json(nullptr); }
+    json operator()(const std::string& s) const { return s; }
+    json operator()(const platform::Data& d) const { return json::binary(d); }
+    json operator()(const platform::Array& a) const {
+      json out = json::array();
+      for (auto& e : a) out.push_back(toJson(e));
+      return out;
+    }
+    json operator()(const platform::Dict& d) const {
+      json out = json::object();
+      for (auto& [k, e] : d) out[k] = toJson(e);
+      return out;
+    }
+  };
+  return std::visit(V{}, v.v);
+}
+
+std::string typeName(const platform::Value& v) {
+  if (v.isBool()) return "boolean";
+  if (v.isInteger()) return "integer";
+  if (v.isReal()) return "real";
+  if (v.isString()) return "string";
+  if (v.isArray()) return "array";
+  if (v.isDict()) return "dictionary";
+  if (v.isData()) return "data";
+  return "null";
+}
+
+std::string dump(const json& j) {
+  return j.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace tollwick::tools

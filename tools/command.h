@@ -1,0 +1,63 @@
+// What every session command shares: its result, the table that names it, and
+// the small parsers and printers the command files use. Main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/value.h"
+#include "sim/session.h"
+
+namespace tollwick::tools {
+
+struct CommandResult {
+  int status = 0;  // 0 done, 1 failed, 2 malformed
+  std::string out;
+  std::string err;  // one line
+  // Runs after the reply has been sent (quit).
+  std::function<void()> afterReply;
+};
+
+using Args = std::vector<std::string>;
+
+struct Command {
+  std::function<CommandResult(sim::Session&, const Args&)> run;
+  std::string usage;  // one clause of the help text
+  // Whether these arguments only read the machine, and so also work from the
+  // saved state when no agent runs. None: never.
+  std::function<bool(const Args&)> inspects;
+};
+
+// Keyed by the command's first word.
+using CommandTable = std::map<std::string, Command>;
+
+// Each area adds its commands; one file an area under tools/commands/.
+void addStateCommands(CommandTable& table);
+void addSettingsCommands(CommandTable& table);
+void addInputCommands(CommandTable& table);
+void addMachineCommands(CommandTable& table);
+void addDeviceCommands(CommandTable& table);
+
+CommandResult fail(int status, std::string message);
+CommandResult malformed(const std::string& message);
+CommandResult done(std::string out = {});
+
+bool hasFlag(const Args& a, const char* flag);
+Args withoutFlag(Args a, const char* flag);
+std::optional<long long> parseInt(const std::string& s);
+// Finite numbers only.
+std::optional<double> parseReal(const std::string& s);
+// Parses "-bool|-float|-int|-string VALUE" into a value; none when malformed.
+std::optional<platform::Value> parseTypedValue(const std::string& type, const std::string& text);
+
+nlohmann::json toJson(const platform::Value& v);
+std::string typeName(const platform::Value& v);
+// Pretty JSON with a newline; text that is not UTF-8 shows replacement characters.
+std::string dump(const nlohmann::json& j);
+
+}  // namespace tollwick::tools

@@ -1,0 +1,83 @@
+// Devices the user plugs in and pulls out, and the faults a device or the
+// HID event system can show.
+#include "tools/command.h"
+
+namespace tollwick::tools {
+
+using namespace tollwick::sim;
+
+namespace {
+
+CommandResult connect(Session& s, const Args& a) {
+  if (a.size() < 2) return malformed("usage: connect mouse|trackpad|keyboard [options]");
+  auto kind = SessionHid::kindFromName(a[1]);
+  if (!kind) return malformed("unknown device kind '" + a[1] + "'");
+  SessionHid::DeviceOptions options;
+  for (size_t i = 2; i < a.size(); i += 2) {
+    if (i + 1 >= a.size()) return malformed(a[i] + " needs a value");
+    const auto& v = a[i + 1];
+    if (a[i] == "--product") {
+      options.product = v;
+    } else if (a[i] == "--services") {
+      auto n = parseInt(v);
+      if (!n || *n < 1 || *n > 16) return malformed("--services takes 1 to 16");
+      options.services = int(*n);
+    } else if (a[i] == "--click-time") {
+      auto n = parseInt(v);
+      if (!n || *n < 0) return malformed("--click-time takes nanoseconds");
+      options.clickTime = *n;
+    } else {
+      return malformed("unknown option '" + a[i] + "'");
+    }
+  }
+  return done(std::to_string(s.hid.connect(*kind, options)) + "\n");
+}
+
+CommandResult disconnect(Session& s, const Args& a) {
+  if (a.size() != 2) return malformed("usage: disconnect ID");
+  auto id = parseInt(a[1]);
+  if (!id) return malformed("not a device id: " + a[1]);
+  if (!s.hid.disconnect(std::uint64_t(*id))) return fail(1, "no device " + a[1]);
+  return done();
+}
+
+CommandResult fault(Session& s, const Args& a) {
+  auto& hid = s.hid;
+  if (a.size() == 3 && a[1] == "monitor-client" && (a[2] == "refuse" || a[2] == "allow")) {
+    hid.setMonitorClientRefused(a[2] == "refuse");
+    return done();
+  }
+  if (a.size() == 3 && a[1] == "clear") {
+    auto id = parseInt(a[2]);
+    if (!id) return malformed("not a device id: " + a[2]);
+    if (!hid.clearFaults(std::uint64_t(*id))) return fail(1, "no device " + a[2]);
+    return done();
+  }
+  if (a.size() == 4 && (a[1] == "refuse" || a[1] == "not-kept")) {
+    auto id = parseInt(a[2]);
+    if (!id) return malformed("not a device id: " + a[2]);
+    auto kind = a[1] == "refuse" ? SessionHid::Fault::refuse : SessionHid::Fault::notKept;
+    if (!hid.fault(std::uint64_t(*id), a[3], kind)) return fail(1, "no device " + a[2]);
+    return done();
+  }
+  return malformed(
+      "usage: fault refuse|not-kept ID KEY | fault clear ID | fault monitor-client refuse|allow");
+}
+
+}  // namespace
+
+void addDeviceCommands(CommandTable& table) {
+  table["connect"] = {
+      connect,
+      "connect mouse|trackpad|keyboard [--product NAME] [--services N] [--click-time NS]",
+      {},
+  };
+  table["disconnect"] = {disconnect, "disconnect ID", {}};
+  table["fault"] = {
+      fault,
+      "fault refuse|not-kept ID KEY, fault clear ID, fault monitor-client refuse|allow",
+      {},
+  };
+}
+
+}  // namespace tollwick::tools

@@ -1,0 +1,73 @@
+// The user's hand and the system's input: the wheel and trackpad, the
+// frontmost application, the keyboard layout, taps disabled by the system.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "tools/command.h"
+
+namespace tollwick::tools {
+
+using namespace tollwick::sim;
+
+namespace {
+
+CommandResult scroll(Session& s, const Args& a) {
+  bool trackpad = hasFlag(a, "--trackpad");
+  Args rest = withoutFlag(a, "--trackpad");
+  int spin = 1;
+  auto spinAt = std::find(rest.begin(), rest.end(), "--spin");
+  if (spinAt != rest.end()) {
+    auto n = spinAt + 1 != rest.end() ? parseInt(*(spinAt + 1)) : std::nullopt;
+    if (!n || *n < 1 || *n > 100) return malformed("--spin takes a whole number from 1 to 100");
+    spin = int(*n);
+    rest.erase(spinAt, spinAt + 2);
+  }
+  if (rest.size() < 2 || rest.size() > 3)
+    return malformed("usage: scroll [--trackpad] [--spin N] DY [DX]");
+  auto dy = parseReal(rest[1]);
+  auto dx = rest.size() == 3 ? parseReal(rest[2]) : std::optional<double>(0);
+  if (!dy || !dx || std::abs(*dy) > 1000 || std::abs(*dx) > 1000)
+    return malformed("DY and DX are numbers from -1000 to 1000");
+  if (trackpad)
+    s.windowServer.scrollTrackpad(*dy, *dx);
+  else
+    s.windowServer.scrollWheel(int(std::lround(*dy)), int(std::lround(*dx)), spin);
+  return done();
+}
+
+CommandResult app(Session& s, const Args& a) {
+  if (a.size() != 2) return malformed("usage: app BUNDLE_ID|none");
+  std::optional<std::string> id;
+  if (a[1] != "none") id = a[1];
+  s.bringToFront(id);
+  return done();
+}
+
+CommandResult layout(Session& s, const Args& a) {
+  if (a.size() != 2) return malformed("usage: layout NAME");
+  if (!s.selectLayout(a[1])) return fail(1, "no keyboard layout named '" + a[1] + "'");
+  return done();
+}
+
+CommandResult disableTap(Session& s, const Args& a) {
+  if (a.size() != 3 || (a[2] != "timeout" && a[2] != "user-input"))
+    return malformed("usage: disable-tap ID timeout|user-input");
+  auto id = parseInt(a[1]);
+  if (!id || *id < 1 || *id > std::numeric_limits<int>::max())
+    return malformed("not a tap id: " + a[1]);
+  auto reason = a[2] == "timeout" ? TapDisableReason::timeout : TapDisableReason::userInput;
+  if (!s.windowServer.disableTap(int(*id), reason)) return fail(1, "no tap " + a[1]);
+  return done();
+}
+
+}  // namespace
+
+void addInputCommands(CommandTable& table) {
+  table["scroll"] = {scroll, "scroll [--trackpad] [--spin N] DY [DX]", {}};
+  table["app"] = {app, "app BUNDLE_ID|none", {}};
+  table["layout"] = {layout, "layout NAME", {}};
+  table["disable-tap"] = {disableTap, "disable-tap ID timeout|user-input", {}};
+}
+
+}  // namespace tollwick::tools

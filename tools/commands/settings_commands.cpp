@@ -1,0 +1,90 @@
+// The user's settings and the system preferences, as another process (the
+// `defaults` tool, System Settings) would change them.
+#include <sstream>
+
+#include "tools/command.h"
+
+namespace tollwick::tools {
+
+using namespace tollwick::sim;
+
+namespace {
+
+CommandResult defaults(Session& s, const Args& a) {
+  if (a.size() >= 2 && a[1] == "read") {
+    Args rest = withoutFlag(a, "--json");
+    s.defaults.synchronize();
+    if (rest.size() == 2) {
+      platform::Dict all = s.defaults.snapshot();
+      if (hasFlag(a, "--json")) return done(dump(toJson(platform::Value(all))));
+      std::ostringstream out;
+      for (auto& [key, value] : all)
+        out << key << " = " << value.describe() << " (" << typeName(value) << ")\n";
+      return done(out.str());
+    }
+    if (rest.size() != 3) return malformed("usage: defaults read [KEY] [--json]");
+    auto value = s.defaults.objectForKey(rest[2]);
+    if (!value) return fail(1, "the key '" + rest[2] + "' does not exist");
+    if (hasFlag(a, "--json")) return done(dump(toJson(*value)));
+    return done(value->describe() + "\n");
+  }
+  if (a.size() == 5 && a[1] == "write") {
+    auto value = parseTypedValue(a[3], a[4]);
+    if (!value) return malformed("unknown type or value: " + a[3] + " " + a[4]);
+    s.writeDefaultFromOutside(a[2], value);
+    return done();
+  }
+  if (a.size() == 3 && a[1] == "delete") {
+    s.writeDefaultFromOutside(a[2], std::nullopt);
+    return done();
+  }
+  return malformed(
+      "usage: defaults read [KEY]|write KEY -bool|-float|-int|-string VALUE|delete KEY");
+}
+
+bool defaultsRead(const Args& a) {
+  return a.size() >= 2 && a[1] == "read";
+}
+
+CommandResult pref(Session& s, const Args& a) {
+  if (a.size() == 5 && a[1] == "write") {
+    if (a[3] != "-bool" && a[3] != "-float") return malformed("unknown type '" + a[3] + "'");
+    auto value = parseTypedValue(a[3], a[4]);
+    if (!value) return malformed("not a value: " + a[4]);
+    s.preferences.set(a[2], *value);
+    return done();
+  }
+  if (a.size() == 3 && a[1] == "delete") {
+    s.preferences.remove(a[2]);
+    return done();
+  }
+  return malformed("usage: pref write KEY -bool|-float VALUE | pref delete KEY");
+}
+
+CommandResult naturalScrolling(Session& s, const Args& a) {
+  if (a.size() != 2 || (a[1] != "on" && a[1] != "off"))
+    return malformed("usage: natural-scrolling on|off");
+  s.setNaturalScrolling(a[1] == "on");
+  return done();
+}
+
+CommandResult debugLog(Session& s, const Args& a) {
+  if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return malformed("usage: debug-log on|off");
+  s.log.setDebugEnabled(a[1] == "on");
+  return done();
+}
+
+}  // namespace
+
+void addSettingsCommands(CommandTable& table) {
+  table["defaults"] = {
+      defaults,
+      "defaults read [KEY]|write KEY -bool|-float|-int|-string VALUE|delete KEY",
+      defaultsRead,
+  };
+  table["pref"] = {pref, "pref write KEY -bool|-float VALUE|delete KEY", {}};
+  table["natural-scrolling"] = {naturalScrolling, "natural-scrolling on|off", {}};
+  table["debug-log"] = {debugLog, "debug-log on|off", {}};
+}
+
+}  // namespace tollwick::tools

@@ -1,0 +1,167 @@
+// Inspection: the machine, what applications received, the taps, the HID
+// services. Each also works from the saved machine when no agent runs.
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+#include "pointer/curve_description.h"
+#include "tools/command.h"
+
+namespace tollwick::tools {
+
+using namespace tollwick::sim;
+using nlohmann::json;
+
+namespace {
+
+bool always(const Args&) {
+  return true;
+}
+
+std::string textOr(const std::optional<std::string>& s, const char* none) {
+  return s ? *s : std::string(none);
+}
+
+CommandResult state(Session& s, const Args& a) {
+  json j;
+  j["frontmost"] = s.workspace.frontmost() ? json(*s.workspace.frontmost()) : json(nullptr);
+  j["permissions"] = {{"accessibility", s.permissions.accessibility()},
+                      {"inputMonitoring", s.permissions.inputMonitoring()}};
+  std::map<std::uint64_t, json> devices;
+  for (auto& svc : s.hid.services()) {
+    auto& d = devices[svc.deviceId];
+    d["id"] = svc.deviceId;
+    d["kind"] = SessionHid::kindName(svc.kind);
+    d["product"] = svc.product;
+    d["services"].push_back(svc.serviceId);
+  }
+  j["devices"] = json::array();
+  for (auto& [id, d] : devices) j["devices"].push_back(d);
+  auto item = s.statusBar.item();
+  j["statusItem"] = item ? json(item->isVisible() ? "visible" : "hidden") : json("none");
+  j["menuOpenings"] = item ? item->menuOpenings() : 0;
+  j["openedURLs"] = s.workspace.openedURLs();
+  s.defaults.synchronize();
+  platform::Dict stored;
+  for (auto& [key, value] : s.defaults.snapshot()) stored[key] = value;
+  j["defaults"] = toJson(platform::Value(stored));
+  if (hasFlag(a, "--json")) return done(dump(j));
+
+  std::ostringstream out;
+  out << "frontmost: " << textOr(s.workspace.frontmost(), "(no bundle identifier)") << "\n";
+  out << "permissions: accessibility=" << (s.permissions.accessibility() ? "granted" : "denied")
+      << " input-monitoring=" << (s.permissions.inputMonitoring() ? "granted" : "denied") << "\n";
+  out << "devices:\n";
+  for (auto& [id, d] : devices)
+    out << "  " << id << " " << d["kind"].get<std::string>() << " \""
+        << d["product"].get<std::string>() << "\" (" << d["services"].size() << " service"
+        << (d["services"].size() == 1 ? "" : "s") << ")\n";
+  out << "status item: " << j["statusItem"].get<std::string>();
+  if (item) {
+    int n = item->menuOpenings();
+    out << " (menu opened " << (n == 1 ? std::string("once") : std::to_string(n) + " times") << ")";
+  }
+  out << "\n";
+  for (auto& url : s.workspace.openedURLs()) out << "opened: " << url << "\n";
+  out << "defaults:" << (stored.empty() ? " (none)" : "") << "\n";
+  for (auto& [key, value] : stored)
+    out << "  " << key << " = " << value.describe() << " (" << typeName(value) << ")\n";
+  return done(out.str());
+}
+
+// The fields that Tollwick reads or writes, keyed by field number; zero
+// fields are left out of the text form but kept in the JSON.
+json eventJson(const ReceivedEvent& e) {
+  json fields{{"3", e.buttonNumber},       {"9", e.keyCode},          {"11", e.deltaAxis1},
+              {"12", e.deltaAxis2},        {"88", e.isContinuous},    {"93", e.fixedPtDeltaAxis1},
+              {"94", e.fixedPtDeltaAxis2}, {"96", e.pointDeltaAxis1}, {"97", e.pointDeltaAxis2},
+              {"99", e.scrollPhase},       {"123", e.momentumPhase}};
+  return {{"type", e.type}, {"flags", e.flags}, {"timestamp", e.timestamp}, {"fields", fields}};
+}
+
+CommandResult events(Session& s, const Args& a) {
+  Args rest = withoutFlag(a, "--json");
+  if (rest.size() > 2) return malformed("usage: events [BUNDLE_ID] [--json]");
+  std::string app = rest.size() == 2 ? rest[1] : s.workspace.frontmostBundle();
+  auto received = s.windowServer.receivedEvents(app);
+  json list = json::array();
+  for (auto& e : received) list.push_back(eventJson(e));
+  if (hasFlag(a, "--json")) return done(dump(list));
+  std::ostringstream out;
+  out << (app.empty() ? "(no bundle identifier)" : app) << " received " << received.size()
+      << " event" << (received.size() == 1 ? "" : "s") << "\n";
+  for (auto& e : list) {
+    out << "  type " << e["type"].get<std::uint32_t>();
+    for (auto& [field, value] : e["fields"].items())
+      if (value != 0) out << " " << field << "=" << value.dump();  // numbers only
+    if (e["flags"].get<std::uint64_t>())
+      out << " flags=0x" << std::hex << e["flags"].get<std::uint64_t>() << std::dec;
+    out << "\n";
+  }
+  return done(out.str());
+}
+
+CommandResult taps(Session& s, const Args& a) {
+  json list = json::array();
+  for (auto& t : s.windowServer.taps())
+    list.push_back({{"id", t.id},
+                    {"mask", t.mask},
+                    {"listenOnly", t.listenOnly},
+                    {"enabled", t.enabled},
+                    {"portValid", t.valid},
+                    {"thread", t.threadName}});
+  if (hasFlag(a, "--json")) return done(dump(list));
+  std::ostringstream out;
+  if (list.empty()) out << "no taps\n";
+  for (auto& t : list) {
+    char mask[32];
+    std::snprintf(mask, sizeof mask, "0x%llX", (unsigned long long)t["mask"].get<std::uint64_t>());
+    out << "tap " << t["id"] << " mask=" << mask
+        << (t["listenOnly"].get<bool>() ? " listen-only" : " active")
+        << (t["enabled"].get<bool>() ? " enabled" : " disabled")
+        << (t["portValid"].get<bool>() ? " port-valid" : " port-invalid") << " thread=\""
+        << t["thread"].get<std::string>() << "\"\n";
+  }
+  return done(out.str());
+}
+
+CommandResult hidState(Session& s, const Args& a) {
+  json list = json::array();
+  std::ostringstream out;
+  for (auto& svc : s.hid.services()) {
+    json usages = json::array();
+    for (auto& [page, usage] : svc.usages) usages.push_back({page, usage});
+    json entry{{"service", svc.serviceId},
+               {"device", svc.deviceId},
+               {"kind", SessionHid::kindName(svc.kind)},
+               {"product", svc.product},
+               {"usages", usages},
+               {"properties", toJson(platform::Value(svc.properties))}};
+    out << "service " << svc.serviceId << " (device " << svc.deviceId << ", "
+        << SessionHid::kindName(svc.kind) << ") \"" << svc.product << "\"\n";
+    for (auto& [key, value] : svc.properties) {
+      std::string text = key == "UserPointerAccelCurvesKey" ? describeValue(value, s.preferences)
+                                                            : "= " + value.describe();
+      out << "  " << key << " " << text << "\n";
+      if (key == "UserPointerAccelCurvesKey") entry["curves"] = text;
+    }
+    list.push_back(entry);
+  }
+  json system = toJson(platform::Value(s.hid.eventSystemProperties()));
+  out << "event system\n";
+  for (auto& [key, value] : s.hid.eventSystemProperties())
+    out << "  " << key << " = " << value.describe() << "\n";
+  if (hasFlag(a, "--json")) return done(dump({{"services", list}, {"eventSystem", system}}));
+  return done(out.str());
+}
+
+}  // namespace
+
+void addStateCommands(CommandTable& table) {
+  table["state"] = {state, "state", always};
+  table["events"] = {events, "events [BUNDLE_ID]", always};
+  table["taps"] = {taps, "taps", always};
+  table["hid"] = {hidState, "hid", always};
+}
+
+}  // namespace tollwick::tools
