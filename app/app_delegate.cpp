@@ -31,8 +31,10 @@ AppDelegate::AppDelegate(platform::Platform& os)
     : os_(os),
       displayName_(readDisplayName(os.bundle)),
       appLogger_(os.log.makeLogger(kBundleIdentifier, "Tollwick")),
+      timeBase_(os.clock),
       pointer(os.hid, os.preferences, os.defaults, appLogger_),
-      tap(os.events, os.threads, appLogger_) {}
+      tap(os.events, os.threads, os.textInput, timeBase_, appLogger_),
+      probe(os.events, os.threads, timeBase_, appLogger_) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
   menuBar = std::make_unique<MenuBarItem>(*this, os_.statusBar, displayName_);
@@ -41,6 +43,11 @@ void AppDelegate::applicationDidFinishLaunching() {
   auto app = os_.workspace.frontmostApplication();
   frontmost = app ? app->bundleIdentifier() : std::nullopt;
   tap.setFrontmostApp(frontmost);
+  tap.refreshBrackets();
+  if (os_.defaults.boolForKey("MeasurePointer")) {
+    probe.start();
+    tap.measuresLatency = true;
+  }
   registerObservers();
   watchDevices();
   catchSignals();
@@ -170,8 +177,9 @@ void AppDelegate::accessibilityChanged() {
   os_.mainQueue.after(kAccessibilityDelayNanos, [this] { applySwitches(false); });
 }
 
-// The keyboard layout matters only to the side-button shortcuts.
-void AppDelegate::keyboardLayoutChanged() {}
+void AppDelegate::keyboardLayoutChanged() {
+  tap.refreshBrackets();
+}
 
 void AppDelegate::observeValue(const std::string& keyPath, const platform::KeyValueChange&, void*) {
   // Any thread: only note which key changed and hand the work to the main thread.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "input/mouse_tap.h"
+#include "input/pointer_probe.h"
+#include "input/time_base.h"
 #include "menubar/menu_bar_item.h"
 #include "platform/platform.h"
 #include "pointer/pointer_acceleration.h"
@@ -54,11 +56,14 @@ class AppDelegate : public platform::ApplicationDelegate, public platform::KeyVa
   // Made once, before any owned object that logs.
   std::string displayName_;
   std::shared_ptr<platform::Logger> appLogger_;
+  // The clock and time base every latency statistic reads.
+  TimeBase timeBase_;
 
  public:
   // Fields, in order.
   PointerAcceleration pointer;
   MouseTap tap;
+  PointerProbe probe;
   std::unique_ptr<MenuBarItem> menuBar;
   std::optional<std::string> frontmost;
   bool pointerPending = false;

@@ -12,6 +12,7 @@
 #include "sim/session_clock.h"
 #include "sim/session_event.h"
 #include "sim/session_log.h"
+#include "sim/session_text_input.h"
 #include "sim/session_threads.h"
 #include "sim/window_server.h"
 
@@ -27,6 +28,8 @@ struct Session {
   sim::SessionLog log{clock, "input_bench", "", false};
   sim::Permissions permissions;
   sim::WindowServer server{permissions, clock};
+  sim::SessionTextInput textInput;
+  TimeBase timeBase{clock};
   sim::SessionThreads threads;
 };
 
@@ -40,7 +43,8 @@ sim::SessionEvent notch() {
 
 void wheel_handle_event(benchmark::State& state) {
   Session s;
-  MouseTap mouseTap(s.server, s.threads, s.log.makeLogger("bench", "Tollwick"));
+  MouseTap mouseTap(s.server, s.threads, s.textInput, s.timeBase,
+                    s.log.makeLogger("bench", "Tollwick"));
   mouseTap.setNaturalScrolling(false);
   mouseTap.setFrontmostApp("com.apple.SafariTechnologyPreview");
   sim::SessionEvent e = notch();
@@ -96,7 +100,8 @@ void tap_delivery(benchmark::State& state) {
   constexpr int kEvents = 16'000;
   constexpr auto kInterval = std::chrono::nanoseconds(1'000'000'000 / 8'000);
   Session s;
-  MouseTap mouseTap(s.server, s.threads, s.log.makeLogger("bench", "Tollwick"));
+  MouseTap mouseTap(s.server, s.threads, s.textInput, s.timeBase,
+                    s.log.makeLogger("bench", "Tollwick"));
   mouseTap.setNaturalScrolling(false);
   mouseTap.update();
   if (!mouseTap.tapRunning()) {

@@ -1,6 +1,10 @@
 #include "input/mouse_tap.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "input/bracket_keys.h"
+#include "input/shortcut.h"
 
 namespace tollwick {
 
@@ -31,8 +35,13 @@ void rewriteAxis(platform::Event& event, int sign, std::uint32_t fixedField,
 }  // namespace
 
 MouseTap::MouseTap(platform::EventServices& services, platform::Threads& threads,
+                   platform::TextInput& textInput, const TimeBase& timeBase,
                    std::shared_ptr<platform::Logger> logger)
-    : services_(services), threads_(threads), logger_(std::move(logger)) {}
+    : services_(services),
+      threads_(threads),
+      textInput_(textInput),
+      timeBase_(timeBase),
+      logger_(std::move(logger)) {}
 
 void MouseTap::update() {
   bool scroll, buttons;
@@ -83,12 +92,99 @@ bool MouseTap::handleEvent(platform::EventType type, platform::Event& event) {
     std::lock_guard hold(lock);
     copy = switches;
   }
-  if (type == et::otherMouseDown || type == et::otherMouseUp) {
-    // The side-button shortcuts are not in yet: raw buttons pass.
-    return true;
-  }
-  if (type == et::scrollWheel && copy.scroll) rewriteWheel(event, copy.naturalScrolling);
+  if (type == et::otherMouseDown || type == et::otherMouseUp)
+    return !(copy.buttons && handleButton(type, event, copy));
+  if (type != et::scrollWheel) return true;
+  std::uint64_t start = measuresLatency ? timeBase_.now() : 0;
+  if (copy.scroll) rewriteWheel(event, copy.naturalScrolling);
+  if (measuresLatency) recordWheel(event, start);
   return true;
+}
+
+bool MouseTap::handleButton(platform::EventType type, platform::Event& event,
+                            const Switches& copy) {
+  std::int64_t button = event.integerField(fld::mouseEventButtonNumber);
+  if (button != 3 && button != 4) return false;
+  if (type == et::otherMouseUp) return swallowed.erase(button) > 0;
+  swallowed.erase(button);  // an up that never came
+  if (!copy.frontmostApp) return false;
+  const std::string& app = *copy.frontmostApp;
+  if (handlesOwnButtons(app)) return false;
+  const Shortcut* entry = shortcutFor(app);
+  if (!entry || (entry->typesBrackets && !copy.brackets)) return false;
+  std::uint16_t back = entry->typesBrackets ? copy.brackets->back : entry->back;
+  std::uint16_t forward = entry->typesBrackets ? copy.brackets->forward : entry->forward;
+  swallowed.insert(button);
+  postShortcut(button == 3 ? back : forward, entry->flags);
+  logger_->debug("%{public}s in %{public}s", {button == 3 ? "back" : "forward", app});
+  return true;
+}
+
+void MouseTap::postShortcut(std::uint16_t keyCode, platform::EventFlags flags) {
+  struct Modifier {
+    std::uint16_t key;
+    platform::EventFlags mask;
+  };
+  static constexpr Modifier kModifiers[] = {{59, platform::flag::control},
+                                            {55, platform::flag::command}};
+  auto source = services_.createSource(platform::EventSourceState::hidSystem);
+  platform::EventFlags current = services_.flagsState(platform::EventSourceState::hidSystem);
+  // Only Control and Command are pressed, and only when the user does not hold them.
+  Modifier press[2];
+  int pressed = 0;
+  for (const auto& m : kModifiers)
+    if ((flags & m.mask) && !(current & m.mask)) press[pressed++] = m;
+  auto send = [&](std::uint16_t key, bool down, platform::EventFlags withFlags) {
+    auto event = services_.createKeyboardEvent(source.get(), key, down);
+    if (!event) return;
+    event->setFlags(withFlags);
+    services_.post(platform::TapLocation::hid, *event);
+  };
+  platform::EventFlags accumulator = current;
+  for (int i = 0; i < pressed; ++i) {
+    accumulator |= press[i].mask;
+    send(press[i].key, true, accumulator);
+  }
+  send(keyCode, true, flags);
+  send(keyCode, false, flags);
+  for (int i = pressed - 1; i >= 0; --i) {
+    accumulator &= ~press[i].mask;
+    send(press[i].key, false, accumulator);
+  }
+}
+
+void MouseTap::recordWheel(const platform::Event& event, std::uint64_t start) {
+  auto latency = deliveryLatency(event, start, timeBase_.timebase());
+  if (!latency) return;
+  std::uint64_t handling = timeBase_.now() - start;
+  ++stats.count;
+  stats.delivery += *latency;
+  stats.handling += handling;
+  stats.deliveryMax = std::max(stats.deliveryMax, *latency);
+  stats.handlingMax = std::max(stats.handlingMax, handling);
+  if (stats.count == kWheelBatch) {
+    logger_->info("wheel: %{public}s", {stats.summary()});
+    stats.reset();
+  }
+}
+
+void MouseTap::refreshBrackets() {
+  std::optional<Brackets> result;
+  if (auto source = textInput_.copyCurrentKeyboardLayoutInputSource())
+    result = bracketKeys(textInput_, *source);
+  if (!result)
+    if (auto ascii = textInput_.copyCurrentASCIICapableKeyboardLayoutInputSource())
+      result = bracketKeys(textInput_, *ascii);
+  bool changed;
+  {
+    std::lock_guard hold(lock);
+    changed = switches.brackets != result;
+    switches.brackets = result;
+  }
+  if (!changed) return;
+  std::string text = result ? std::to_string(result->back) + " " + std::to_string(result->forward)
+                            : "none in this layout";
+  logger_->info("back/forward keys: %{public}s", {text});
 }
 
 void MouseTap::rewriteWheel(platform::Event& event, bool naturalScrolling) {

@@ -1,6 +1,8 @@
 // The one event tap that may change or drop input: wheel notches become three
-// lines in the Windows direction; side buttons come later. update, stop and
-// the setters: main thread. handleEvent and rewriteWheel: the tap thread.
+// lines in the Windows direction; side buttons become the frontmost
+// application's back/forward shortcut. update, stop, refreshBrackets and the
+// setters: main thread. handleEvent, rewriteWheel, handleButton, postShortcut
+// and recordWheel: the tap thread.
 #pragma once
 
 #include <cstdint>
@@ -11,16 +13,22 @@
 #include <string>
 
 #include "input/event_tap_thread.h"
+#include "input/latency_stats.h"
 #include "input/switches.h"
+#include "input/time_base.h"
 #include "platform/events.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
+#include "platform/text_input.h"
 
 namespace tollwick {
 
 class MouseTap {
  public:
+  static constexpr std::int64_t kWheelBatch = 100;
+
   MouseTap(platform::EventServices& services, platform::Threads& threads,
+           platform::TextInput& textInput, const TimeBase& timeBase,
            std::shared_ptr<platform::Logger> logger);
 
   // Starts, keeps, replaces or stops the tap so that it listens to exactly
@@ -34,6 +42,17 @@ class MouseTap {
   // points a direction, in the Windows direction; gesture and continuous
   // scrolling are left alone.
   static void rewriteWheel(platform::Event& event, bool naturalScrolling);
+  // A side button in an application of the table becomes its shortcut: true
+  // when the event is to be dropped.
+  bool handleButton(platform::EventType type, platform::Event& event, const Switches& switches);
+  // One key press with the modifiers the user does not already hold.
+  void postShortcut(std::uint16_t keyCode, platform::EventFlags flags);
+  // Counts a wheel event's delivery latency and the handling since `start`;
+  // logs and restarts every 100 events.
+  void recordWheel(const platform::Event& event, std::uint64_t start);
+  // Looks the bracket keys up in the current layout (or the ASCII-capable
+  // one) and logs them when they change.
+  void refreshBrackets();
 
   // Each writes one field of `switches` under `lock`.
   void setNaturalScrolling(bool on);
@@ -52,6 +71,7 @@ class MouseTap {
   bool measuresLatency = false;
   std::mutex lock;  // guards switches
   Switches switches;
+  LatencyStats stats;  // tap thread only
 
  private:
   std::set<std::int64_t> swallowed;  // tap thread only
@@ -62,6 +82,8 @@ class MouseTap {
 
   platform::EventServices& services_;
   platform::Threads& threads_;
+  platform::TextInput& textInput_;
+  const TimeBase& timeBase_;
   std::shared_ptr<platform::Logger> logger_;
 };
 

@@ -153,6 +153,7 @@ void Session::loadMachine() {
       for (auto& app : *apps->asArray()) running.push_back(textOrNone(&app));
     workspace.restore(running, textOrNone(platform::find(state, "frontmost")));
     if (auto layout = textOrNone(platform::find(state, "layout"))) textInput.selectLayout(*layout);
+    loadTimebase(platform::find(state, "timebase"));
     if (auto* login = platform::find(state, "loginItem"); login && login->asInteger()) {
       auto status = *login->asInteger();
       if (status >= 0 && status <= int(platform::LoginItemStatus::notFound))
@@ -175,6 +176,8 @@ void Session::saveMachine() {
   state["running"] = running;
   state["frontmost"] = optionalText(workspace.frontmost());
   state["layout"] = textInput.currentLayout();
+  auto tb = clock.timebase();
+  state["timebase"] = platform::Array{std::int64_t{tb.numer}, std::int64_t{tb.denom}};
   state["loginItem"] = static_cast<int>(loginItems.status());
   PlistFile(paths_.machineState).replace(state);
 }
@@ -215,6 +218,22 @@ bool Session::selectLayout(const std::string& name) {
   distributed.post(platform::kSelectedKeyboardInputSourceChanged);
   saveMachine();
   return true;
+}
+
+void Session::setTimebase(platform::Timebase timebase) {
+  clock.setTimebase(timebase);
+  saveMachine();
+}
+
+void Session::loadTimebase(const platform::Value* value) {
+  const platform::Array* pair = value ? value->asArray() : nullptr;
+  if (!pair || pair->size() != 2) return;
+  auto part = [](const platform::Value& v) -> std::uint32_t {
+    const std::int64_t* i = v.asInteger();
+    return i && *i >= 1 && *i <= 0xFFFFFFFF ? std::uint32_t(*i) : 0;
+  };
+  auto numer = part((*pair)[0]), denom = part((*pair)[1]);
+  if (numer && denom) clock.setTimebase({numer, denom});
 }
 
 void Session::reopen() {

@@ -95,6 +95,8 @@ class Session {
   void switchIn();
   void setNaturalScrolling(bool on);
   bool selectLayout(const std::string& name);
+  // The machine's time base; event timestamps are in its ticks.
+  void setTimebase(platform::Timebase timebase);
   // The user opens the application again; acted on once it has launched.
   void reopen();
   // Another process writes (or, with none, removes) one of the agent's settings.
@@ -136,6 +138,7 @@ class Session {
 
  private:
   void loadMachine();
+  void loadTimebase(const platform::Value* value);
   void freshMachine();
   void wire();
 

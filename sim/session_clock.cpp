@@ -42,6 +42,22 @@ double SessionClock::wallSeconds() const {
   return double(wallMicros()) / 1e6;
 }
 
+platform::Timebase SessionClock::timebase() const {
+  std::uint64_t packed = timebase_.load(std::memory_order_relaxed);
+  return {std::uint32_t(packed >> 32), std::uint32_t(packed)};
+}
+
+void SessionClock::setTimebase(platform::Timebase tb) {
+  std::uint64_t numer = tb.numer ? tb.numer : 1;
+  std::uint64_t denom = tb.denom ? tb.denom : 1;
+  timebase_.store(numer << 32 | denom, std::memory_order_relaxed);
+}
+
+std::uint64_t SessionClock::eventTimestamp() const {
+  auto tb = timebase();
+  return std::uint64_t((unsigned __int128)uptimeNanos() * tb.denom / tb.numer);
+}
+
 void SessionClock::setVirtualNow(std::uint64_t t) {
   std::uint64_t cur = virtualNow_.load();
   while (t > cur && !virtualNow_.compare_exchange_weak(cur, t)) {

@@ -23,8 +23,12 @@ class SessionClock : public platform::Clock {
   double wallSeconds() const override;
   // Microseconds since 1970, exact (for log timestamps).
   std::int64_t wallMicros() const;
-  platform::Timebase timebase() const override { return timebase_; }
-  void setTimebase(platform::Timebase tb) { timebase_ = tb; }
+  platform::Timebase timebase() const override;
+  // Numerator and denominator of at least 1.
+  void setTimebase(platform::Timebase tb);
+  // An event's timestamp now: uptime in ticks of the time base, which are
+  // nanoseconds when the time base is 1/1.
+  std::uint64_t eventTimestamp() const;
 
   // Virtual mode only: moves time to t (never backwards).
   void setVirtualNow(std::uint64_t t);
@@ -34,7 +38,7 @@ class SessionClock : public platform::Clock {
   std::atomic<std::uint64_t> virtualNow_;
   std::uint64_t realOrigin_ = 0;
   std::int64_t wallOriginMicros_ = 0;
-  platform::Timebase timebase_{};
+  std::atomic<std::uint64_t> timebase_{(1ull << 32) | 1};  // numerator << 32 | denominator
 };
 
 }  // namespace tollwick::sim

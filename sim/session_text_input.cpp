@@ -9,11 +9,14 @@ namespace tollwick::sim {
 
 namespace {
 
-// Layout data: "TWKL", then for each of 128 key codes the unshifted and the
-// shifted UTF-16 unit, little-endian; 0 where the key types nothing.
+// Layout data: "TWKL", then for each of 128 key codes the unshifted, the
+// shifted and the Command UTF-16 unit, little-endian; 0 where the key types
+// nothing.
 constexpr std::array<std::uint8_t, 4> kMagic{'T', 'W', 'K', 'L'};
 constexpr std::size_t kKeys = 128;
-constexpr std::size_t kDataSize = kMagic.size() + kKeys * 2 * 2;
+constexpr std::size_t kPlanes = 3;
+constexpr std::size_t kDataSize = kMagic.size() + kKeys * kPlanes * 2;
+enum Plane { plain = 0, shifted = 1, command = 2 };
 
 using KeyMap = std::vector<std::pair<std::uint16_t, std::pair<char16_t, char16_t>>>;
 
@@ -72,6 +75,16 @@ const Remap& russianRemap() {
   return remap;
 }
 
+// Italian: no key types a bracket without Option.
+const Remap& italianRemap() {
+  static const Remap remap = {
+      {u'[', {u'è', u'é'}}, {u']', {u'+', u'*'}},  {u'-', {u'\'', u'?'}}, {u'=', {u'ì', u'^'}},
+      {u';', {u'ò', u'ç'}}, {u'\'', {u'à', u'°'}}, {u'\\', {u'ù', u'§'}}, {u'`', {u'<', u'>'}},
+      {u'z', {u'w', u'W'}}, {u'w', {u'z', u'Z'}},  {u'm', {u',', u';'}},  {u',', {u'm', u'M'}},
+  };
+  return remap;
+}
+
 void put(platform::Data& data, std::size_t index, char16_t unit) {
   data[index] = std::uint8_t(unit & 0xFF);
   data[index + 1] = std::uint8_t(unit >> 8);
@@ -81,20 +94,28 @@ char16_t get(const platform::Data& data, std::size_t index) {
   return char16_t(data[index] | (data[index + 1] << 8));
 }
 
-std::size_t offset(std::uint16_t keyCode, bool shifted) {
-  return kMagic.size() + (std::size_t(keyCode) * 2 + (shifted ? 1 : 0)) * 2;
+std::size_t offset(std::uint16_t keyCode, Plane plane) {
+  return kMagic.size() + (std::size_t(keyCode) * kPlanes + plane) * 2;
 }
 
-platform::Data makeLayout(const Remap* remap) {
+std::pair<char16_t, char16_t> remapped(const Remap* remap, std::pair<char16_t, char16_t> us) {
+  if (remap)
+    for (const auto& [from, to] : *remap)
+      if (from == us.first) return to;
+  return us;
+}
+
+// The layout's own keys; with Command held it types as `commandRemap` says
+// (the same as without Command unless the layout switches, as "Dvorak -
+// QWERTY ⌘" does to U.S.).
+platform::Data makeLayout(const Remap* remap, const Remap* commandRemap) {
   platform::Data data(kDataSize, 0);
   std::memcpy(data.data(), kMagic.data(), kMagic.size());
   for (const auto& [code, chars] : usKeys()) {
-    auto typed = chars;
-    if (remap)
-      for (const auto& [from, to] : *remap)
-        if (from == chars.first) typed = to;
-    put(data, offset(code, false), typed.first);
-    put(data, offset(code, true), typed.second);
+    auto typed = remapped(remap, chars);
+    put(data, offset(code, plain), typed.first);
+    put(data, offset(code, shifted), typed.second);
+    put(data, offset(code, command), remapped(commandRemap, chars).first);
   }
   return data;
 }
@@ -113,9 +134,11 @@ class SessionInputSource : public platform::InputSource {
 }  // namespace
 
 SessionTextInput::SessionTextInput() {
-  layouts_["U.S."] = {true, makeLayout(nullptr)};
-  layouts_["Dvorak"] = {true, makeLayout(&dvorakRemap())};
-  layouts_["Russian"] = {false, makeLayout(&russianRemap())};
+  layouts_["U.S."] = {true, makeLayout(nullptr, nullptr)};
+  layouts_["Dvorak"] = {true, makeLayout(&dvorakRemap(), &dvorakRemap())};
+  layouts_["Dvorak - QWERTY ⌘"] = {true, makeLayout(&dvorakRemap(), nullptr)};
+  layouts_["Italian"] = {true, makeLayout(&italianRemap(), &italianRemap())};
+  layouts_["Russian"] = {false, makeLayout(&russianRemap(), &russianRemap())};
 }
 
 std::unique_ptr<platform::InputSource> SessionTextInput::sourceFor(const std::string& name) const {
@@ -156,11 +179,12 @@ platform::KeyTranslation SessionTextInput::translate(const platform::Data& layou
   if (layout.size() != kDataSize || !std::equal(kMagic.begin(), kMagic.end(), layout.begin()))
     return {kParamErr, {}};
   if (action == platform::KeyAction::up || keyCode >= kKeys) return {0, {}};
-  bool shifted = (modifierKeyState & 2) != 0;
-  char16_t unit = get(layout, offset(keyCode, shifted));
+  bool shift = (modifierKeyState & 2) != 0;
+  bool cmd = (modifierKeyState & 1) != 0;
+  char16_t unit = get(layout, offset(keyCode, shift ? shifted : cmd ? command : plain));
   bool capsLock = (modifierKeyState & 4) != 0;
-  if (capsLock && !shifted) {
-    char16_t upper = get(layout, offset(keyCode, true));
+  if (capsLock && !shift) {
+    char16_t upper = get(layout, offset(keyCode, shifted));
     // Caps Lock raises letters only (Latin and Cyrillic lower case).
     bool letter = (unit >= u'a' && unit <= u'z') || (unit >= 0x0430 && unit <= 0x045F);
     if (letter) unit = upper;
@@ -187,6 +211,17 @@ std::string SessionTextInput::currentLayout() const {
 std::string SessionTextInput::currentASCIICapableLayout() const {
   std::lock_guard lock(mutex_);
   return currentAscii_;
+}
+
+}  // namespace tollwick::sim
+
+namespace tollwick::sim {
+
+std::vector<std::pair<std::string, bool>> SessionTextInput::layouts() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::pair<std::string, bool>> out;
+  for (const auto& [name, layout] : layouts_) out.emplace_back(name, layout.asciiCapable);
+  return out;
 }
 
 }  // namespace tollwick::sim

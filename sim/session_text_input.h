@@ -1,4 +1,6 @@
-// The session's keyboard layouts: "U.S.", "Dvorak" and "Russian". Each layout's
+// The session's keyboard layouts: "U.S.", "Dvorak", "Dvorak - QWERTY ⌘"
+// (U.S. while Command is held), "Italian" (no bracket keys without Option)
+// and "Russian" (not ASCII-capable). Each layout's
 // data is an opaque byte table that only translate() reads, as
 // UCKeyTranslate reads 'uchr' data. Any thread.
 #pragma once
@@ -6,6 +8,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/text_input.h"
 
@@ -27,8 +31,9 @@ class SessionTextInput : public platform::TextInput {
   std::optional<platform::Data> unicodeKeyLayoutData(platform::InputSource& source) override;
   std::uint32_t keyboardType() override;
   // Down and auto-key give the key's character with Shift (2) or Caps Lock (4)
-  // applied; Command (1), Option (8) and Control (16) leave it as typed. Up
-  // types nothing. No dead keys.
+  // applied; Command (1) without Shift reads the layout's Command layer;
+  // Option (8) and Control (16) leave it as typed. Up types nothing. No dead
+  // keys.
   platform::KeyTranslation translate(const platform::Data& layout, std::uint16_t keyCode,
                                      platform::KeyAction action, std::uint32_t modifierKeyState,
                                      std::uint32_t keyboardType, std::uint32_t options,
@@ -38,6 +43,8 @@ class SessionTextInput : public platform::TextInput {
   bool selectLayout(const std::string& name);
   std::string currentLayout() const;
   std::string currentASCIICapableLayout() const;
+  // Every layout name, with whether it is ASCII-capable.
+  std::vector<std::pair<std::string, bool>> layouts() const;
 
  private:
   struct Layout {

@@ -225,7 +225,45 @@ std::unique_ptr<platform::EventSource> WindowServer::createSource(platform::Even
 
 platform::EventFlags WindowServer::flagsState(platform::EventSourceState) {
   std::lock_guard lock(mutex_);
-  return heldModifiers_;
+  return hidFlagsLocked();
+}
+
+platform::EventFlags WindowServer::modifierMask(std::uint16_t keyCode) {
+  switch (keyCode) {
+    case 55:
+    case 54:
+      return platform::flag::command;
+    case 56:
+    case 60:
+      return platform::flag::shift;
+    case 58:
+    case 61:
+      return platform::flag::alternate;
+    case 59:
+    case 62:
+      return platform::flag::control;
+    default:
+      return 0;
+  }
+}
+
+platform::EventFlags WindowServer::hidFlagsLocked() const {
+  platform::EventFlags flags = heldModifiers_;
+  for (auto key : physicalKeys_) flags |= modifierMask(key);
+  for (auto key : postedKeys_) flags |= modifierMask(key);
+  return flags;
+}
+
+void WindowServer::notePostedKey(const platform::Event& event) {
+  auto type = event.type();
+  if (type != et::keyDown && type != et::keyUp) return;
+  auto code = event.integerField(fld::keyboardEventKeycode);
+  if (code < 0 || code > 0xFFFF || !modifierMask(std::uint16_t(code))) return;
+  std::lock_guard lock(mutex_);
+  if (type == et::keyDown)
+    postedKeys_.insert(std::uint16_t(code));
+  else
+    postedKeys_.erase(std::uint16_t(code));
 }
 
 std::unique_ptr<platform::Event> WindowServer::createKeyboardEvent(platform::EventSource*,
@@ -238,6 +276,7 @@ std::unique_ptr<platform::Event> WindowServer::createKeyboardEvent(platform::Eve
 
 void WindowServer::post(platform::TapLocation, platform::Event& event) {
   if (!permissions_.accessibility()) return;
+  notePostedKey(event);
   {
     std::lock_guard lock(mutex_);
     posted_.push_back(SessionEvent::copyOf(event));
@@ -500,7 +539,7 @@ platform::Point WindowServer::cursor() const {
 
 SessionEvent WindowServer::deviceEvent(platform::EventType type) const {
   std::lock_guard lock(mutex_);
-  return SessionEvent(type, clock_.uptimeNanos(), cursor_, heldModifiers_);
+  return SessionEvent(type, clock_.eventTimestamp(), cursor_, hidFlagsLocked());
 }
 
 void WindowServer::applyNaturalScrolling(SessionEvent& event) const {
@@ -578,15 +617,68 @@ void WindowServer::scrollTrackpad(double dy, double dx) {
 }
 
 void WindowServer::pressButton(int button) {
-  platform::EventType down = button == 0   ? et::leftMouseDown
-                             : button == 1 ? et::rightMouseDown
-                                           : et::otherMouseDown;
-  platform::EventType up = button == 0   ? et::leftMouseUp
-                           : button == 1 ? et::rightMouseUp
-                                         : et::otherMouseUp;
-  for (auto type : {down, up}) {
+  if (buttonDown(button)) buttonUp(button);
+}
+
+bool WindowServer::buttonDown(int button) {
+  return changeButton(button, true);
+}
+
+bool WindowServer::buttonUp(int button) {
+  return changeButton(button, false);
+}
+
+bool WindowServer::buttonHeld(int button) const {
+  if (button < 0 || button > 31) return false;
+  std::lock_guard lock(mutex_);
+  return heldButtons_ & (1u << button);
+}
+
+bool WindowServer::changeButton(int button, bool down) {
+  if (button < 0 || button > 31) return false;
+  {
+    std::lock_guard lock(mutex_);
+    std::uint32_t bit = 1u << button;
+    if (bool(heldButtons_ & bit) == down) return false;
+    heldButtons_ ^= bit;
+  }
+  platform::EventType type = button == 0   ? (down ? et::leftMouseDown : et::leftMouseUp)
+                             : button == 1 ? (down ? et::rightMouseDown : et::rightMouseUp)
+                                           : (down ? et::otherMouseDown : et::otherMouseUp);
+  SessionEvent e = deviceEvent(type);
+  e.setIntegerField(fld::mouseEventButtonNumber, button);
+  deliver(e);
+  return true;
+}
+
+bool WindowServer::holdModifierKey(std::uint16_t keyCode) {
+  if (!modifierMask(keyCode)) return false;
+  {
+    std::lock_guard lock(mutex_);
+    if (!physicalKeys_.insert(keyCode).second) return false;
+  }
+  SessionEvent e = deviceEvent(et::flagsChanged);
+  e.setIntegerField(fld::keyboardEventKeycode, keyCode);
+  deliver(e);
+  return true;
+}
+
+bool WindowServer::releaseModifierKey(std::uint16_t keyCode) {
+  {
+    std::lock_guard lock(mutex_);
+    if (physicalKeys_.erase(keyCode) == 0) return false;
+  }
+  SessionEvent e = deviceEvent(et::flagsChanged);
+  e.setIntegerField(fld::keyboardEventKeycode, keyCode);
+  deliver(e);
+  return true;
+}
+
+void WindowServer::typeKey(std::uint16_t keyCode, platform::EventFlags extraFlags) {
+  for (auto type : {et::keyDown, et::keyUp}) {
     SessionEvent e = deviceEvent(type);
-    e.setIntegerField(fld::mouseEventButtonNumber, button);
+    e.setIntegerField(fld::keyboardEventKeycode, keyCode);
+    e.setFlags(e.flags() | extraFlags);
     deliver(e);
   }
 }

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,17 @@ class WindowServer : public platform::EventServices {
 
   // Keyboard modifiers the user holds now.
   void setHeldModifiers(platform::EventFlags flags);
+  // The physical keyboard: a modifier key (55 Command, 59 Control, 58 Option,
+  // 56 Shift, their right-hand twins) goes down or up, and the frontmost
+  // application gets a flags-changed event. False for a key that is not a
+  // modifier, or one already in that state.
+  bool holdModifierKey(std::uint16_t keyCode);
+  bool releaseModifierKey(std::uint16_t keyCode);
+  // A key typed on the physical keyboard, down then up, with the HID
+  // modifier state and `extraFlags`.
+  void typeKey(std::uint16_t keyCode, platform::EventFlags extraFlags);
+  // The modifier bit of a modifier key; 0 for any other key.
+  static platform::EventFlags modifierMask(std::uint16_t keyCode);
 
   // Input devices. Positive dy is a notch away from the user (line delta +1
   // with natural scrolling off); positive dx gives a positive axis-2 delta.
@@ -113,7 +125,14 @@ class WindowServer : public platform::EventServices {
   void scrollWheel(int dy, int dx, int spin = 1);
   // A trackpad gesture of dy/dx points: scroll phases, then momentum.
   void scrollTrackpad(double dy, double dx);
+  // Buttons 0 to 31: 0 left, 1 right, the others "other" buttons. A click is
+  // a down and an up; a down of a held button, or an up of a free one, is
+  // refused (false) and delivers nothing.
   void pressButton(int button);
+  bool buttonDown(int button);
+  bool buttonUp(int button);
+  // Whether the mouse holds the button now (dragging sends dragged events).
+  bool buttonHeld(int button) const;
   void moveMouse(double dx, double dy);
   platform::Point cursor() const;
   // The system's natural-scrolling setting, applied before the taps.
@@ -135,6 +154,10 @@ class WindowServer : public platform::EventServices {
   void record(const SessionEvent& event);
   void permissionChanged();
   SessionEvent deviceEvent(platform::EventType type) const;
+  // mutex_ held.
+  platform::EventFlags hidFlagsLocked() const;
+  void notePostedKey(const platform::Event& event);
+  bool changeButton(int button, bool down);
   void applyNaturalScrolling(SessionEvent& event) const;
 
   Permissions& permissions_;
@@ -146,6 +169,11 @@ class WindowServer : public platform::EventServices {
   mutable std::mutex mutex_;  // guards everything below
   std::uint64_t tapTimeout_ = 1'000'000'000;
   platform::EventFlags heldModifiers_ = 0;
+  // Modifier keys down by the physical keyboard, and by posted events: a
+  // posted down stays down until a posted up releases it.
+  std::set<std::uint16_t> physicalKeys_;
+  std::set<std::uint16_t> postedKeys_;
+  std::uint32_t heldButtons_ = 0;
   platform::Point cursor_{};
   std::function<std::string()> frontmost_;
   std::function<bool()> naturalScrolling_;

@@ -62,7 +62,7 @@ TEST(WheelAllocationTest, WheelPathAndTapCallbackAllocateNothing) {
             1);
 
   testing::TapSession s;
-  MouseTap mouseTap(s.server, s.threads, s.logger);
+  MouseTap mouseTap(s.server, s.threads, s.textInput, s.timeBase, s.logger);
   mouseTap.setFrontmostApp("com.apple.SafariTechnologyPreview");  // longer than a short string
   mouseTap.setNaturalScrolling(true);
   mouseTap.update();

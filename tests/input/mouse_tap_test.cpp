@@ -112,7 +112,7 @@ struct MouseTapTest : ::testing::Test {
   }
 
   testing::TapSession s;
-  MouseTap mouseTap{s.server, s.threads, s.logger};
+  MouseTap mouseTap{s.server, s.threads, s.textInput, s.timeBase, s.logger};
 };
 
 TEST_F(MouseTapTest, MaskFollowsTheSwitchesAndTheTapStateIsLoggedOnce) {
@@ -152,7 +152,7 @@ TEST_F(MouseTapTest, UnchangedSwitchesKeepTheTapAndBothOffMeansNoTapAndNoLog) {
   EXPECT_EQ(s.server.taps().size(), 1u);
   EXPECT_EQ(logged(), std::vector<std::string>{kOn});
 
-  MouseTap idle(s.server, s.threads, s.logger);
+  MouseTap idle(s.server, s.threads, s.textInput, s.timeBase, s.logger);
   idle.setScroll(false);
   idle.setButtons(false);
   idle.update();

@@ -1,5 +1,5 @@
 // A simulated session with what the input tests need: a virtual clock,
-// permissions, the window server, threads and a log.
+// permissions, the window server, keyboard layouts, threads and a log.
 #pragma once
 
 #include <chrono>
@@ -9,9 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "input/time_base.h"
 #include "sim/permissions.h"
 #include "sim/session_clock.h"
 #include "sim/session_log.h"
+#include "sim/session_text_input.h"
 #include "sim/session_threads.h"
 #include "sim/window_server.h"
 
@@ -32,6 +34,8 @@ struct TapSession {
   std::shared_ptr<platform::Logger> logger = log.makeLogger("com.tollwick.Tollwick", "Tollwick");
   sim::Permissions permissions;
   sim::WindowServer server{permissions, clock};
+  sim::SessionTextInput textInput;
+  TimeBase timeBase{clock};
   sim::SessionThreads threads;  // declared last: joined first
 };
 

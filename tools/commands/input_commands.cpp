@@ -1,5 +1,5 @@
 // The user's hand and the system's input: the wheel and trackpad, the
-// frontmost application, the keyboard layout, taps disabled by the system.
+// frontmost application, taps disabled by the system.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -44,12 +44,6 @@ CommandResult app(Session& s, const Args& a) {
   return done();
 }
 
-CommandResult layout(Session& s, const Args& a) {
-  if (a.size() != 2) return malformed("usage: layout NAME");
-  if (!s.selectLayout(a[1])) return fail(1, "no keyboard layout named '" + a[1] + "'");
-  return done();
-}
-
 CommandResult disableTap(Session& s, const Args& a) {
   if (a.size() != 3 || (a[2] != "timeout" && a[2] != "user-input"))
     return malformed("usage: disable-tap ID timeout|user-input");
@@ -66,7 +60,6 @@ CommandResult disableTap(Session& s, const Args& a) {
 void addInputCommands(CommandTable& table) {
   table["scroll"] = {scroll, "scroll [--trackpad] [--spin N] DY [DX]", {}};
   table["app"] = {app, "app BUNDLE_ID|none", {}};
-  table["layout"] = {layout, "layout NAME", {}};
   table["disable-tap"] = {disableTap, "disable-tap ID timeout|user-input", {}};
 }
 

@@ -79,6 +79,32 @@ json eventJson(const ReceivedEvent& e) {
   return {{"type", e.type}, {"flags", e.flags}, {"timestamp", e.timestamp}, {"fields", fields}};
 }
 
+// Names the button and key events, whose direction is their type.
+const char* typeLabel(std::uint32_t type) {
+  switch (type) {
+    case 1:
+      return " (left down)";
+    case 2:
+      return " (left up)";
+    case 3:
+      return " (right down)";
+    case 4:
+      return " (right up)";
+    case 10:
+      return " (key down)";
+    case 11:
+      return " (key up)";
+    case 12:
+      return " (flags changed)";
+    case 25:
+      return " (other down)";
+    case 26:
+      return " (other up)";
+    default:
+      return "";
+  }
+}
+
 CommandResult events(Session& s, const Args& a) {
   Args rest = withoutFlag(a, "--json");
   if (rest.size() > 2) return malformed("usage: events [BUNDLE_ID] [--json]");
@@ -91,7 +117,7 @@ CommandResult events(Session& s, const Args& a) {
   out << (app.empty() ? "(no bundle identifier)" : app) << " received " << received.size()
       << " event" << (received.size() == 1 ? "" : "s") << "\n";
   for (auto& e : list) {
-    out << "  type " << e["type"].get<std::uint32_t>();
+    out << "  type " << e["type"].get<std::uint32_t>() << typeLabel(e["type"]);
     for (auto& [field, value] : e["fields"].items())
       if (value != 0) out << " " << field << "=" << value.dump();  // numbers only
     if (e["flags"].get<std::uint64_t>())

@@ -1,0 +1,59 @@
+#include "input/shortcut.h"
+
+#include <functional>
+#include <map>
+#include <set>
+
+namespace tollwick {
+
+namespace {
+
+using Table = std::map<std::string, Shortcut, std::less<>>;
+
+const Table& shortcutsByApp() {
+  static const Table table = [] {
+    constexpr Shortcut kBrackets{33, 30, platform::flag::command, true};
+    Table t;
+    for (const char* id : {"com.apple.Safari", "com.apple.SafariTechnologyPreview",
+                           "com.apple.finder", "com.apple.AppStore", "com.apple.systempreferences",
+                           "com.apple.helpviewer", "com.apple.Music", "com.apple.TV"})
+      t.emplace(id, kBrackets);
+    // Control-Command-Left/Right, with the numeric-pad and function bits.
+    t.emplace("com.apple.dt.Xcode", Shortcut{123, 124, 0xB40000, false});
+    return t;
+  }();
+  return table;
+}
+
+const std::set<std::string, std::less<>>& appsWithOwnButtons() {
+  static const std::set<std::string, std::less<>> apps = {
+      "com.google.Chrome",
+      "com.google.Chrome.canary",
+      "org.chromium.Chromium",
+      "com.microsoft.edgemac",
+      "com.brave.Browser",
+      "com.vivaldi.Vivaldi",
+      "com.operasoftware.Opera",
+      "company.thebrowser.Browser",
+      "org.mozilla.firefox",
+      "org.mozilla.firefoxdeveloperedition",
+      "app.zen-browser.zen",
+      "com.microsoft.VSCode",
+      "com.todesktop.230313mzl4w4u92",
+  };
+  return apps;
+}
+
+}  // namespace
+
+const Shortcut* shortcutFor(std::string_view bundleId) {
+  const auto& table = shortcutsByApp();
+  auto it = table.find(bundleId);
+  return it == table.end() ? nullptr : &it->second;
+}
+
+bool handlesOwnButtons(std::string_view bundleId) {
+  return appsWithOwnButtons().contains(bundleId) || bundleId.starts_with("com.jetbrains.");
+}
+
+}  // namespace tollwick

@@ -1,0 +1,139 @@
+// The mouse's buttons and the keyboard: clicks and half clicks, modifier keys
+// held and released, typed keys, the keyboard layout, the HID modifier state,
+// and the machine's time base.
+#include <charconv>
+#include <sstream>
+
+#include "tools/command.h"
+
+namespace tollwick::tools {
+
+using namespace tollwick::sim;
+using nlohmann::json;
+
+namespace {
+
+CommandResult button(Session& s, const Args& a) {
+  bool down = hasFlag(a, "--down"), up = hasFlag(a, "--up");
+  Args rest = withoutFlag(withoutFlag(a, "--down"), "--up");
+  auto n = rest.size() == 2 ? parseInt(rest[1]) : std::nullopt;
+  if (!n || (down && up)) return malformed("usage: button N [--down|--up]");
+  if (*n < 0 || *n > 7) return malformed("buttons are numbered 0 to 7");
+  int b = int(*n);
+  if (down) {
+    if (!s.windowServer.buttonDown(b)) return fail(1, "button " + rest[1] + " is already down");
+  } else if (up) {
+    if (!s.windowServer.buttonUp(b)) return fail(1, "button " + rest[1] + " is not down");
+  } else {
+    if (s.windowServer.buttonHeld(b)) return fail(1, "button " + rest[1] + " is held down");
+    s.windowServer.pressButton(b);
+  }
+  return done();
+}
+
+std::optional<std::uint16_t> modifierKey(const std::string& name) {
+  if (name == "command") return 55;
+  if (name == "control") return 59;
+  if (name == "option") return 58;
+  if (name == "shift") return 56;
+  return std::nullopt;
+}
+
+std::optional<platform::EventFlags> parseHex(std::string text) {
+  if (text.starts_with("0x") || text.starts_with("0X")) text.erase(0, 2);
+  platform::EventFlags v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v, 16);
+  if (text.empty() || ec != std::errc() || p != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+CommandResult key(Session& s, const Args& a) {
+  if (a.size() == 3 && (a[1] == "hold" || a[1] == "release")) {
+    auto code = modifierKey(a[2]);
+    if (!code) return malformed("modifiers are command, control, option and shift");
+    bool hold = a[1] == "hold";
+    bool changed =
+        hold ? s.windowServer.holdModifierKey(*code) : s.windowServer.releaseModifierKey(*code);
+    if (!changed) return fail(1, a[2] + (hold ? " is already held" : " is not held"));
+    return done();
+  }
+  if ((a.size() == 3 || a.size() == 5) && a[1] == "press") {
+    auto code = parseInt(a[2]);
+    if (!code || *code < 0 || *code > 127) return malformed("key codes are 0 to 127");
+    platform::EventFlags flags = 0;
+    if (a.size() == 5) {
+      auto parsed = a[3] == "--flags" ? parseHex(a[4]) : std::nullopt;
+      if (!parsed) return malformed("--flags takes a hexadecimal number");
+      flags = *parsed;
+    }
+    s.windowServer.typeKey(std::uint16_t(*code), flags);
+    return done();
+  }
+  return malformed("usage: key hold|release MODIFIER, key press KEYCODE [--flags HEX]");
+}
+
+CommandResult layout(Session& s, const Args& a) {
+  if (a.size() == 2 && a[1] == "--list") {
+    std::ostringstream out;
+    for (auto& [name, ascii] : s.textInput.layouts())
+      out << (name == s.textInput.currentLayout() ? "* " : "  ") << name
+          << (ascii ? "" : " (not ASCII-capable)") << "\n";
+    return done(out.str());
+  }
+  if (a.size() != 2) return malformed("usage: layout NAME|--list");
+  if (!s.selectLayout(a[1])) return fail(1, "no keyboard layout named '" + a[1] + "'");
+  return done();
+}
+
+CommandResult modifiers(Session& s, const Args& a) {
+  if (withoutFlag(a, "--json").size() != 1) return malformed("usage: modifiers [--json]");
+  auto flags = s.windowServer.flagsState(platform::EventSourceState::hidSystem);
+  struct Name {
+    platform::EventFlags mask;
+    const char* name;
+  };
+  static constexpr Name kNames[] = {{platform::flag::control, "control"},
+                                    {platform::flag::alternate, "option"},
+                                    {platform::flag::shift, "shift"},
+                                    {platform::flag::command, "command"}};
+  json held = json::array();
+  for (const auto& n : kNames)
+    if (flags & n.mask) held.push_back(n.name);
+  if (hasFlag(a, "--json")) return done(dump({{"flags", flags}, {"held", held}}));
+  std::ostringstream out;
+  out << "modifiers:";
+  if (held.empty()) out << " none";
+  for (auto& name : held) out << " " << name.get<std::string>();
+  out << " (0x" << std::hex << flags << ")\n";
+  return done(out.str());
+}
+
+CommandResult timebase(Session& s, const Args& a) {
+  if (a.size() == 1) {
+    auto tb = s.clock.timebase();
+    return done(std::to_string(tb.numer) + "/" + std::to_string(tb.denom) + "\n");
+  }
+  auto slash = a.size() == 2 ? a[1].find('/') : std::string::npos;
+  if (slash == std::string::npos) return malformed("usage: timebase [NUMER/DENOM]");
+  auto numer = parseInt(a[1].substr(0, slash));
+  auto denom = parseInt(a[1].substr(slash + 1));
+  auto inRange = [](const std::optional<long long>& v) { return v && *v >= 1 && *v <= 0xFFFFFFFF; };
+  if (!inRange(numer) || !inRange(denom))
+    return malformed("the time base is two whole numbers from 1 to 4294967295");
+  s.setTimebase({std::uint32_t(*numer), std::uint32_t(*denom)});
+  return done();
+}
+
+}  // namespace
+
+void addButtonKeyCommands(CommandTable& table) {
+  table["button"] = {button, "button N [--down|--up]", {}};
+  table["key"] = {key, "key hold|release MODIFIER, key press KEYCODE [--flags HEX]", {}};
+  table["layout"] = {layout, "layout NAME|--list",
+                     [](const Args& a) { return a.size() == 2 && a[1] == "--list"; }};
+  table["modifiers"] = {modifiers, "modifiers", [](const Args&) { return true; }};
+  table["timebase"] = {timebase, "timebase [NUMER/DENOM]",
+                       [](const Args& a) { return a.size() == 1; }};
+}
+
+}  // namespace tollwick::tools
