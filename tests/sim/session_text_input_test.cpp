@@ -35,7 +35,11 @@ TEST_F(SessionTextInputTest, BracketKeysWithCommandFollowTheLayout) {
   struct Case {
     const char* layout;
     std::optional<std::uint16_t> open, close;
-  } cases[] = {{"U.S.", 33, 30}, {"Dvorak", 27, 24}, {"Russian", std::nullopt, std::nullopt}};
+  } cases[] = {{"U.S.", 33, 30},
+               {"Dvorak", 27, 24},
+               {"Dvorak - QWERTY ⌘", 33, 30},
+               {"Italian", std::nullopt, std::nullopt},
+               {"Russian", std::nullopt, std::nullopt}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.layout);
     ASSERT_TRUE(input.selectLayout(c.layout));
@@ -66,9 +70,13 @@ TEST_F(SessionTextInputTest, TranslateKeepsUCKeyTranslateContract) {
   EXPECT_TRUE(up.text.empty());
   EXPECT_EQ(dead, 0u);
   EXPECT_EQ(type(*us, 33, kCommand | kShift), u'{');
-  EXPECT_EQ(type(*us, 0, 4), u'A');         // Caps Lock raises letters
-  EXPECT_EQ(type(*us, 18, 4), u'1');        // but not digits
-  EXPECT_EQ(type(*us, 127), std::nullopt);  // a key that types nothing
+  input.selectLayout("Dvorak - QWERTY ⌘");
+  auto qwertyCommand = input.copyCurrentKeyboardLayoutInputSource();
+  EXPECT_EQ(type(*qwertyCommand, 33, 0), u'/');  // Dvorak without Command
+  EXPECT_EQ(type(*qwertyCommand, 33), u'[');     // U.S. with it
+  EXPECT_EQ(type(*us, 0, 4), u'A');              // Caps Lock raises letters
+  EXPECT_EQ(type(*us, 18, 4), u'1');             // but not digits
+  EXPECT_EQ(type(*us, 127), std::nullopt);       // a key that types nothing
   auto small = input.translate(data, 33, platform::KeyAction::down, kCommand, 40, 1, dead, 0);
   EXPECT_EQ(small.status, SessionTextInput::kOutputBufferTooSmall);
   platform::Data garbage{1, 2, 3};

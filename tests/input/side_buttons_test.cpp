@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "input/mouse_tap.h"
+#include "input/tap_session.h"
+#include "sim/session_event.h"
+
+namespace tollwick {
+namespace {
+
+namespace et = platform::event_type;
+namespace fld = platform::field;
+
+struct Key {
+  std::int64_t code;
+  bool down;
+  platform::EventFlags flags;
+  bool operator==(const Key&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Key& k) {
+  return out << "{" << k.code << (k.down ? " down" : " up") << " 0x" << std::hex << k.flags
+             << std::dec << "}";
+}
+
+struct Press {
+  platform::EventType type;
+  std::int64_t button;
+};
+
+constexpr Press down(std::int64_t b) {
+  return {et::otherMouseDown, b};
+}
+constexpr Press up(std::int64_t b) {
+  return {et::otherMouseUp, b};
+}
+
+constexpr platform::EventFlags kCmd = platform::flag::command;
+constexpr platform::EventFlags kCtrl = platform::flag::control;
+const std::optional<Brackets> kUS = Brackets{33, 30};
+
+struct ButtonCase {
+  const char* name;
+  std::optional<std::string> app;
+  platform::EventFlags held;
+  std::optional<Brackets> brackets;
+  std::vector<Press> presses;
+  std::vector<bool> dropped;
+  std::vector<Key> posted;
+};
+
+struct SideButtonsTest : ::testing::Test {
+  // The key events the frontmost application received, in order.
+  std::vector<Key> keys() {
+    std::vector<Key> out;
+    for (const auto& e : s.received())
+      if (e.type == et::keyDown || e.type == et::keyUp)
+        out.push_back({e.keyCode, e.type == et::keyDown, e.flags});
+    return out;
+  }
+
+  testing::TapSession s;
+  MouseTap mouseTap{s.server, s.threads, s.textInput, s.timeBase, s.logger};
+};
+
+TEST_F(SideButtonsTest, ButtonsBecomeTheFrontmostApplicationsShortcut) {
+  const std::string safari = "com.apple.Safari", xcode = "com.apple.dt.Xcode";
+  const ButtonCase cases[] = {
+      {"buttons 0 to 2 and 5+ pass",
+       safari,
+       0,
+       kUS,
+       {down(0), up(0), down(1), up(1), down(2), up(2), down(5), up(5), down(7), up(7)},
+       {false, false, false, false, false, false, false, false, false, false},
+       {}},
+      {"Safari back",
+       safari,
+       0,
+       kUS,
+       {down(3), up(3)},
+       {true, true},
+       {{55, true, kCmd}, {33, true, kCmd}, {33, false, kCmd}, {55, false, 0}}},
+      {"Safari forward with Command held",
+       safari,
+       kCmd,
+       kUS,
+       {down(4), up(4)},
+       {true, true},
+       {{30, true, kCmd}, {30, false, kCmd}}},
+      {"Safari forward on Dvorak",
+       safari,
+       0,
+       Brackets{27, 24},
+       {down(4), up(4)},
+       {true, true},
+       {{55, true, kCmd}, {24, true, kCmd}, {24, false, kCmd}, {55, false, 0}}},
+      {"Safari, layout without brackets",
+       safari,
+       0,
+       std::nullopt,
+       {down(3), up(3)},
+       {false, false},
+       {}},
+      {"Chrome gets the raw buttons",
+       "com.google.Chrome",
+       0,
+       kUS,
+       {down(3), up(3)},
+       {false, false},
+       {}},
+      {"JetBrains gets the raw buttons",
+       "com.jetbrains.intellij",
+       0,
+       kUS,
+       {down(4), up(4)},
+       {false, false},
+       {}},
+      {"an application outside the table",
+       "com.example.Notes",
+       0,
+       kUS,
+       {down(3), up(3)},
+       {false, false},
+       {}},
+      {"no frontmost application", std::nullopt, 0, kUS, {down(3), up(3)}, {false, false}, {}},
+      {"a table identifier is case-sensitive",
+       "com.apple.safari",
+       0,
+       kUS,
+       {down(3), up(3)},
+       {false, false},
+       {}},
+      {"Xcode forward",
+       xcode,
+       0,
+       kUS,
+       {down(4), up(4)},
+       {true, true},
+       {{59, true, kCtrl},
+        {55, true, kCtrl | kCmd},
+        {124, true, 0xB40000},
+        {124, false, 0xB40000},
+        {55, false, kCtrl},
+        {59, false, 0}}},
+      {"Xcode back with Control and Shift held",
+       xcode,
+       kCtrl | platform::flag::shift,
+       std::nullopt,  // Xcode does not type brackets
+       {down(3), up(3)},
+       {true, true},
+       {{55, true, kCtrl | kCmd | platform::flag::shift},
+        {123, true, 0xB40000},
+        {123, false, 0xB40000},
+        {55, false, kCtrl | platform::flag::shift}}},
+      {"an up without a down", safari, 0, kUS, {up(3)}, {false}, {}},
+      {"a second down without an up starts afresh",
+       safari,
+       0,
+       kUS,
+       {down(3), down(3), up(3), up(3)},
+       {true, true, true, false},
+       {{55, true, kCmd},
+        {33, true, kCmd},
+        {33, false, kCmd},
+        {55, false, 0},
+        {55, true, kCmd},
+        {33, true, kCmd},
+        {33, false, kCmd},
+        {55, false, 0}}},
+      {"the up of the other button passes",
+       safari,
+       0,
+       kUS,
+       {down(3), up(4), up(3)},
+       {true, false, true},
+       {{55, true, kCmd}, {33, true, kCmd}, {33, false, kCmd}, {55, false, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.server.clearReceived();
+    s.server.setHeldModifiers(c.held);
+    mouseTap.setFrontmostApp(c.app);
+    mouseTap.setBrackets(c.brackets);
+    std::vector<bool> dropped;
+    for (const auto& p : c.presses) {
+      sim::SessionEvent e(p.type, 0);
+      e.setIntegerField(fld::mouseEventButtonNumber, p.button);
+      dropped.push_back(!mouseTap.handleEvent(p.type, e));
+    }
+    EXPECT_EQ(dropped, c.dropped);
+    EXPECT_EQ(keys(), c.posted);
+    EXPECT_EQ(s.server.flagsState(platform::EventSourceState::hidSystem), c.held);
+  }
+}
+
+TEST_F(SideButtonsTest, ButtonsSwitchOffPassesEverythingAndTheLineIsDebugOnly) {
+  mouseTap.setFrontmostApp("com.apple.Safari");
+  mouseTap.setButtons(false);
+  sim::SessionEvent e(et::otherMouseDown, 0);
+  e.setIntegerField(fld::mouseEventButtonNumber, 3);
+  EXPECT_TRUE(mouseTap.handleEvent(et::otherMouseDown, e));
+  EXPECT_TRUE(keys().empty());
+
+  mouseTap.setButtons(true);
+  EXPECT_FALSE(mouseTap.handleEvent(et::otherMouseDown, e));
+  EXPECT_TRUE(s.log.messages().empty());  // info level hides the debug line
+  s.log.setDebugEnabled(true);
+  EXPECT_FALSE(mouseTap.handleEvent(et::otherMouseDown, e));
+  EXPECT_EQ(s.log.messages(), std::vector<std::string>{"back in com.apple.Safari"});
+}
+
+TEST_F(SideButtonsTest, ThroughTheTapSafariGetsTheShortcutAndChromeTheRawButton) {
+  mouseTap.update();
+  mouseTap.setFrontmostApp("com.apple.Safari");
+  ASSERT_TRUE(s.server.buttonDown(3));
+  EXPECT_TRUE(s.server.buttonHeld(3));
+  ASSERT_TRUE(s.server.buttonUp(3));
+  EXPECT_FALSE(s.server.buttonHeld(3));
+  EXPECT_EQ(keys(), (std::vector<Key>{
+                        {55, true, kCmd}, {33, true, kCmd}, {33, false, kCmd}, {55, false, 0}}));
+  EXPECT_EQ(s.received().size(), 4u);  // the button itself was dropped
+
+  s.server.clearReceived();
+  mouseTap.setFrontmostApp("com.google.Chrome");
+  s.server.pressButton(3);
+  auto got = s.received();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].type, et::otherMouseDown);
+  EXPECT_EQ(got[1].type, et::otherMouseUp);
+  EXPECT_EQ(got[1].buttonNumber, 3);
+  mouseTap.stop();
+}
+
+}  // namespace
+}  // namespace tollwick

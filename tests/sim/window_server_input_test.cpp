@@ -1,0 +1,107 @@
+// The session's mouse buttons, keyboard and event timestamps as the
+// side-button and latency code rely on them.
+#include <gtest/gtest.h>
+
+#include "input/tap_session.h"
+#include "sim/session_event.h"
+
+namespace tollwick::sim {
+namespace {
+
+namespace et = platform::event_type;
+namespace fld = platform::field;
+constexpr auto kHid = platform::EventSourceState::hidSystem;
+
+TEST(WindowServerInputTest, ButtonsGoDownAndUpOnceAndReportWhetherHeld) {
+  testing::TapSession s;
+  struct Case {
+    int button;
+    platform::EventType down, up;
+  } cases[] = {{0, et::leftMouseDown, et::leftMouseUp},
+               {1, et::rightMouseDown, et::rightMouseUp},
+               {2, et::otherMouseDown, et::otherMouseUp},
+               {7, et::otherMouseDown, et::otherMouseUp}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    s.server.clearReceived();
+    EXPECT_FALSE(s.server.buttonUp(c.button));
+    EXPECT_TRUE(s.server.buttonDown(c.button));
+    EXPECT_TRUE(s.server.buttonHeld(c.button));
+    EXPECT_FALSE(s.server.buttonDown(c.button));
+    EXPECT_TRUE(s.server.buttonUp(c.button));
+    EXPECT_FALSE(s.server.buttonHeld(c.button));
+    auto got = s.received();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].type, c.down);
+    EXPECT_EQ(got[1].type, c.up);
+    EXPECT_EQ(got[0].buttonNumber, c.button);
+  }
+  EXPECT_FALSE(s.server.buttonDown(-1));
+  EXPECT_FALSE(s.server.buttonDown(32));
+  EXPECT_FALSE(s.server.buttonHeld(99));
+}
+
+TEST(WindowServerInputTest, APostedModifierDownStaysDownUntilItsUp) {
+  testing::TapSession s;
+  auto source = s.server.createSource(kHid);
+  auto post = [&](std::uint16_t key, bool down, platform::EventFlags flags) {
+    auto e = s.server.createKeyboardEvent(source.get(), key, down);
+    e->setFlags(flags);
+    s.server.post(platform::TapLocation::hid, *e);
+  };
+  post(55, true, platform::flag::command);
+  post(33, true, platform::flag::command);
+  post(33, false, platform::flag::command);
+  EXPECT_EQ(s.server.flagsState(kHid), platform::flag::command);  // stuck
+  // What the user types now carries the stuck Command.
+  s.server.typeKey(0, 0);
+  EXPECT_EQ(s.received().back().flags, platform::flag::command);
+  post(55, false, 0);
+  EXPECT_EQ(s.server.flagsState(kHid), 0u);
+  auto got = s.received();
+  ASSERT_EQ(got.size(), 6u);
+  EXPECT_EQ(got[0].type, et::keyDown);
+  EXPECT_EQ(got[0].keyCode, 55);
+  EXPECT_EQ(got[5].type, et::keyUp);
+  EXPECT_EQ(got[5].flags, 0u);
+  // Without Accessibility nothing is posted, so nothing sticks.
+  s.permissions.set(Permission::accessibility, false);
+  post(59, true, platform::flag::control);
+  EXPECT_EQ(s.server.flagsState(kHid), 0u);
+}
+
+TEST(WindowServerInputTest, PhysicalModifiersAndPostedOnesAddUp) {
+  testing::TapSession s;
+  EXPECT_TRUE(s.server.holdModifierKey(59));
+  EXPECT_FALSE(s.server.holdModifierKey(59));
+  EXPECT_FALSE(s.server.holdModifierKey(0));  // not a modifier
+  EXPECT_EQ(s.server.flagsState(kHid), platform::flag::control);
+  auto flagsChanged = s.received().back();
+  EXPECT_EQ(flagsChanged.type, et::flagsChanged);
+  EXPECT_EQ(flagsChanged.keyCode, 59);
+  EXPECT_EQ(flagsChanged.flags, platform::flag::control);
+  auto e = s.server.createKeyboardEvent(nullptr, 55, true);
+  s.server.post(platform::TapLocation::hid, *e);
+  EXPECT_EQ(s.server.flagsState(kHid), platform::flag::control | platform::flag::command);
+  EXPECT_TRUE(s.server.releaseModifierKey(59));
+  EXPECT_FALSE(s.server.releaseModifierKey(59));
+  EXPECT_EQ(s.server.flagsState(kHid), platform::flag::command);
+  s.server.typeKey(33, platform::flag::shift);
+  EXPECT_EQ(s.received().back().flags, platform::flag::command | platform::flag::shift);
+}
+
+TEST(WindowServerInputTest, TimestampsAreTicksOfTheTimeBase) {
+  testing::TapSession s;
+  std::uint64_t now = s.clock.uptimeNanos();
+  s.server.scrollWheel(1, 0);
+  EXPECT_EQ(s.received().back().timestamp, now);
+  s.clock.setTimebase({125, 3});
+  s.server.scrollWheel(1, 0);
+  EXPECT_EQ(s.received().back().timestamp, now / 125 * 3);
+  s.clock.setTimebase({0, 0});  // never a division by zero
+  EXPECT_EQ(s.clock.timebase().numer, 1u);
+  EXPECT_EQ(s.clock.eventTimestamp(), now);
+}
+
+}  // namespace
+}  // namespace tollwick::sim
