@@ -1,5 +1,6 @@
-// The wheel path against its floor, and events through the window server and
-// a real tap thread at 8,000 events a second.
+// The wheel path against its floor, the side-button pass-through path, the
+// wheel path with latency recording, and events through the window server
+// and a real tap thread at 8,000 events a second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -56,6 +57,57 @@ void wheel_handle_event(benchmark::State& state) {
   }
 }
 BENCHMARK(wheel_handle_event);
+
+// A side button in an application outside the table: what every click of
+// buttons 3 and 4 costs there.
+void button_handle_event(benchmark::State& state) {
+  Session s;
+  MouseTap mouseTap(s.server, s.threads, s.textInput, s.timeBase,
+                    s.log.makeLogger("bench", "Tollwick"));
+  mouseTap.setFrontmostApp("com.apple.TextEdit.outside-the-table");
+  sim::SessionEvent e(platform::event_type::otherMouseDown, 0);
+  e.setIntegerField(fld::mouseEventButtonNumber, 3);
+  platform::Event* event = &e;
+  benchmark::DoNotOptimize(event);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(mouseTap.handleEvent(platform::event_type::otherMouseDown, *event));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(button_handle_event);
+
+// The wheel path with latency recording on, a batch logged every 100 events.
+void wheel_handle_event_measured(benchmark::State& state) {
+  Session s;
+  MouseTap mouseTap(s.server, s.threads, s.textInput, s.timeBase,
+                    s.log.makeLogger("bench", "Tollwick"));
+  mouseTap.measuresLatency = true;
+  mouseTap.setNaturalScrolling(false);
+  mouseTap.setFrontmostApp("com.apple.SafariTechnologyPreview");
+  sim::SessionEvent e = notch();
+  platform::Event* event = &e;
+  benchmark::DoNotOptimize(event);
+  std::uint32_t n = 0;
+  for (auto _ : state) {
+    // A fresh timestamp now and then keeps the event within the 2 s window;
+    // the session log keeps every line, so it is emptied as often.
+    if ((n++ & 4095) == 0) {
+      e.setTimestamp(s.clock.uptimeNanos());
+      s.log.clear();
+    }
+    benchmark::DoNotOptimize(mouseTap.handleEvent(kWheel, *event));
+    benchmark::ClobberMemory();
+  }
+  state.counters["counted"] = double(mouseTap.stats.count);
+}
+BENCHMARK(wheel_handle_event_measured);
+
+// One read of the uptime clock: the measured wheel path adds two.
+void uptime_clock_read(benchmark::State& state) {
+  sim::SessionClock clock{sim::SessionClock::Mode::real};
+  for (auto _ : state) benchmark::DoNotOptimize(clock.uptimeNanos());
+}
+BENCHMARK(uptime_clock_read);
 
 // The same lock, record copy and field traffic, written out inline.
 void wheel_floor(benchmark::State& state) {

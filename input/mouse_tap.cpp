@@ -108,16 +108,25 @@ bool MouseTap::handleButton(platform::EventType type, platform::Event& event,
   if (type == et::otherMouseUp) return swallowed.erase(button) > 0;
   swallowed.erase(button);  // an up that never came
   if (!copy.frontmostApp) return false;
-  const std::string& app = *copy.frontmostApp;
-  if (handlesOwnButtons(app)) return false;
-  const Shortcut* entry = shortcutFor(app);
+  const AppEntry& known = entryFor(copy.frontmostApp);
+  if (known.ownButtons) return false;
+  const Shortcut* entry = known.shortcut;
   if (!entry || (entry->typesBrackets && !copy.brackets)) return false;
   std::uint16_t back = entry->typesBrackets ? copy.brackets->back : entry->back;
   std::uint16_t forward = entry->typesBrackets ? copy.brackets->forward : entry->forward;
   swallowed.insert(button);
   postShortcut(button == 3 ? back : forward, entry->flags);
-  logger_->debug("%{public}s in %{public}s", {button == 3 ? "back" : "forward", app});
+  logger_->debug("%{public}s in %{public}s",
+                 {button == 3 ? "back" : "forward", *copy.frontmostApp});
   return true;
+}
+
+const MouseTap::AppEntry& MouseTap::entryFor(const std::shared_ptr<const std::string>& app) {
+  if (lastApp.app != app) {
+    bool own = handlesOwnButtons(*app);
+    lastApp = {app, own, own ? nullptr : shortcutFor(*app)};
+  }
+  return lastApp;
 }
 
 void MouseTap::postShortcut(std::uint16_t keyCode, platform::EventFlags flags) {

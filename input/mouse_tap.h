@@ -14,6 +14,7 @@
 
 #include "input/event_tap_thread.h"
 #include "input/latency_stats.h"
+#include "input/shortcut.h"
 #include "input/switches.h"
 #include "input/time_base.h"
 #include "platform/events.h"
@@ -74,7 +75,17 @@ class MouseTap {
   LatencyStats stats;  // tap thread only
 
  private:
+  // What the table says about one application, looked up once per frontmost
+  // application: the name is kept, so the pointer cannot come back for another.
+  struct AppEntry {
+    std::shared_ptr<const std::string> app;
+    bool ownButtons = false;
+    const Shortcut* shortcut = nullptr;
+  };
+  const AppEntry& entryFor(const std::shared_ptr<const std::string>& app);
+
   std::set<std::int64_t> swallowed;  // tap thread only
+  AppEntry lastApp;                  // tap thread only
   // Main thread only.
   std::shared_ptr<EventTapThread> tap;
   platform::EventMask tapMask = 0;

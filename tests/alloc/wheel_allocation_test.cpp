@@ -1,5 +1,6 @@
 // Counts heap allocations made on the calling thread while a flag is set, to
-// show that the wheel path and the tap callback allocate nothing.
+// show that the wheel path, the side-button pass-through path, latency
+// recording and the tap callback allocate nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -84,6 +85,38 @@ TEST(WheelAllocationTest, WheelPathAndTapCallbackAllocateNothing) {
   EXPECT_EQ(passed, &event);
   EXPECT_EQ(event.integerField(fld::scrollWheelEventDeltaAxis1), 3);
   mouseTap.stop();
+}
+
+TEST(WheelAllocationTest, ButtonPassThroughAndLatencyRecordingAllocateNothing) {
+  testing::TapSession s;
+  MouseTap mouseTap(s.server, s.threads, s.textInput, s.timeBase, s.logger);
+  // The constant tables are built on first use.
+  mouseTap.setFrontmostApp("com.example.warm-up");
+  sim::SessionEvent first(platform::event_type::otherMouseDown, 0);
+  first.setIntegerField(fld::mouseEventButtonNumber, 4);
+  mouseTap.handleEvent(platform::event_type::otherMouseDown, first);
+  mouseTap.setFrontmostApp("com.apple.TextEdit.outside-the-table");
+  for (auto type : {platform::event_type::otherMouseDown, platform::event_type::otherMouseUp}) {
+    sim::SessionEvent button(type, 0);
+    button.setIntegerField(fld::mouseEventButtonNumber, 3);
+    EXPECT_EQ(allocationsDuring([&] { EXPECT_TRUE(mouseTap.handleEvent(type, button)); }), 0);
+  }
+
+  mouseTap.measuresLatency = true;
+  s.timeBase.timebase();  // read once, before counting
+  sim::SessionEvent wheel(platform::event_type::scrollWheel, s.clock.uptimeNanos());
+  wheel.setIntegerField(fld::scrollWheelEventDeltaAxis1, 1);
+  EXPECT_EQ(allocationsDuring([&] {
+              for (int i = 0; i < 99; ++i)
+                mouseTap.handleEvent(platform::event_type::scrollWheel, wheel);
+            }),
+            0);
+  EXPECT_EQ(mouseTap.stats.count, 99);
+  mouseTap.handleEvent(platform::event_type::scrollWheel, wheel);  // the batch's log line
+  EXPECT_EQ(mouseTap.stats.count, 0);
+  EXPECT_EQ(
+      allocationsDuring([&] { mouseTap.handleEvent(platform::event_type::scrollWheel, wheel); }),
+      0);
 }
 
 }  // namespace
