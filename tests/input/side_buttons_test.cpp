@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "input/mouse_tap.h"
+#include "input/shortcut.h"
 #include "input/tap_session.h"
 #include "sim/session_event.h"
 
@@ -51,6 +52,35 @@ struct ButtonCase {
   std::vector<bool> dropped;
   std::vector<Key> posted;
 };
+
+// Through handleButton an identifier outside both tables passes anyway, so
+// the browsers' list is checked on its own.
+TEST(ShortcutTablesTest, WhoGetsTheRawButtonsAndWhoAShortcut) {
+  for (const char* id :
+       {"com.google.Chrome", "com.google.Chrome.canary", "org.chromium.Chromium",
+        "com.microsoft.edgemac", "com.brave.Browser", "com.vivaldi.Vivaldi",
+        "com.operasoftware.Opera", "company.thebrowser.Browser", "org.mozilla.firefox",
+        "org.mozilla.firefoxdeveloperedition", "app.zen-browser.zen", "com.microsoft.VSCode",
+        "com.todesktop.230313mzl4w4u92", "com.jetbrains.intellij", "com.jetbrains.pycharm.ce"}) {
+    EXPECT_TRUE(handlesOwnButtons(id)) << id;
+    EXPECT_EQ(shortcutFor(id), nullptr) << id;
+  }
+  for (const char* id : {"com.jetbrains", "com.google.chrome", "org.mozilla.firefox.nightly", ""})
+    EXPECT_FALSE(handlesOwnButtons(id)) << id;
+  int brackets = 0;
+  for (const char* id : {"com.apple.Safari", "com.apple.SafariTechnologyPreview",
+                         "com.apple.finder", "com.apple.AppStore", "com.apple.systempreferences",
+                         "com.apple.helpviewer", "com.apple.Music", "com.apple.TV"}) {
+    const Shortcut* s = shortcutFor(id);
+    ASSERT_NE(s, nullptr) << id;
+    brackets += s->typesBrackets && s->back == 33 && s->forward == 30 && s->flags == kCmd;
+  }
+  EXPECT_EQ(brackets, 8);
+  const Shortcut* xcode = shortcutFor("com.apple.dt.Xcode");
+  ASSERT_NE(xcode, nullptr);
+  EXPECT_FALSE(xcode->typesBrackets);
+  EXPECT_EQ(xcode->flags, 0xB40000u);
+}
 
 struct SideButtonsTest : ::testing::Test {
   // The key events the frontmost application received, in order.
