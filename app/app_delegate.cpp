@@ -35,7 +35,7 @@ AppDelegate::AppDelegate(platform::Platform& os)
       tap(os.events, os.threads, appLogger_) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
-  menuBar = std::make_unique<MenuBarItem>(*this, os_.statusBar, displayName_);
+  menuBar = std::make_unique<MenuBarItem>(*this, os_, displayName_);
   settleVisibility();
   readNaturalScrolling();
   auto app = os_.workspace.frontmostApplication();
@@ -48,6 +48,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   os_.defaults.addObserver(this, "SpeedScale", 0, nullptr);
   os_.defaults.addObserver(this, "Measure", platform::kObserveNew, nullptr);
   applySwitches(true);
+  promptIfMissing();
 }
 
 void AppDelegate::settleVisibility() {
@@ -143,6 +144,7 @@ void AppDelegate::appActivated(const platform::Notification& notification) {
   if (!leavingSettings) return;
   readNaturalScrolling();
   applySwitches(true);
+  promptIfMissing();
 }
 
 void AppDelegate::reapply() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/missing_permission.h"
 #include "input/mouse_tap.h"
 #include "menubar/menu_bar_item.h"
 #include "platform/platform.h"
@@ -39,6 +40,12 @@ class AppDelegate : public platform::ApplicationDelegate, public platform::KeyVa
   void keyboardLayoutChanged();
   void observeValue(const std::string& keyPath, const platform::KeyValueChange& change,
                     void* context) override;
+
+  // Permissions.
+  MissingPermission missingPermission();
+  void promptOnce(MissingPermission permission);
+  void requestAccess(MissingPermission permission);
+  void openPrivacyPane(MissingPermission permission);
 
   // Device arrival and termination signals.
   void watchDevices();
@@ -74,6 +81,7 @@ class AppDelegate : public platform::ApplicationDelegate, public platform::KeyVa
  private:
   void drainDevices(platform::IoIterator iterator);
   void settleVisibility();
+  void promptIfMissing();
   void registerObservers();
   PointerMode chosenMode();
 };

@@ -1,5 +1,5 @@
-// The user interface: the graphics context that views draw through, the
-// status bar and its status item. Main thread only.
+// The user interface: the graphics context that views draw through, views,
+// menus, the status bar and its status item. Main thread only.
 #pragma once
 
 #include <functional>
@@ -150,6 +150,171 @@ class GraphicsContext {
   virtual Size textSize(const std::string& text, const Font& font) = 0;
 };
 
+// --- Views ---
+
+class View;
+
+// One linear relation between two views' attributes (NSLayoutConstraint):
+// first.attribute  relation  second.attribute * multiplier + constant. No
+// second view: first.attribute relation constant.
+enum class LayoutAttribute { leading, trailing, top, bottom, width, height, centerX, centerY };
+enum class LayoutRelation { equal, greaterOrEqual, lessOrEqual };
+
+struct LayoutConstraint {
+  View* first = nullptr;
+  LayoutAttribute firstAttribute = LayoutAttribute::leading;
+  LayoutRelation relation = LayoutRelation::equal;
+  View* second = nullptr;
+  LayoutAttribute secondAttribute = LayoutAttribute::leading;
+  double multiplier = 1;
+  double constant = 0;
+};
+
+inline constexpr unsigned kViewWidthSizable = 2;
+
+enum class AccessibilityRole { none, checkBox, staticText, button };
+
+// A rectangle of a window that draws itself and takes mouse-ups (NSView).
+// The view tree: a view owns its subviews; frames are in the superview's
+// coordinates, origin at the lower left. Main thread only.
+class View {
+ public:
+  explicit View(Rect frame = {}) : frame_(frame) {}
+  virtual ~View() = default;
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  const Rect& frame() const { return frame_; }
+  void setFrame(const Rect& frame) { frame_ = frame; }
+  Rect bounds() const { return {0, 0, frame_.width, frame_.height}; }
+  unsigned autoresizingMask() const { return autoresizingMask_; }
+  void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+  bool translatesAutoresizingMaskIntoConstraints() const { return translates_; }
+  void setTranslatesAutoresizingMaskIntoConstraints(bool on) { translates_ = on; }
+
+  void addSubview(std::shared_ptr<View> view) {
+    view->superview_ = this;
+    subviews_.push_back(std::move(view));
+  }
+  const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+  View* superview() const { return superview_; }
+
+  // Kept by the view for the layout of its subviews (activateConstraints:).
+  void activateConstraints(std::vector<LayoutConstraint> constraints) {
+    constraints_.insert(constraints_.end(), constraints.begin(), constraints.end());
+  }
+  const std::vector<LayoutConstraint>& constraints() const { return constraints_; }
+  // The size the content wants (a label's text); none: no preference.
+  virtual std::optional<Size> intrinsicContentSize() const { return std::nullopt; }
+
+  void setNeedsDisplay() { needsDisplay_ = true; }
+  bool needsDisplay() const { return needsDisplay_; }
+  // Called by the window with the graphics state set to the view's bounds.
+  virtual void drawRect(GraphicsContext& context, const Rect& dirty) {
+    (void)context;
+    (void)dirty;
+    needsDisplay_ = false;
+  }
+  // A mouse-up at a point of the view's bounds.
+  virtual void mouseUp(Point location) { (void)location; }
+
+  // Accessibility: role, label, value, enabled; the press action reports
+  // whether it acted.
+  virtual bool accessibilityPerformPress() { return false; }
+  bool isAccessibilityElement() const { return accessibilityElement_; }
+  void setAccessibilityElement(bool on) { accessibilityElement_ = on; }
+  AccessibilityRole accessibilityRole() const { return role_; }
+  void setAccessibilityRole(AccessibilityRole role) { role_ = role; }
+  const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+  void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
+  std::optional<bool> accessibilityValue() const { return accessibilityValue_; }
+  void setAccessibilityValue(std::optional<bool> value) { accessibilityValue_ = value; }
+  bool isAccessibilityEnabled() const { return accessibilityEnabled_; }
+  void setAccessibilityEnabled(bool on) { accessibilityEnabled_ = on; }
+
+ protected:
+  bool needsDisplay_ = true;
+
+ private:
+  Rect frame_;
+  unsigned autoresizingMask_ = 0;
+  bool translates_ = true;
+  View* superview_ = nullptr;
+  std::vector<std::shared_ptr<View>> subviews_;
+  std::vector<LayoutConstraint> constraints_;
+  bool accessibilityElement_ = false;
+  AccessibilityRole role_ = AccessibilityRole::none;
+  std::string accessibilityLabel_;
+  std::optional<bool> accessibilityValue_;
+  bool accessibilityEnabled_ = true;
+};
+
+// A non-editable label (NSTextField labelWithString:); the system draws it.
+class TextField : public View {
+ public:
+  virtual const std::string& text() const = 0;
+  virtual void setText(std::string text) = 0;
+  virtual const Font& font() const = 0;
+  virtual void setFont(const Font& font) = 0;
+  virtual const Color& textColor() const = 0;
+  virtual void setTextColor(const Color& color) = 0;
+};
+
+// --- Menus ---
+
+class Menu;
+
+// One entry of a menu: a titled item with an action, a separator, or an
+// item that shows a view of its own.
+class MenuItem {
+ public:
+  static std::shared_ptr<MenuItem> separator() {
+    auto item = std::make_shared<MenuItem>();
+    item->isSeparator = true;
+    return item;
+  }
+  static std::shared_ptr<MenuItem> make(std::string title, std::function<void()> action,
+                                        std::string keyEquivalent) {
+    auto item = std::make_shared<MenuItem>();
+    item->title = std::move(title);
+    item->action = std::move(action);
+    item->keyEquivalent = std::move(keyEquivalent);
+    return item;
+  }
+
+  std::string title;
+  std::string keyEquivalent;
+  std::string toolTip;
+  // Target-action: the target is whoever the closure refers to.
+  std::function<void()> action;
+  bool isSeparator = false;
+  bool isEnabled = true;
+  std::shared_ptr<View> view;
+};
+
+class MenuDelegate {
+ public:
+  virtual ~MenuDelegate() = default;
+  // Just before the menu opens.
+  virtual void menuNeedsUpdate(Menu& menu) = 0;
+};
+
+class Menu {
+ public:
+  void setDelegate(MenuDelegate* delegate) { delegate_ = delegate; }
+  MenuDelegate* delegate() const { return delegate_; }
+  void setAutoenablesItems(bool on) { autoenables_ = on; }
+  bool autoenablesItems() const { return autoenables_; }
+  void addItem(std::shared_ptr<MenuItem> item) { items_.push_back(std::move(item)); }
+  void removeAllItems() { items_.clear(); }
+  const std::vector<std::shared_ptr<MenuItem>>& items() const { return items_; }
+
+ private:
+  MenuDelegate* delegate_ = nullptr;
+  bool autoenables_ = true;
+  std::vector<std::shared_ptr<MenuItem>> items_;
+};
+
 // --- The status bar ---
 
 inline constexpr double kSquareStatusItemLength = -2.0;
@@ -178,8 +343,8 @@ class StatusItem {
   virtual bool isVisible() const = 0;
   // None for an item without a button.
   virtual StatusItemButton* button() = 0;
-  // Called when the item's menu is about to open (menuNeedsUpdate:).
-  virtual void setMenuOpening(std::function<void()> handler) = 0;
+  // The menu opened by a click on the button.
+  virtual void setMenu(std::shared_ptr<Menu> menu) = 0;
 };
 
 class StatusBar {
@@ -189,6 +354,8 @@ class StatusBar {
   virtual std::optional<SymbolImage> symbolImage(const std::string& name,
                                                  const std::string& accessibilityDescription) = 0;
   virtual std::shared_ptr<StatusItem> makeStatusItem(double length) = 0;
+  // A label showing text, in the system font, coloured labelColor.
+  virtual std::shared_ptr<TextField> makeLabel(const std::string& text) = 0;
 };
 
 }  // namespace tollwick::platform

@@ -108,6 +108,13 @@ PangoFontDescription* fontDescription(const platform::Font& font) {
 
 PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const platform::Font& font) {
   PangoLayout* layout = pango_cairo_create_layout(cr);
+  // Unhinted metrics: text measures the same at every scale it is drawn at.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+  cairo_font_options_destroy(options);
+  pango_layout_context_changed(layout);
   PangoFontDescription* d = fontDescription(font);
   pango_layout_set_font_description(layout, d);
   pango_font_description_free(d);
@@ -286,7 +293,9 @@ void CairoGraphicsContext::drawText(const std::string& text, const platform::Rec
     cairo_translate(cr, frame.x, frame.maxY());
     cairo_scale(cr, 1, -1);
     PangoLayout* layout = makeLayout(cr, text, font);
+    // One line: what does not fit ends in an ellipsis.
     pango_layout_set_width(layout, int(std::clamp(frame.width, 0.0, 1e5) * PANGO_SCALE));
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     pango_layout_set_alignment(layout,
                                alignment == platform::TextAlignment::center  ? PANGO_ALIGN_CENTER
                                : alignment == platform::TextAlignment::right ? PANGO_ALIGN_RIGHT
