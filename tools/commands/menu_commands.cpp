@@ -1,6 +1,7 @@
 // The status menu as a user's hand and eyes meet it: open and print it,
 // click, press or choose its entries, close it, draw it and the status item
 // into PNG files; the system's permission requests; the login item.
+#include <filesystem>
 #include <sstream>
 
 #include "tools/command.h"
@@ -41,6 +42,12 @@ std::string entryText(const json& e) {
   return line + "\n";
 }
 
+// A relative file name lands in the session folder.
+std::string pictureFile(Session& s, const std::string& name) {
+  std::filesystem::path p(name);
+  return p.is_absolute() ? name : (std::filesystem::path(s.paths().home) / p).string();
+}
+
 CommandResult noItem() {
   return fail(1, "no status item: the agent has not launched");
 }
@@ -59,14 +66,13 @@ CommandResult outcome(Outcome o, const std::string& title) {
   return fail(1, "unknown outcome");
 }
 
-CommandResult showMenu(Session& s, SessionStatusItem& item, bool asJson) {
+CommandResult showMenu(SessionStatusItem& item, bool asJson) {
   if (!item.isMenuOpen()) {
     if (!item.isVisible()) return fail(1, "the status item is hidden (run: reopen)");
     item.performClick();
   }
   json entries = json::array();
   for (auto& f : item.entryFrames()) entries.push_back(entryJson(*f.item));
-  (void)s;
   if (asJson) return done(dump({{"open", item.isMenuOpen()}, {"entries", entries}}));
   std::string out = "menu:\n";
   for (auto& e : entries) out += entryText(e);
@@ -83,13 +89,14 @@ CommandResult menu(Session& s, const Args& a) {
       if (!item->isVisible()) return fail(1, "the status item is hidden (run: reopen)");
       item->performClick();
     }
-    if (!item->renderMenu(args[2], dark ? platform::Appearance::dark : platform::Appearance::light))
-      return fail(1, "cannot write " + args[2]);
-    return done("menu drawn into " + args[2] + "\n");
+    auto file = pictureFile(s, args[2]);
+    if (!item->renderMenu(file, dark ? platform::Appearance::dark : platform::Appearance::light))
+      return fail(1, "cannot write " + file);
+    return done("menu drawn into " + file + "\n");
   }
   if (dark) return malformed(std::string("usage: ") + kMenuUsage);
   if (args.size() == 1 || (args.size() == 2 && args[1] == "--json"))
-    return showMenu(s, *item, args.size() == 2);
+    return showMenu(*item, args.size() == 2);
   const std::string& verb = args[1];
   if (verb == "close" && args.size() == 2) {
     item->closeMenu();
@@ -114,9 +121,10 @@ CommandResult statusItem(Session& s, const Args& a) {
   auto item = s.statusBar.item();
   if (!item) return noItem();
   auto appearance = hasFlag(a, "--dark") ? platform::Appearance::dark : platform::Appearance::light;
-  if (!item->renderButton(args[2], appearance)) return fail(1, "cannot write " + args[2]);
+  auto file = pictureFile(s, args[2]);
+  if (!item->renderButton(file, appearance)) return fail(1, "cannot write " + file);
   std::ostringstream out;
-  out << "status item drawn into " << args[2] << ": "
+  out << "status item drawn into " << file << ": "
       << (item->image() ? item->image()->symbolName : std::string("(no image)"))
       << (item->appearsDisabled() ? ", looks disabled" : "")
       << (item->isVisible() ? "" : ", hidden") << "\n";
