@@ -138,17 +138,26 @@ SessionStatusItem::Outcome SessionStatusItem::pressRow(const std::string& title,
   return Outcome::done;
 }
 
-SessionStatusItem::Outcome SessionStatusItem::chooseItem(const std::string& title) {
+SessionStatusItem::Outcome SessionStatusItem::canChoose(const std::string& title) const {
   if (!open_) return Outcome::notOpen;
   for (auto& f : frames_) {
     if (f.item->view || f.item->isSeparator || f.item->title != title) continue;
-    if (!f.item->isEnabled) return Outcome::disabled;
+    return f.item->isEnabled ? Outcome::done : Outcome::disabled;
+  }
+  return Outcome::noSuchEntry;
+}
+
+SessionStatusItem::Outcome SessionStatusItem::chooseItem(const std::string& title) {
+  Outcome o = canChoose(title);
+  if (o != Outcome::done) return o;
+  for (auto& f : frames_) {
+    if (f.item->view || f.item->isSeparator || f.item->title != title) continue;
     auto action = f.item->action;  // the menu may be rebuilt by the action
     open_ = false;
     if (action) action();
-    return Outcome::done;
+    break;
   }
-  return Outcome::noSuchEntry;
+  return Outcome::done;
 }
 
 bool SessionStatusItem::renderMenu(const std::string& path, platform::Appearance appearance) const {

@@ -67,6 +67,8 @@ class SessionStatusItem : public platform::StatusItem, public platform::StatusIt
   Outcome pressRow(const std::string& title, bool& pressed);
   // Choosing a plain item closes the menu, then runs its action.
   Outcome chooseItem(const std::string& title);
+  // Whether chooseItem would act, without acting.
+  Outcome canChoose(const std::string& title) const;
 
   // --- Inspection ---
   double length() const { return length_; }

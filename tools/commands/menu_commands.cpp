@@ -104,7 +104,15 @@ CommandResult menu(Session& s, const Args& a) {
   }
   if (verb == "click" && (args.size() == 3 || (args.size() == 4 && args[3] == "--switch")))
     return outcome(item->clickRow(args[2], args.size() == 4), args[2]);
-  if (verb == "choose" && args.size() == 3) return outcome(item->chooseItem(args[2]), args[2]);
+  if (verb == "choose" && args.size() == 3) {
+    // The action runs once the reply is out: Quit ends the process.
+    CommandResult r = outcome(item->canChoose(args[2]), args[2]);
+    if (r.status == 0)
+      r.afterReply = [&s, item, title = args[2]] {
+        s.mainLoop.async([item, title] { item->chooseItem(title); });
+      };
+    return r;
+  }
   if (verb == "press" && args.size() == 3) {
     bool pressed = false;
     auto o = item->pressRow(args[2], pressed);
