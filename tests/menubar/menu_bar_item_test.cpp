@@ -157,12 +157,16 @@ TEST_P(ToggleRows, FlipTheStoredValueForceTheApplyAndPromptOnlyWhenTurnedOn) {
   EXPECT_EQ(row(c.title).accessibilityValue(),
             std::string(c.key) == "NoAcceleration" ? before : !before);
 
-  // Turning it off again never prompts, even when never asked before.
+  // Turning it off again never prompts, even with a permission missing that
+  // was never asked for.
+  session->defaults.setBool(std::string(c.key) == "Buttons" ? "Scroll" : "Buttons", true);
   session->defaults.setBool("AskedAccessibility", false);
   session->defaults.setBool("AskedInputMonitoring", false);
+  const int asked = requests(Permission::accessibility) + requests(Permission::inputMonitoring);
   ASSERT_EQ(item().clickRow(c.title, true), Outcome::done);
+  ASSERT_EQ(agent->missingPermission(), MissingPermission::accessibility);
   EXPECT_EQ(session->defaults.boolForKey(c.key), before);
-  EXPECT_EQ(requests(c.prompted), c.prompts ? 1 : 0);
+  EXPECT_EQ(requests(Permission::accessibility) + requests(Permission::inputMonitoring), asked);
 }
 
 INSTANTIATE_TEST_SUITE_P(
