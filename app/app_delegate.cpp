@@ -37,7 +37,7 @@ AppDelegate::AppDelegate(platform::Platform& os)
       probe(os.events, os.threads, timeBase_, appLogger_) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
-  menuBar = std::make_unique<MenuBarItem>(*this, os_.statusBar, displayName_);
+  menuBar = std::make_unique<MenuBarItem>(*this, os_, displayName_);
   settleVisibility();
   readNaturalScrolling();
   auto app = os_.workspace.frontmostApplication();
@@ -55,6 +55,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   os_.defaults.addObserver(this, "SpeedScale", 0, nullptr);
   os_.defaults.addObserver(this, "Measure", platform::kObserveNew, nullptr);
   applySwitches(true);
+  promptIfMissing();
 }
 
 void AppDelegate::settleVisibility() {
@@ -150,6 +151,7 @@ void AppDelegate::appActivated(const platform::Notification& notification) {
   if (!leavingSettings) return;
   readNaturalScrolling();
   applySwitches(true);
+  promptIfMissing();
 }
 
 void AppDelegate::reapply() {

@@ -13,6 +13,7 @@ const CommandTable& commands() {
     addMachineCommands(t);
     addDeviceCommands(t);
     addButtonKeyCommands(t);
+    addMenuCommands(t);
     return t;
   }();
   return table;

@@ -48,9 +48,9 @@ class SessionFolderFixture : public ::testing::Test {
   std::string home() const { return root_.file("home"); }
   std::string systemLog() const { return readFile(home() + "/system.log"); }
 
-  std::unique_ptr<Process> startAgent() {
+  std::unique_ptr<Process> startAgent(std::vector<std::string> args = {}) {
     auto name = scratch("tollwick");
-    return std::make_unique<Process>(TOLLWICK_BIN, std::vector<std::string>{}, env(), name + ".out",
+    return std::make_unique<Process>(TOLLWICK_BIN, std::move(args), env(), name + ".out",
                                      name + ".err");
   }
 
