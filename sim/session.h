@@ -11,7 +11,9 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "sim/hand_driver.h"
 #include "sim/main_loop.h"
+#include "sim/mouse_motion.h"
 #include "sim/permissions.h"
 #include "sim/session_application.h"
 #include "sim/session_clock.h"
@@ -133,6 +135,8 @@ class Session {
   SessionSystemInfo system;
   SessionStatusBar statusBar;
   SessionSignals signals;
+  MouseMotion mouseMotion;
+  HandDriver hand;
 
  private:
   void loadMachine();

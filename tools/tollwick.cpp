@@ -37,7 +37,10 @@ int main() {
   // that none ends the process finished but unjoined.
   sim::Session* running = nullptr;
   options.onExit = [&running](int status) {
-    if (running) running->threads.joinAll();
+    if (running) {
+      running->hand.stop();
+      running->threads.joinAll();
+    }
     std::fflush(nullptr);
     std::exit(status);
   };
