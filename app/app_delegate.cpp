@@ -32,7 +32,8 @@ AppDelegate::AppDelegate(platform::Platform& os)
       displayName_(readDisplayName(os.bundle)),
       appLogger_(os.log.makeLogger(kBundleIdentifier, "Tollwick")),
       pointer(os.hid, os.preferences, os.defaults, appLogger_),
-      tap(os.events, os.threads, appLogger_) {}
+      tap(os.events, os.threads, appLogger_),
+      measurement(os, appLogger_) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
   menuBar = std::make_unique<MenuBarItem>(*this, os_.statusBar, displayName_);
@@ -173,12 +174,16 @@ void AppDelegate::accessibilityChanged() {
 // The keyboard layout matters only to the side-button shortcuts.
 void AppDelegate::keyboardLayoutChanged() {}
 
-void AppDelegate::observeValue(const std::string& keyPath, const platform::KeyValueChange&, void*) {
-  // Any thread: only note which key changed and hand the work to the main thread.
+void AppDelegate::observeValue(const std::string& keyPath, const platform::KeyValueChange& change,
+                               void*) {
+  // Any thread: only note what changed and hand the work to the main thread.
   bool isMeasure = keyPath == "Measure";
-  os_.mainQueue.async([this, isMeasure] {
-    // A new "Measure" value will start a measurement once Tollwick has one.
-    if (!isMeasure) applySwitches(true);
+  bool hasNew = change.newValue && !change.newValue->isNull();
+  os_.mainQueue.async([this, isMeasure, hasNew] {
+    if (!isMeasure)
+      applySwitches(true);
+    else if (hasNew)
+      measurement.start(modeLabel(os_.defaults));
   });
 }
 

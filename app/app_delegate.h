@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input/mouse_tap.h"
+#include "measurement/pointer_measurement.h"
 #include "menubar/menu_bar_item.h"
 #include "platform/platform.h"
 #include "pointer/pointer_acceleration.h"
@@ -59,6 +60,7 @@ class AppDelegate : public platform::ApplicationDelegate, public platform::KeyVa
   // Fields, in order.
   PointerAcceleration pointer;
   MouseTap tap;
+  PointerMeasurement measurement;
   std::unique_ptr<MenuBarItem> menuBar;
   std::optional<std::string> frontmost;
   bool pointerPending = false;

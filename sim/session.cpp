@@ -98,7 +98,7 @@ Session::Session(SessionOptions options)
       hand(mouseMotion, mainLoop, clock),
       platform_{clock,     mainLoop,    threads,     signals,    log,         windowServer,
                 textInput, hid,         application, workspace,  distributed, appleEvents,
-                defaults,  preferences, bundle,      loginItems, system,      statusBar} {
+                defaults,  preferences, bundle,      loginItems, system,      statusBar, files, panels} {
   if (clock.isVirtual() && options_.virtualStartNanos)
     clock.setVirtualNow(options_.virtualStartNanos);
   loadMachine();

@@ -18,9 +18,11 @@
 #include "sim/session_application.h"
 #include "sim/session_clock.h"
 #include "sim/session_defaults.h"
+#include "sim/session_files.h"
 #include "sim/session_hid.h"
 #include "sim/session_log.h"
 #include "sim/session_notification_center.h"
+#include "sim/session_panels.h"
 #include "sim/session_preferences.h"
 #include "sim/session_signals.h"
 #include "sim/session_status_bar.h"
@@ -135,6 +137,8 @@ class Session {
   SessionSystemInfo system;
   SessionStatusBar statusBar;
   SessionSignals signals;
+  SessionFiles files;
+  SessionPanels panels;
   MouseMotion mouseMotion;
   HandDriver hand;
 

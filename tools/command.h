@@ -43,6 +43,7 @@ void addInputCommands(CommandTable& table);
 void addMachineCommands(CommandTable& table);
 void addDeviceCommands(CommandTable& table);
 void addPointerCommands(CommandTable& table);
+void addMeasurementCommands(CommandTable& table);
 
 CommandResult fail(int status, std::string message);
 CommandResult malformed(const std::string& message);

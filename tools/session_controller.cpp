@@ -13,6 +13,7 @@ const CommandTable& commands() {
     addMachineCommands(t);
     addDeviceCommands(t);
     addPointerCommands(t);
+    addMeasurementCommands(t);
     return t;
   }();
   return table;
