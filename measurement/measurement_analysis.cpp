@@ -21,8 +21,8 @@ struct WindowFigures {
 };
 
 WindowFigures figuresOf(const Sample& w) {
-  return {w.counts / w.seconds, w.points / w.counts, w.travelled / w.counts,
-          w.counts / w.reports, w.reports / w.seconds};
+  return {w.counts / w.seconds, w.points / w.counts, w.travelled / w.counts, w.counts / w.reports,
+          w.reports / w.seconds};
 }
 
 double roundHalfAway(double x) {
@@ -232,9 +232,8 @@ std::pair<bool, std::string> saveMeasurement(const std::vector<Sample>& windows,
     }
     saved = saved && os.files.writeFile(folder + "/" + stem + ".json", text, false, error);
   }
-  saved = saved &&
-          os.files.writeFile(folder + "/" + stem + "-windows.csv", measurementCsv(windows), true,
-                             error);
+  saved = saved && os.files.writeFile(folder + "/" + stem + "-windows.csv", measurementCsv(windows),
+                                      true, error);
   if (!saved) logger.info("measurement not saved: %{public}s", {error});
   logger.info("measurement %{public}s: %ld samples, saved=%{bool}d",
               {mode, static_cast<long>(windows.size()), saved});

@@ -18,9 +18,9 @@ namespace tollwick {
 using Sample = MovementCollector::Sample;
 
 // Counts a second: bin i takes edge i <= rate < edge i+1.
-inline constexpr std::array<double, 18> rateBinEdges{
-    200,  400,  700,   1000,  1500,  2200,  3200,  4500,   6500,
-    9000, 13000, 18000, 26000, 37000, 52000, 75000, 110000, 160000};
+inline constexpr std::array<double, 18> rateBinEdges{200,   400,   700,   1000,  1500,   2200,
+                                                     3200,  4500,  6500,  9000,  13000,  18000,
+                                                     26000, 37000, 52000, 75000, 110000, 160000};
 
 // What the report says about the machine, gathered apart from the windows.
 struct MeasurementContext {

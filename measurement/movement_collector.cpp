@@ -93,8 +93,8 @@ void MovementCollector::handlePointer(platform::Event& event) {
 }
 
 void MovementCollector::closeWindow(double seconds) {
-  if (windowStart != 0 && phase > 0 && seconds < kMaxWindowSeconds && counts >= 4 &&
-      reports >= 2 && collected.size() < kMaxWindows)
+  if (windowStart != 0 && phase > 0 && seconds < kMaxWindowSeconds && counts >= 4 && reports >= 2 &&
+      collected.size() < kMaxWindows)
     collected.push_back({seconds, counts, double(reports), points, travelled, phase});
   counts = 0;
   reports = 0;

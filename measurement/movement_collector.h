@@ -57,18 +57,18 @@ class MovementCollector : public std::enable_shared_from_this<MovementCollector>
  public:
   // Fields, in order.
   std::mutex lock;
-  double counts = 0;                 // lock
-  std::int64_t reports = 0;          // lock
-  std::int64_t reportX = 0;          // lock
-  std::int64_t reportY = 0;          // lock
-  std::uint64_t reportStamp = 0;     // lock
-  std::int64_t phase = 0;            // lock
-  std::vector<Sample> collected;     // lock
-  double points = 0;                 // tap thread
-  double travelled = 0;              // tap thread
-  std::optional<platform::Point> lastLocation;  // tap thread
-  std::uint64_t windowStart = 0;     // tap thread
-  std::shared_ptr<EventTapThread> tap;           // main thread
+  double counts = 0;                              // lock
+  std::int64_t reports = 0;                       // lock
+  std::int64_t reportX = 0;                       // lock
+  std::int64_t reportY = 0;                       // lock
+  std::uint64_t reportStamp = 0;                  // lock
+  std::int64_t phase = 0;                         // lock
+  std::vector<Sample> collected;                  // lock
+  double points = 0;                              // tap thread
+  double travelled = 0;                           // tap thread
+  std::optional<platform::Point> lastLocation;    // tap thread
+  std::uint64_t windowStart = 0;                  // tap thread
+  std::shared_ptr<EventTapThread> tap;            // main thread
   std::unique_ptr<platform::HidManager> manager;  // main thread
   // Written by the HID thread before it signals start; then the main thread's.
   std::shared_ptr<platform::RunLoop> deviceRunLoop;

@@ -96,9 +96,9 @@ Session::Session(SessionOptions options)
       signals(mainLoop, options_.live),
       mouseMotion(hid, windowServer, preferences, clock),
       hand(mouseMotion, mainLoop, clock),
-      platform_{clock,     mainLoop,    threads,     signals,    log,         windowServer,
-                textInput, hid,         application, workspace,  distributed, appleEvents,
-                defaults,  preferences, bundle,      loginItems, system,      statusBar, files, panels} {
+      platform_{clock,  mainLoop,    threads,   signals,     log,         windowServer, textInput,
+                hid,    application, workspace, distributed, appleEvents, defaults,     preferences,
+                bundle, loginItems,  system,    statusBar,   files,       panels} {
   if (clock.isVirtual() && options_.virtualStartNanos)
     clock.setVirtualNow(options_.virtualStartNanos);
   loadMachine();

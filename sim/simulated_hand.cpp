@@ -14,13 +14,6 @@ constexpr double kCircleMinSpeed = 0.22, kCircleSpeedSwing = 2.3, kCirclePeriod 
 // Normal strokes stay within this many inches of where the stretch began.
 constexpr double kStrokeReach = 2.5;
 
-// Minimum-jerk share of a stroke's way done at τ in [0, 1].
-double minimumJerk(double tau) {
-  tau = std::clamp(tau, 0.0, 1.0);
-  const double t3 = tau * tau * tau;
-  return t3 * (10 - 15 * tau + 6 * tau * tau);
-}
-
 }  // namespace
 
 std::optional<HandManner> handMannerFromName(std::string_view name) {
@@ -66,22 +59,50 @@ void HandPath::beginStretch() {
   phase_ = uniform(0, 2 * kPi);
 }
 
+// A stroke speeds up over a short ramp, cruises, and slows down over the same
+// ramp, so that most of it moves at one speed, as a steady hand does; the
+// pauses between strokes are longer than a measurement window.
 void HandPath::planStroke(double t) {
   strokeFrom_ = strokeTo_;
   strokeStart_ = t;
+  double distance = 0;
   if (stretches_[stretch_].manner == HandManner::fast) {
-    const double distance = uniform(2.0, 4.5);
-    strokeTo_ = {origin_.x + flickSide_ * distance / 2, origin_.y + uniform(-0.15, 0.15)};
+    distance = uniform(2.0, 4.0);
+    strokeTo_ = {origin_.x + flickSide_ * distance / 2, origin_.y};
+    if (strokeFrom_.x == origin_.x) distance /= 2;
     flickSide_ = -flickSide_;
-    strokeSeconds_ = uniform(0.09, 0.22);
-    pauseSeconds_ = uniform(0.03, 0.12);
+    strokeSpeed_ = std::exp(uniform(std::log(8.0), std::log(90.0)));
+    strokeRamp_ = 0.005;
+    pauseSeconds_ = uniform(0.1, 0.2);
   } else {
     strokeTo_ = {origin_.x + uniform(-kStrokeReach, kStrokeReach),
                  origin_.y + uniform(-kStrokeReach, kStrokeReach)};
-    const double distance = std::hypot(strokeTo_.x - strokeFrom_.x, strokeTo_.y - strokeFrom_.y);
-    strokeSeconds_ = 0.15 + distance * uniform(0.1, 0.3);
-    pauseSeconds_ = uniform(0.04, 0.2);
+    distance = std::hypot(strokeTo_.x - strokeFrom_.x, strokeTo_.y - strokeFrom_.y);
+    strokeSpeed_ = std::exp(uniform(std::log(0.8), std::log(12.0)));
+    strokeRamp_ = 0.008;
+    pauseSeconds_ = uniform(0.1, 0.25);
   }
+  distance = std::hypot(strokeTo_.x - strokeFrom_.x, strokeTo_.y - strokeFrom_.y);
+  strokeSeconds_ = distance / strokeSpeed_ + strokeRamp_;
+}
+
+// Share of the stroke's way done at s seconds into it.
+double HandPath::strokeShare(double s) const {
+  const double v = strokeSpeed_, r = strokeRamp_, total = strokeSeconds_;
+  const double distance = v * (total - r);
+  if (distance <= 0) return 1;
+  double done = 0;
+  if (s <= 0)
+    done = 0;
+  else if (s < r)
+    done = v * s * s / (2 * r);
+  else if (s <= total - r)
+    done = v * r / 2 + v * (s - r);
+  else if (s < total)
+    done = distance - v * (total - s) * (total - s) / (2 * r);
+  else
+    done = distance;
+  return std::clamp(done / distance, 0.0, 1.0);
 }
 
 HandPath::Vec HandPath::position(double t) {
@@ -101,7 +122,7 @@ HandPath::Vec HandPath::position(double t) {
     return p;
   }
   while (t >= strokeStart_ + strokeSeconds_ + pauseSeconds_) planStroke(t);
-  const double share = minimumJerk((t - strokeStart_) / strokeSeconds_);
+  const double share = strokeShare(t - strokeStart_);
   return {strokeFrom_.x + (strokeTo_.x - strokeFrom_.x) * share,
           strokeFrom_.y + (strokeTo_.y - strokeFrom_.y) * share};
 }

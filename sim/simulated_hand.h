@@ -49,6 +49,7 @@ class HandPath {
   Vec position(double t);
   void beginStretch();
   void planStroke(double t);
+  double strokeShare(double s) const;
   double uniform(double lo, double hi);
 
   std::vector<HandStretch> stretches_;
@@ -67,6 +68,7 @@ class HandPath {
   // Strokes and flicks: from, to, start and length in seconds.
   Vec strokeFrom_, strokeTo_;
   double strokeStart_ = 0, strokeSeconds_ = 0, pauseSeconds_ = 0;
+  double strokeSpeed_ = 1, strokeRamp_ = 0.01;
   double lastT_ = 0;
   int flickSide_ = 1;
 };

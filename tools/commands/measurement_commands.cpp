@@ -26,8 +26,7 @@ CommandResult panel(Session& s, const Args& a) {
     json labels = json::array();
     text += "panel \"" + p.title + "\" (" + std::to_string(int(p.contentRect.width)) + " x " +
             std::to_string(int(p.contentRect.height)) + ", level " + std::to_string(p.level) +
-            (p.styleMask == platform::kWindowStyleMaskTitled ? ", titled, no buttons" : "") +
-            ")\n";
+            (p.styleMask == platform::kWindowStyleMaskTitled ? ", titled, no buttons" : "") + ")\n";
     for (const LabelInfo& l : p.labels) {
       labels.push_back({{"text", l.text},
                         {"frame", {l.frame.x, l.frame.y, l.frame.width, l.frame.height}},
