@@ -40,7 +40,14 @@ bool MouseMotion::report(std::uint64_t deviceId, std::int64_t dx, std::int64_t d
   // pointer, as on the machine.
   hid_.flushManagers();
   server_.moveMouse(delta.dx, delta.dy);
+  moved_.dx += delta.dx;
+  moved_.dy += delta.dy;
   return true;
+}
+
+PointerDelta MouseMotion::moved() {
+  std::lock_guard lock(reportMutex_);
+  return moved_;
 }
 
 }  // namespace tollwick::sim

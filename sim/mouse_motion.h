@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "sim/pointer_model.h"
 #include "sim/session_clock.h"
 #include "sim/session_hid.h"
 #include "sim/session_preferences.h"
@@ -28,13 +29,17 @@ class MouseMotion {
   // Points per count that the device's acceleration gives a report of
   // `counts` counts now; none for an unknown device.
   std::optional<double> gain(std::uint64_t deviceId, double counts);
+  // The sum of every pointer delta so far, before the screen's edges hold
+  // the cursor.
+  PointerDelta moved();
 
  private:
   SessionHid& hid_;
   WindowServer& server_;
   SessionPreferences& preferences_;
   SessionClock& clock_;
-  std::mutex reportMutex_;  // one report at a time
+  std::mutex reportMutex_;  // one report at a time; guards moved_
+  PointerDelta moved_;
 };
 
 }  // namespace tollwick::sim

@@ -74,15 +74,15 @@ CommandResult move(Session& s, const Args& args) {
     sentX = x;
     sentY = y;
   }
-  const platform::Point before = s.windowServer.cursor();
+  const PointerDelta before = s.mouseMotion.moved();
   const std::uint64_t length = std::uint64_t(n * 1'000'000'000LL / rate);
   s.hand.move(*id, std::move(list), length);
   if (!s.clock.isVirtual()) return done("moving\n");
-  const platform::Point after = s.windowServer.cursor();
+  const PointerDelta after = s.mouseMotion.moved();
   char text[128];
-  std::snprintf(text, sizeof text, "pointer moved %.2f %.2f points to ", after.x - before.x,
-                after.y - before.y);
-  return done(text + pointText(after) + "\n");
+  std::snprintf(text, sizeof text, "pointer moved %.2f %.2f points, now at ", after.dx - before.dx,
+                after.dy - before.dy);
+  return done(text + pointText(s.windowServer.cursor()) + "\n");
 }
 
 CommandResult hand(Session& s, const Args& args) {
