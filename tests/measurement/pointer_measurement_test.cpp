@@ -96,10 +96,14 @@ TEST_F(PointerMeasurementPhases, CountsDownEachPhaseAndSavesAtTheEnd) {
     const long shown = std::stol(m[2]);
     EXPECT_GE(shown, lastCount);
     lastCount = shown;
-    if (agent->measurement.phase == 0) EXPECT_EQ(shown, 0);
+    if (agent->measurement.phase == 0) {
+      EXPECT_EQ(shown, 0);
+    }
     // The tick that begins a phase leaves the countdown as it was; the
     // phase's own first tick shows its full length.
-    if (firstTickDue) EXPECT_EQ(m[1].str(), seenPhase == 0 ? "4" : "12") << "phase " << seenPhase;
+    if (firstTickDue) {
+      EXPECT_EQ(m[1].str(), seenPhase == 0 ? "4" : "12") << "phase " << seenPhase;
+    }
     firstTickDue = agent->measurement.phase != seenPhase;
     if (firstTickDue) {
       seenPhase = agent->measurement.phase;
