@@ -36,7 +36,7 @@ AppDelegate::AppDelegate(platform::Platform& os)
       measurement(os, appLogger_) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
-  menuBar = std::make_unique<MenuBarItem>(*this, os_.statusBar, displayName_);
+  menuBar = std::make_unique<MenuBarItem>(*this, os_, displayName_);
   settleVisibility();
   readNaturalScrolling();
   auto app = os_.workspace.frontmostApplication();
@@ -49,6 +49,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   os_.defaults.addObserver(this, "SpeedScale", 0, nullptr);
   os_.defaults.addObserver(this, "Measure", platform::kObserveNew, nullptr);
   applySwitches(true);
+  promptIfMissing();
 }
 
 void AppDelegate::settleVisibility() {
@@ -144,6 +145,7 @@ void AppDelegate::appActivated(const platform::Notification& notification) {
   if (!leavingSettings) return;
   readNaturalScrolling();
   applySwitches(true);
+  promptIfMissing();
 }
 
 void AppDelegate::reapply() {

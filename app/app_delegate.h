@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/missing_permission.h"
 #include "input/mouse_tap.h"
 #include "measurement/pointer_measurement.h"
 #include "menubar/menu_bar_item.h"
@@ -40,6 +41,12 @@ class AppDelegate : public platform::ApplicationDelegate, public platform::KeyVa
   void keyboardLayoutChanged();
   void observeValue(const std::string& keyPath, const platform::KeyValueChange& change,
                     void* context) override;
+
+  // Permissions.
+  MissingPermission missingPermission();
+  void promptOnce(MissingPermission permission);
+  void requestAccess(MissingPermission permission);
+  void openPrivacyPane(MissingPermission permission);
 
   // Device arrival and termination signals.
   void watchDevices();
@@ -76,6 +83,7 @@ class AppDelegate : public platform::ApplicationDelegate, public platform::KeyVa
  private:
   void drainDevices(platform::IoIterator iterator);
   void settleVisibility();
+  void promptIfMissing();
   void registerObservers();
   PointerMode chosenMode();
 };

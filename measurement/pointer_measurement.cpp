@@ -28,9 +28,9 @@ void PointerMeasurement::start(const std::string& label) {
   made->setTitle("Tollwick: measuring the pointer (" + mode + ")");
   made->setLevel(platform::kFloatingWindowLevel);
   made->setReleasedWhenClosed(false);
-  title->setFont({20, true});
+  title->setFont(platform::Font::boldSystemFont(20));
   title->setFrame({20, 80, 600, 40});
-  countdown->setFont({15, false});
+  countdown->setFont(platform::Font::systemFont(15));
   countdown->setFrame({20, 30, 600, 30});
   made->addToContentView(title);
   made->addToContentView(countdown);

@@ -1,33 +1,152 @@
 #include "menubar/menu_bar_item.h"
 
+#include <filesystem>
+
+#include "app/app_delegate.h"
+#include "app/settings.h"
+
 namespace tollwick {
 
-MenuBarItem::MenuBarItem(AppDelegate& app, platform::StatusBar& statusBar, std::string displayName)
-    : app_(app),
-      statusBar_(statusBar),
-      displayName_(std::move(displayName)),
-      item_(statusBar.makeStatusItem(platform::kSquareStatusItemLength)) {
-  if (auto* button = item_->button()) button->setToolTip(displayName_);
+MenuBarItem::MenuBarItem(AppDelegate& app, platform::Platform& os, std::string displayName)
+    : item(os.statusBar.makeStatusItem(platform::kSquareStatusItemLength)),
+      menu(std::make_shared<platform::Menu>()),
+      app_(app),
+      os_(os),
+      displayName_(std::move(displayName)) {
+  menu->setDelegate(this);
+  menu->setAutoenablesItems(false);
+  item->setMenu(menu);
+  if (auto* button = item->button()) button->setToolTip(displayName_);
 }
 
 void MenuBarItem::showEnabled(bool enabled) {
   if (shownOn == enabled) return;
   shownOn = enabled;
-  auto image = statusBar_.symbolImage(enabled ? "computermouse.fill" : "computermouse",
-                                      displayName_ + (enabled ? " on" : " off"));
+  auto image = os_.statusBar.symbolImage(enabled ? "computermouse.fill" : "computermouse",
+                                         displayName_ + (enabled ? " on" : " off"));
   if (image) image->isTemplate = true;
-  if (auto* button = item_->button()) {
+  if (auto* button = item->button()) {
     button->setImage(image);
     button->setAppearsDisabled(!enabled);
   }
 }
 
+std::shared_ptr<SwitchRow> MenuBarItem::addRow(const std::string& title, const std::string& toolTip,
+                                               SwitchRow::Action action) {
+  auto row = std::make_shared<SwitchRow>(os_.statusBar, title, std::move(action));
+  auto entry = std::make_shared<platform::MenuItem>();
+  entry->title = title;
+  entry->toolTip = toolTip;
+  entry->view = row;
+  menu->addItem(entry);
+  return row;
+}
+
+void MenuBarItem::menuNeedsUpdate(platform::Menu&) {
+  app_.applySwitches(false);
+  menu->removeAllItems();
+  enabledRow = addRow("Motion", "Pointer like Windows. Off: macOS' own pointer.",
+                      [this](bool) { toggleSetting(readEnabled, "Enabled"); });
+  accelerationRow = addRow("Precision",
+                           "Windows' Enhance pointer precision. Off: constant pointer speed. "
+                           "Tracking speed stays in System Settings.",
+                           [this](bool) { toggleAcceleration(); });
+  scrollRow = addRow("Scroll Wheel",
+                     "Mouse wheel like Windows: 3 lines a notch, Windows direction. Trackpad "
+                     "untouched.",
+                     [this](bool) { toggleSetting(readScroll, "Scroll"); });
+  buttonsRow = addRow("Buttons", "Back/forward mouse buttons.",
+                      [this](bool) { toggleSetting(readButtons, "Buttons"); });
+
+  MissingPermission missing = app_.missingPermission();
+  if (missing != MissingPermission::none) {
+    menu->addItem(platform::MenuItem::separator());
+    menu->addItem(platform::MenuItem::make(
+        missing == MissingPermission::inputMonitoring ? "Allow Input Monitoring\u2026"
+                                                      : "Allow Accessibility Access\u2026",
+        [this] { grantAccess(); }, ""));
+  }
+  menu->addItem(platform::MenuItem::separator());
+  loginRow = addRow("Open at Login", "", [this](bool) { toggleLoginItem(); });
+  menu->addItem(platform::MenuItem::separator());
+  auto hideItem = platform::MenuItem::make(
+      "Hide from Menu Bar", [this] { hide(); }, "");
+  hideItem->toolTip = displayName_ + " keeps working. Open " + displayName_ + " again to show it.";
+  menu->addItem(hideItem);
+  menu->addItem(platform::MenuItem::make(
+      "Quit " + displayName_, [this] { quit(); }, "q"));
+  refreshRows();
+}
+
+bool MenuBarItem::runsFromAppBundle() {
+  return std::filesystem::path(os_.bundle.bundlePath()).extension() == ".app";
+}
+
+void MenuBarItem::refreshRows() {
+  auto& d = os_.defaults;
+  const bool enabled = readEnabled(d);
+  if (enabledRow) enabledRow->setState(enabled, true);
+  if (accelerationRow) accelerationRow->setState(!readNoAcceleration(d), enabled);
+  if (scrollRow) scrollRow->setState(readScroll(d), true);
+  if (buttonsRow) buttonsRow->setState(readButtons(d), true);
+  if (loginRow)
+    loginRow->setState(os_.loginItems.status() == platform::LoginItemStatus::enabled,
+                       runsFromAppBundle());
+}
+
+void MenuBarItem::toggleSetting(bool (*reader)(platform::UserDefaults&), const std::string& key) {
+  const bool was = reader(os_.defaults);
+  os_.defaults.setBool(key, !was);
+  app_.applySwitches(true);
+  if (!was) {
+    MissingPermission missing = app_.missingPermission();
+    if (missing != MissingPermission::none) app_.promptOnce(missing);
+  }
+  refreshRows();
+}
+
+void MenuBarItem::toggleAcceleration() {
+  os_.defaults.setBool("NoAcceleration", !readNoAcceleration(os_.defaults));
+  app_.applySwitches(true);
+  refreshRows();
+}
+
+void MenuBarItem::toggleLoginItem() {
+  auto& login = os_.loginItems;
+  switch (login.status()) {
+    case platform::LoginItemStatus::requiresApproval:
+      login.openSystemSettingsLoginItems();
+      break;
+    case platform::LoginItemStatus::enabled:
+      login.unregisterMainApp();  // a failure shows in the row's state
+      break;
+    default:
+      login.registerMainApp();
+      break;
+  }
+  refreshRows();
+}
+
+void MenuBarItem::grantAccess() {
+  MissingPermission missing = app_.missingPermission();
+  if (missing != MissingPermission::none) app_.requestAccess(missing);
+}
+
+void MenuBarItem::hide() {
+  os_.defaults.setBool("HiddenFromMenuBar", true);
+  item->setVisible(false);
+}
+
+void MenuBarItem::quit() {
+  os_.application.terminate();
+}
+
 void MenuBarItem::setVisible(bool visible) {
-  item_->setVisible(visible);
+  item->setVisible(visible);
 }
 
 void MenuBarItem::click() {
-  if (auto* button = item_->button()) button->performClick();
+  if (auto* button = item->button()) button->performClick();
 }
 
 }  // namespace tollwick

@@ -1,4 +1,5 @@
-// The status item in the menu bar: its icon follows the "Enabled" setting.
+// The status item in the menu bar and its menu, rebuilt each time it opens:
+// the feature rows, the permission item, Open at Login, Hide and Quit.
 // Main thread only.
 #pragma once
 
@@ -6,32 +7,54 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui.h"
+#include "menubar/switch_row.h"
+#include "platform/platform.h"
 
 namespace tollwick {
 
 class AppDelegate;
 
-class MenuBarItem {
+class MenuBarItem : public platform::MenuDelegate {
  public:
   // The application delegate owns this item; app is not owned.
-  MenuBarItem(AppDelegate& app, platform::StatusBar& statusBar, std::string displayName);
+  MenuBarItem(AppDelegate& app, platform::Platform& os, std::string displayName);
 
   // Updates the icon when the enabled state differs from what it last showed.
   void showEnabled(bool enabled);
+  void menuNeedsUpdate(platform::Menu& menu) override;
+  void refreshRows();
+
+  void toggleSetting(bool (*reader)(platform::UserDefaults&), const std::string& key);
+  void toggleAcceleration();
+  void toggleLoginItem();
+  void grantAccess();
+  void hide();
+  void quit();
+
   void setVisible(bool visible);
   // Clicks the status item's button, which opens its menu; an item without a
   // button is not clicked.
   void click();
 
+  // Fields, in order.
+  std::shared_ptr<platform::StatusItem> item;
+  std::shared_ptr<platform::Menu> menu;
+  std::shared_ptr<SwitchRow> enabledRow;
+  std::shared_ptr<SwitchRow> accelerationRow;
+  std::shared_ptr<SwitchRow> scrollRow;
+  std::shared_ptr<SwitchRow> buttonsRow;
+  std::shared_ptr<SwitchRow> loginRow;
   // The enabled state the icon last showed; none until the first showEnabled.
   std::optional<bool> shownOn;
 
  private:
+  std::shared_ptr<SwitchRow> addRow(const std::string& title, const std::string& toolTip,
+                                    SwitchRow::Action action);
+  bool runsFromAppBundle();
+
   AppDelegate& app_;
-  platform::StatusBar& statusBar_;
+  platform::Platform& os_;
   std::string displayName_;
-  std::shared_ptr<platform::StatusItem> item_;
 };
 
 }  // namespace tollwick

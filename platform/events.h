@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/geometry.h"
 #include "platform/runtime.h"
 
 namespace tollwick::platform {
@@ -60,11 +61,6 @@ inline constexpr EventFlags command = 0x100000;
 inline constexpr EventFlags numericPad = 0x200000;
 inline constexpr EventFlags secondaryFn = 0x800000;
 }  // namespace flag
-
-struct Point {
-  double x = 0;
-  double y = 0;
-};
 
 // One window-server event. Changed in place by taps; never copied on the tap path.
 class Event {

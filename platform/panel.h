@@ -6,16 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui.h"
+
 namespace tollwick::platform {
-
-struct Rect {
-  double x = 0, y = 0, width = 0, height = 0;
-};
-
-struct Font {
-  double size = 13;
-  bool bold = false;  // boldSystemFontOfSize: rather than systemFontOfSize:
-};
 
 inline constexpr std::uint64_t kWindowStyleMaskTitled = 1;
 inline constexpr int kBackingStoreBuffered = 2;

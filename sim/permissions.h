@@ -38,6 +38,22 @@ class Permissions {
     listeners_.push_back(std::move(listener));
   }
 
+  // The system's request dialog was shown; the user answers it later (for
+  // Accessibility, as on macOS, by granting it in System Settings).
+  void noteRequest(Permission p) {
+    ++(p == Permission::accessibility ? accessibilityRequests : inputMonitoringRequests);
+    Listener onRequest;
+    {
+      std::lock_guard lock(mutex_);
+      onRequest = onRequest_;
+    }
+    if (onRequest) onRequest(p, granted(p));
+  }
+  void setRequestListener(Listener listener) {
+    std::lock_guard lock(mutex_);
+    onRequest_ = std::move(listener);
+  }
+
   // Times the system's request was shown, for each permission.
   std::atomic<int> accessibilityRequests{0};
   std::atomic<int> inputMonitoringRequests{0};
@@ -47,6 +63,7 @@ class Permissions {
   std::atomic<bool> inputMonitoring_{false};
   std::mutex mutex_;
   std::vector<Listener> listeners_;
+  Listener onRequest_;
 };
 
 }  // namespace tollwick::sim

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +130,7 @@ void Session::wire() {
   // The HID state lives outside the agent: every accepted write is on disk at
   // once, so a killed agent leaves behind exactly what it had installed.
   hid.setChangeListener([this] { saveMachine(); });
+  permissions.setRequestListener([this](Permission, bool) { saveMachine(); });
   application.setOnActivate([this] { workspace.activate(std::string(kAppDomain)); });
 }
 
@@ -153,6 +155,13 @@ void Session::loadMachine() {
       };
       permissions.set(Permission::accessibility, flag("accessibility"));
       permissions.set(Permission::inputMonitoring, flag("inputMonitoring"));
+      auto count = [&](const char* key) {
+        auto* v = platform::find(*p->asDict(), key);
+        auto n = v && v->asInteger() ? *v->asInteger() : 0;
+        return int(std::clamp<std::int64_t>(n, 0, 1'000'000));
+      };
+      permissions.accessibilityRequests = count("accessibilityRequests");
+      permissions.inputMonitoringRequests = count("inputMonitoringRequests");
     }
     if (auto* h = platform::find(state, "hid"); h && h->asDict()) hid.loadState(*h->asDict());
     std::vector<std::optional<std::string>> running;
@@ -174,8 +183,11 @@ void Session::saveMachine() {
   if (loading_) return;
   std::lock_guard lock(saveMutex_);
   platform::Dict state;
-  state["permissions"] = platform::Dict{{"accessibility", permissions.accessibility()},
-                                        {"inputMonitoring", permissions.inputMonitoring()}};
+  state["permissions"] =
+      platform::Dict{{"accessibility", permissions.accessibility()},
+                     {"inputMonitoring", permissions.inputMonitoring()},
+                     {"accessibilityRequests", permissions.accessibilityRequests.load()},
+                     {"inputMonitoringRequests", permissions.inputMonitoringRequests.load()}};
   state["hid"] = hid.saveState();
   platform::Array running;
   for (auto& app : workspace.runningApplications()) running.push_back(optionalText(app));

@@ -263,10 +263,10 @@ platform::HidAccessType SessionHid::checkAccess(platform::HidRequestType type) {
 
 bool SessionHid::requestAccess(platform::HidRequestType type) {
   if (type == platform::HidRequestType::listenEvent) {
-    ++permissions_.inputMonitoringRequests;
+    permissions_.noteRequest(Permission::inputMonitoring);
     return permissions_.inputMonitoring();
   }
-  ++permissions_.accessibilityRequests;
+  permissions_.noteRequest(Permission::accessibility);
   return permissions_.accessibility();
 }
 

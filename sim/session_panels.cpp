@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sim/cairo_graphics_context.h"
+
 namespace tollwick::sim {
 
 class SessionPanels::SimLabel : public platform::Label {
@@ -63,6 +65,26 @@ std::vector<PanelInfo> SessionPanels::visiblePanels() const {
       out.push_back(std::move(info));
     }
   return out;
+}
+
+bool SessionPanels::renderPanel(const std::string& path, platform::Appearance appearance) const {
+  auto shown = visiblePanels();
+  if (shown.empty()) return false;
+  const PanelInfo& panel = shown.back();
+  const double width = panel.contentRect.width, height = panel.contentRect.height;
+  CairoGraphicsContext context({width, height + kTitleBarHeight}, 2, appearance);
+  using platform::Color;
+  using platform::ColorRole;
+  context.fill(platform::Path::roundedRect({0, 0, width, height + kTitleBarHeight}, 10, 10),
+               Color::byRole(ColorRole::windowBackground));
+  context.fill(platform::Path::rect({0, height, width, 1}), Color::byRole(ColorRole::separator));
+  context.drawText(panel.title, {0, height + 7, width, kTitleBarHeight - 7},
+                   platform::Font::boldSystemFont(13), Color::byRole(ColorRole::label),
+                   platform::TextAlignment::center);
+  for (const LabelInfo& label : panel.labels)
+    context.drawText(label.text, label.frame, label.font, Color::byRole(ColorRole::label),
+                     platform::TextAlignment::left);
+  return context.writePng(path);
 }
 
 }  // namespace tollwick::sim

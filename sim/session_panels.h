@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/panel.h"
+#include "platform/ui.h"
 
 namespace tollwick::sim {
 
@@ -36,6 +37,10 @@ class SessionPanels : public platform::Panels {
 
   // Panels on the screen now, oldest first.
   std::vector<PanelInfo> visiblePanels() const;
+  // Draws the newest panel on the screen, with its title bar, into a PNG
+  // file. False when none shows or the file cannot be written.
+  bool renderPanel(const std::string& path, platform::Appearance appearance) const;
+  static constexpr double kTitleBarHeight = 28;
 
  private:
   class SimLabel;

@@ -1,5 +1,7 @@
 #include "sim/session_system.h"
 
+#include <utility>
+
 namespace tollwick::sim {
 
 namespace {
@@ -27,11 +29,13 @@ std::optional<platform::Value> SessionBundle::infoValue(const std::string& key) 
 }
 
 bool SessionLoginItems::registerMainApp() {
+  if (std::exchange(failNext_, false)) return false;
   status_ = platform::LoginItemStatus::enabled;
   return true;
 }
 
 bool SessionLoginItems::unregisterMainApp() {
+  if (std::exchange(failNext_, false)) return false;
   status_ = platform::LoginItemStatus::notRegistered;
   return true;
 }

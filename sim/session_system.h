@@ -45,10 +45,13 @@ class SessionLoginItems : public platform::LoginItems {
 
   void setStatus(platform::LoginItemStatus s) { status_ = s; }
   int settingsOpened() const { return settingsOpened_; }
+  // The next register or unregister fails and changes nothing.
+  void failNext() { failNext_ = true; }
 
  private:
   platform::LoginItemStatus status_ = platform::LoginItemStatus::notRegistered;
   int settingsOpened_ = 0;
+  bool failNext_ = false;
 };
 
 class SessionSystemInfo : public platform::SystemInfo {

@@ -1,6 +1,7 @@
 #include "sim/session_workspace.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace tollwick::sim {
 
@@ -26,9 +27,22 @@ std::shared_ptr<platform::RunningApplication> SessionWorkspace::frontmostApplica
 
 bool SessionWorkspace::openURL(const std::string& url) {
   if (url.empty()) return false;
-  std::lock_guard lock(mutex_);
-  openedURLs_.push_back(url);
+  const std::string_view scheme(kSettingsScheme);
+  const bool settings = url.compare(0, scheme.size(), scheme) == 0;
+  {
+    std::lock_guard lock(mutex_);
+    openedURLs_.push_back(url);
+    if (openedURLs_.size() > kMaxOpenedURLs) openedURLs_.erase(openedURLs_.begin());
+    if (settings) settingsSection_ = url.substr(scheme.size());
+  }
+  // As on macOS, System Settings comes to the front at that section.
+  if (settings) activate(std::string(kSystemSettings));
   return true;
+}
+
+std::string SessionWorkspace::settingsSection() const {
+  std::lock_guard lock(mutex_);
+  return settingsSection_;
 }
 
 void SessionWorkspace::activate(const std::optional<std::string>& bundleId) {

@@ -16,6 +16,10 @@ namespace tollwick::sim {
 class SessionWorkspace : public platform::Workspace {
  public:
   static constexpr const char* kFinder = "com.apple.finder";
+  static constexpr std::size_t kMaxOpenedURLs = 64;  // the latest are kept
+  static constexpr const char* kSystemSettings = "com.apple.systempreferences";
+  // Settings URLs open System Settings at a section; others only are recorded.
+  static constexpr const char* kSettingsScheme = "x-apple.systempreferences:";
 
   explicit SessionWorkspace(platform::MainQueue& mainQueue);
 
@@ -32,6 +36,8 @@ class SessionWorkspace : public platform::Workspace {
   std::string frontmostBundle() const;
   std::vector<std::optional<std::string>> runningApplications() const;
   std::vector<std::string> openedURLs() const;
+  // The section System Settings was last opened at, empty when never.
+  std::string settingsSection() const;
 
   void postWake() { center_.post(platform::kWorkspaceDidWake); }
   void postSessionActive() { center_.post(platform::kWorkspaceSessionDidBecomeActive); }
@@ -47,6 +53,7 @@ class SessionWorkspace : public platform::Workspace {
   std::vector<std::optional<std::string>> running_;
   std::optional<std::string> frontmost_;
   std::vector<std::string> openedURLs_;
+  std::string settingsSection_;
 };
 
 }  // namespace tollwick::sim

@@ -253,7 +253,7 @@ bool WindowServer::preflightPostEventAccess() {
 }
 
 bool WindowServer::requestPostEventAccess() {
-  ++permissions_.accessibilityRequests;
+  permissions_.noteRequest(Permission::accessibility);
   return permissions_.accessibility();
 }
 

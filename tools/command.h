@@ -44,6 +44,7 @@ void addMachineCommands(CommandTable& table);
 void addDeviceCommands(CommandTable& table);
 void addPointerCommands(CommandTable& table);
 void addMeasurementCommands(CommandTable& table);
+void addMenuCommands(CommandTable& table);
 
 CommandResult fail(int status, std::string message);
 CommandResult malformed(const std::string& message);

@@ -14,6 +14,7 @@ const CommandTable& commands() {
     addDeviceCommands(t);
     addPointerCommands(t);
     addMeasurementCommands(t);
+    addMenuCommands(t);
     return t;
   }();
   return table;

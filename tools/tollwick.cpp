@@ -17,8 +17,14 @@
 #include "tools/control_client.h"
 #include "tools/control_server.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace tollwick;
+  // --login-item: started by the system at login, as a login item.
+  const bool loginItem = argc == 2 && std::string(argv[1]) == "--login-item";
+  if (argc > 2 || (argc == 2 && !loginItem)) {
+    std::cerr << "usage: tollwick [--login-item]\n";
+    return 2;
+  }
   std::string home = sim::defaultSessionHome();
   sim::SessionPaths paths(home);
   if (!tools::takeAgentLock(paths.agentLock)) {
@@ -48,6 +54,10 @@ int main() {
   running = &session;
   tools::ControlServer server(session);
   if (!server.start()) std::cerr << "tollwick: no control socket at " << paths.socket << "\n";
+  // The launch Apple event is handled during the launch only.
+  session.appleEvents.setLaunchedAsLoginItem(loginItem);
+  session.appleEvents.setHandlingLaunch(true);
+  session.mainLoop.async([&session] { session.appleEvents.setHandlingLaunch(false); });
   runTollwick(session.platform());
   return 0;
 }

@@ -12,7 +12,7 @@ using platform::Value;
 
 class LaunchTest : public testing::AgentFixture {};
 
-TEST_F(LaunchTest, FirstStartOnAnEmptyStoreLogsBothLinesAndWritesNothing) {
+TEST_F(LaunchTest, FirstStartOnAnEmptyStoreLogsBothLinesAndWritesOnlyTheAskedRequest) {
   launch();
   EXPECT_EQ(count("switches: Precision on, Scroll Wheel on, Buttons on"), 1);
   EXPECT_EQ(count("permissions: tap=false inputMonitoring=false"), 1);
@@ -21,7 +21,10 @@ TEST_F(LaunchTest, FirstStartOnAnEmptyStoreLogsBothLinesAndWritesNothing) {
   EXPECT_TRUE(session->statusBar.item()->isVisible());
   EXPECT_EQ(session->statusBar.item()->image()->symbolName, "computermouse.fill");
   EXPECT_EQ(session->statusBar.item()->toolTip(), "Tollwick");
-  EXPECT_TRUE(session->defaults.snapshot().empty());
+  // The one write: the Accessibility request was shown once.
+  auto stored = session->defaults.snapshot();
+  EXPECT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored.count("AskedAccessibility"), 1u);
 }
 
 TEST_F(LaunchTest, AnUnforcedApplyWithNothingChangedLogsAndInstallsNothing) {

@@ -25,7 +25,8 @@ TEST_F(AgentLifecycle, LaunchesAnswersAndQuits) {
   auto state = client({"state"});
   EXPECT_EQ(state.status, 0) << state.err;
   EXPECT_NE(state.out.find("status item: visible"), std::string::npos) << state.out;
-  EXPECT_NE(state.out.find("frontmost: com.apple.finder"), std::string::npos) << state.out;
+  // Showing the Accessibility request brought Tollwick to the front.
+  EXPECT_NE(state.out.find("frontmost: org.tollwick.Tollwick"), std::string::npos) << state.out;
 
   auto quit = client({"quit"});
   EXPECT_EQ(quit.status, 0) << quit.err;

@@ -47,11 +47,9 @@ TEST_F(PointerMeasurementPhases, RefusedWithoutInputMonitoringThenStartsOnceGran
   EXPECT_FALSE(panel.key);
   ASSERT_EQ(panel.labels.size(), 2u);
   EXPECT_EQ(panel.labels[0].text, "Get ready");
-  EXPECT_TRUE(panel.labels[0].font.bold);
-  EXPECT_EQ(panel.labels[0].font.size, 20);
+  EXPECT_EQ(panel.labels[0].font, platform::Font::boldSystemFont(20));
   EXPECT_EQ(panel.labels[0].frame.y, 80);
-  EXPECT_FALSE(panel.labels[1].font.bold);
-  EXPECT_EQ(panel.labels[1].font.size, 15);
+  EXPECT_EQ(panel.labels[1].font, platform::Font::systemFont(15));
   EXPECT_EQ(panel.labels[1].frame.height, 30);
 }
 

@@ -17,9 +17,20 @@ namespace {
 constexpr std::uintmax_t kMaxShownBytes = 1 << 20;
 constexpr int kMaxListed = 1000;
 
-CommandResult panel(Session& s, const Args& a) {
-  if (a.size() > 2 || (a.size() == 2 && a[1] != "--json"))
-    return malformed("usage: panel [--json]");
+CommandResult panel(Session& s, const Args& all) {
+  const bool dark = hasFlag(all, "--dark");
+  Args a = withoutFlag(all, "--dark");
+  if (a.size() == 3 && a[1] == "--png") {
+    fs::path file(a[2]);
+    if (!file.is_absolute()) file = fs::path(s.paths().home) / file;
+    if (!s.panels.renderPanel(file.string(),
+                              dark ? platform::Appearance::dark : platform::Appearance::light))
+      return fail(
+          1, s.panels.visiblePanels().empty() ? "no panel shows" : "cannot write " + file.string());
+    return done("panel drawn into " + file.string() + "\n");
+  }
+  if (dark || a.size() > 2 || (a.size() == 2 && a[1] != "--json"))
+    return malformed("usage: panel [--json] | panel --png FILE [--dark]");
   json list = json::array();
   std::string text;
   for (const PanelInfo& p : s.panels.visiblePanels()) {
@@ -31,7 +42,7 @@ CommandResult panel(Session& s, const Args& a) {
       labels.push_back({{"text", l.text},
                         {"frame", {l.frame.x, l.frame.y, l.frame.width, l.frame.height}},
                         {"fontSize", l.font.size},
-                        {"bold", l.font.bold}});
+                        {"bold", l.font.kind == platform::FontKind::boldSystem}});
       text += "  " + l.text + "\n";
     }
     list.push_back({{"title", p.title},
@@ -93,7 +104,7 @@ CommandResult downloads(Session& s, const Args& a) {
 }  // namespace
 
 void addMeasurementCommands(CommandTable& table) {
-  table["panel"] = {panel, "panel [--json]", {}};
+  table["panel"] = {panel, "panel [--json], panel --png FILE [--dark]", {}};
   table["downloads"] = {downloads, "downloads [--json], downloads show FILE",
                         [](const Args&) { return true; }};
 }

@@ -1,0 +1,244 @@
+// The status menu: its content for each permission case, the rows' states,
+// the toggle actions, the login row, hide and quit.
+#include "menubar/menu_bar_item.h"
+
+#include <gtest/gtest.h>
+
+#include "support/agent_fixture.h"
+
+namespace tollwick {
+namespace {
+
+using sim::Permission;
+using Outcome = sim::SessionStatusItem::Outcome;
+
+class MenuTest : public testing::AgentFixture {
+ protected:
+  MenuTest() {
+    // Tollwick running from its bundle, so that the login row is enabled.
+    sim::SessionOptions options;
+    options.home = home.path().string();
+    options.bundlePath = home.file("Applications/Tollwick.app");
+    options.onExit = [this](int status) { exitStatus = status; };
+    session.reset();
+    session = std::make_unique<sim::Session>(options);
+  }
+
+  sim::SessionStatusItem& item() { return *session->statusBar.item(); }
+  void openMenu() { item().performClick(); }
+  const platform::MenuItem* entry(const std::string& title) {
+    for (auto& e : item().menu()->items())
+      if (e->title == title) return e.get();
+    return nullptr;
+  }
+  SwitchRow& row(const std::string& title) {
+    return *std::dynamic_pointer_cast<SwitchRow>(entry(title)->view);
+  }
+  std::vector<std::string> titles() {
+    std::vector<std::string> out;
+    for (auto& e : item().menu()->items()) out.push_back(e->isSeparator ? "---" : e->title);
+    return out;
+  }
+  int requests(Permission p) {
+    return p == Permission::accessibility ? session->permissions.accessibilityRequests.load()
+                                          : session->permissions.inputMonitoringRequests.load();
+  }
+};
+
+struct ContentCase {
+  bool accessibility, inputMonitoring;
+  std::vector<std::string> titles;
+};
+
+class MenuContent : public MenuTest, public ::testing::WithParamInterface<ContentCase> {};
+
+TEST_P(MenuContent, ThePermissionItemStandsBetweenButtonsAndOpenAtLogin) {
+  session->setPermission(Permission::accessibility, GetParam().accessibility);
+  session->setPermission(Permission::inputMonitoring, GetParam().inputMonitoring);
+  launch();
+  openMenu();
+  EXPECT_EQ(titles(), GetParam().titles);
+  EXPECT_FALSE(item().menu()->autoenablesItems());
+  EXPECT_EQ(item().layoutProblems(), 0);
+}
+
+const std::vector<std::string> kHead{"Motion", "Precision", "Scroll Wheel", "Buttons"};
+const std::vector<std::string> kTail{"---", "Open at Login", "---", "Hide from Menu Bar",
+                                     "Quit Tollwick"};
+std::vector<std::string> menuWith(std::vector<std::string> middle) {
+  std::vector<std::string> all = kHead;
+  all.insert(all.end(), middle.begin(), middle.end());
+  all.insert(all.end(), kTail.begin(), kTail.end());
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Permissions, MenuContent,
+    ::testing::Values(ContentCase{false, false,
+                                  menuWith({"---", "Allow Accessibility Access\u2026"})},
+                      ContentCase{true, false, menuWith({"---", "Allow Input Monitoring\u2026"})},
+                      ContentCase{true, true, menuWith({})}));
+
+TEST_F(MenuTest, ItemsCarryTheirTooltipsAndKeyEquivalents) {
+  launch();
+  openMenu();
+  EXPECT_EQ(entry("Motion")->toolTip, "Pointer like Windows. Off: macOS' own pointer.");
+  EXPECT_EQ(entry("Buttons")->toolTip, "Back/forward mouse buttons.");
+  EXPECT_EQ(entry("Open at Login")->toolTip, "");
+  EXPECT_EQ(entry("Hide from Menu Bar")->toolTip,
+            "Tollwick keeps working. Open Tollwick again to show it.");
+  EXPECT_EQ(entry("Quit Tollwick")->keyEquivalent, "q");
+  EXPECT_EQ(entry("Hide from Menu Bar")->keyEquivalent, "");
+  EXPECT_EQ(entry("Allow Accessibility Access\u2026")->keyEquivalent, "");
+  EXPECT_EQ(row("Scroll Wheel").accessibilityRole(), platform::AccessibilityRole::checkBox);
+  EXPECT_EQ(row("Scroll Wheel").accessibilityLabel(), "Scroll Wheel");
+}
+
+TEST_F(MenuTest, MotionOffDisablesPrecisionAndTheIconAndOpeningPicksUpOutsideChanges) {
+  launch();
+  // Written from outside, unobserved: the menu's opening shows it.
+  session->writeDefaultFromOutside("Enabled", platform::Value(false));
+  openMenu();
+  EXPECT_EQ(row("Motion").accessibilityValue(), false);
+  EXPECT_FALSE(row("Precision").isAccessibilityEnabled());
+  EXPECT_EQ(row("Precision").label->textColor(),
+            platform::Color::byRole(platform::ColorRole::disabledControlText));
+  EXPECT_EQ(item().image()->symbolName, "computermouse");
+  EXPECT_EQ(item().image()->accessibilityDescription, "Tollwick off");
+  EXPECT_TRUE(item().image()->isTemplate);
+  EXPECT_TRUE(item().appearsDisabled());
+
+  // A disabled row ignores a click and its press reports that it did nothing.
+  ASSERT_EQ(item().clickRow("Precision", false), Outcome::done);
+  bool pressed = true;
+  ASSERT_EQ(item().pressRow("Precision", pressed), Outcome::done);
+  EXPECT_FALSE(pressed);
+  EXPECT_FALSE(session->defaults.boolForKey("NoAcceleration"));
+  EXPECT_EQ(row("Precision").accessibilityValue(), true);
+}
+
+TEST_F(MenuTest, ShowEnabledTwiceWithTheSameValueChangesTheImageOnce) {
+  launch();
+  int before = item().imageChanges();
+  agent->menuBar->showEnabled(false);
+  agent->menuBar->showEnabled(false);
+  EXPECT_EQ(item().imageChanges(), before + 1);
+  agent->menuBar->showEnabled(true);
+  EXPECT_EQ(item().imageChanges(), before + 2);
+}
+
+struct ToggleCase {
+  const char* title;
+  const char* key;
+  Permission prompted;  // the request an off-to-on turn shows
+  bool prompts;
+};
+
+class ToggleRows : public MenuTest, public ::testing::WithParamInterface<ToggleCase> {};
+
+// Every switch starts off with nothing missing, so the launch asks nothing.
+TEST_P(ToggleRows, FlipTheStoredValueForceTheApplyAndPromptOnlyWhenTurnedOn) {
+  const auto& c = GetParam();
+  for (const char* key : {"Enabled", "Scroll", "Buttons"}) session->defaults.setBool(key, false);
+  if (std::string(c.key) == "NoAcceleration") session->defaults.setBool("Enabled", true);
+  session->setPermission(Permission::accessibility, false);
+  session->setPermission(Permission::inputMonitoring, std::string(c.key) == "NoAcceleration");
+  launch();
+  if (std::string(c.key) == "NoAcceleration")
+    session->setPermission(Permission::inputMonitoring, false);  // missing, never asked
+  ASSERT_EQ(requests(Permission::accessibility) + requests(Permission::inputMonitoring), 0);
+  openMenu();
+  clearLog();
+
+  const bool before = session->defaults.boolForKey(c.key);
+  ASSERT_EQ(item().clickRow(c.title, false), Outcome::done);
+  EXPECT_NE(session->defaults.boolForKey(c.key), before);
+  EXPECT_EQ(requests(c.prompted), c.prompts ? 1 : 0);
+  EXPECT_EQ(row(c.title).accessibilityValue(),
+            std::string(c.key) == "NoAcceleration" ? before : !before);
+
+  // Turning it off again never prompts, even when never asked before.
+  session->defaults.setBool("AskedAccessibility", false);
+  session->defaults.setBool("AskedInputMonitoring", false);
+  ASSERT_EQ(item().clickRow(c.title, true), Outcome::done);
+  EXPECT_EQ(session->defaults.boolForKey(c.key), before);
+  EXPECT_EQ(requests(c.prompted), c.prompts ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ToggleRows,
+    ::testing::Values(ToggleCase{"Motion", "Enabled", Permission::inputMonitoring, true},
+                      ToggleCase{"Scroll Wheel", "Scroll", Permission::accessibility, true},
+                      ToggleCase{"Buttons", "Buttons", Permission::accessibility, true},
+                      ToggleCase{"Precision", "NoAcceleration", Permission::inputMonitoring,
+                                 false}));
+
+TEST_F(MenuTest, AToggleForcesThePointerInstallation) {
+  session->setPermission(Permission::accessibility, true);
+  session->setPermission(Permission::inputMonitoring, true);
+  launch();
+  // Stored behind the agent's back: an unforced apply leaves the pointer alone.
+  session->defaults.setBool("NoAcceleration", true);
+  openMenu();
+  clearLog();
+  agent->applySwitches(false);
+  EXPECT_EQ(count("switches: Precision off, Scroll Wheel on, Buttons on"), 0);
+  ASSERT_EQ(item().clickRow("Buttons", false), Outcome::done);
+  bool installed = false;
+  for (auto& m : messages())
+    installed |= m.rfind("set USB Optical Mouse UserPointerAccelCurvesKey", 0) == 0;
+  EXPECT_TRUE(installed);
+}
+
+TEST_F(MenuTest, OpenAtLoginFollowsTheServiceAndIgnoresFailures) {
+  launch();
+  openMenu();
+  auto& login = session->loginItems;
+  EXPECT_TRUE(row("Open at Login").isAccessibilityEnabled());
+  EXPECT_EQ(row("Open at Login").accessibilityValue(), false);
+  ASSERT_EQ(item().clickRow("Open at Login", false), Outcome::done);
+  EXPECT_EQ(login.status(), platform::LoginItemStatus::enabled);
+  EXPECT_EQ(row("Open at Login").accessibilityValue(), true);
+  login.failNext();
+  item().clickRow("Open at Login", false);
+  EXPECT_EQ(login.status(), platform::LoginItemStatus::enabled);
+  EXPECT_EQ(row("Open at Login").accessibilityValue(), true);  // the real status
+  item().clickRow("Open at Login", false);
+  EXPECT_EQ(login.status(), platform::LoginItemStatus::notRegistered);
+  login.setStatus(platform::LoginItemStatus::requiresApproval);
+  item().clickRow("Open at Login", false);
+  EXPECT_EQ(login.settingsOpened(), 1);
+  EXPECT_EQ(login.status(), platform::LoginItemStatus::requiresApproval);
+}
+
+TEST_F(MenuTest, OutsideAnAppBundleOpenAtLoginIsDisabled) {
+  sim::SessionOptions options;
+  options.home = home.path().string();
+  options.bundlePath = home.file("build");
+  session.reset();
+  session = std::make_unique<sim::Session>(options);
+  launch();
+  openMenu();
+  EXPECT_FALSE(row("Open at Login").isAccessibilityEnabled());
+  item().clickRow("Open at Login", false);
+  EXPECT_EQ(session->loginItems.status(), platform::LoginItemStatus::notRegistered);
+}
+
+TEST_F(MenuTest, HideKeepsRunningAndQuitTerminates) {
+  launch();
+  openMenu();
+  ASSERT_EQ(item().chooseItem("Hide from Menu Bar"), Outcome::done);
+  EXPECT_FALSE(item().isVisible());
+  EXPECT_TRUE(session->defaults.boolForKey("HiddenFromMenuBar"));
+  EXPECT_FALSE(session->application.terminated());
+  session->reopen();
+  session->drain();
+  EXPECT_TRUE(item().isVisible());
+  EXPECT_TRUE(item().isMenuOpen());
+  ASSERT_EQ(item().chooseItem("Quit Tollwick"), Outcome::done);
+  EXPECT_TRUE(session->application.terminated());
+  EXPECT_EQ(count("quit: macOS' own pointer settings back=true"), 1);
+}
+
+}  // namespace
+}  // namespace tollwick

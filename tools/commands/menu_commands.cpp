@@ -1,0 +1,201 @@
+// The status menu as a user's hand and eyes meet it: open and print it,
+// click, press or choose its entries, close it, draw it and the status item
+// into PNG files; the system's permission requests; the login item.
+#include <filesystem>
+#include <sstream>
+
+#include "tools/command.h"
+
+namespace tollwick::tools {
+
+using namespace tollwick::sim;
+using nlohmann::json;
+using Outcome = SessionStatusItem::Outcome;
+
+namespace {
+
+const char* kMenuUsage =
+    "menu [--json] | menu click TITLE [--switch] | menu press TITLE | menu choose TITLE | "
+    "menu close | menu --png FILE [--dark]";
+
+json entryJson(const platform::MenuItem& item) {
+  if (item.isSeparator) return {{"kind", "separator"}};
+  json j{{"title", item.title}, {"toolTip", item.toolTip}, {"keyEquivalent", item.keyEquivalent}};
+  if (item.view) {
+    j["kind"] = "row";
+    j["on"] = item.view->accessibilityValue().value_or(false);
+    j["enabled"] = item.view->isAccessibilityEnabled();
+  } else {
+    j["kind"] = "item";
+    j["enabled"] = item.isEnabled;
+  }
+  return j;
+}
+
+std::string entryText(const json& e) {
+  if (e["kind"] == "separator") return "  ---\n";
+  std::string line = e["kind"] == "row" ? (e["on"].get<bool>() ? "  [on]  " : "  [off] ") : "  ";
+  line += e["title"].get<std::string>();
+  if (!e["enabled"].get<bool>()) line += " (disabled)";
+  if (!e["keyEquivalent"].get<std::string>().empty())
+    line += "  key " + e["keyEquivalent"].get<std::string>();
+  return line + "\n";
+}
+
+// A relative file name lands in the session folder.
+std::string pictureFile(Session& s, const std::string& name) {
+  std::filesystem::path p(name);
+  return p.is_absolute() ? name : (std::filesystem::path(s.paths().home) / p).string();
+}
+
+CommandResult noItem() {
+  return fail(1, "no status item: the agent has not launched");
+}
+
+CommandResult outcome(Outcome o, const std::string& title) {
+  switch (o) {
+    case Outcome::done:
+      return done();
+    case Outcome::notOpen:
+      return fail(1, "the menu is not open (run: menu)");
+    case Outcome::noSuchEntry:
+      return fail(1, "no entry '" + title + "' in the menu");
+    case Outcome::disabled:
+      return fail(1, "'" + title + "' is disabled");
+  }
+  return fail(1, "unknown outcome");
+}
+
+CommandResult showMenu(SessionStatusItem& item, bool asJson) {
+  if (!item.isMenuOpen()) {
+    if (!item.isVisible()) return fail(1, "the status item is hidden (run: reopen)");
+    item.performClick();
+  }
+  json entries = json::array();
+  for (auto& f : item.entryFrames()) entries.push_back(entryJson(*f.item));
+  if (asJson) return done(dump({{"open", item.isMenuOpen()}, {"entries", entries}}));
+  std::string out = "menu:\n";
+  for (auto& e : entries) out += entryText(e);
+  return done(out);
+}
+
+CommandResult menu(Session& s, const Args& a) {
+  auto item = s.statusBar.item();
+  if (!item) return noItem();
+  const bool dark = hasFlag(a, "--dark");
+  Args args = withoutFlag(a, "--dark");
+  if (args.size() == 3 && args[1] == "--png") {
+    if (!item->isMenuOpen()) {
+      if (!item->isVisible()) return fail(1, "the status item is hidden (run: reopen)");
+      item->performClick();
+    }
+    auto file = pictureFile(s, args[2]);
+    if (!item->renderMenu(file, dark ? platform::Appearance::dark : platform::Appearance::light))
+      return fail(1, "cannot write " + file);
+    return done("menu drawn into " + file + "\n");
+  }
+  if (dark) return malformed(std::string("usage: ") + kMenuUsage);
+  if (args.size() == 1 || (args.size() == 2 && args[1] == "--json"))
+    return showMenu(*item, args.size() == 2);
+  const std::string& verb = args[1];
+  if (verb == "close" && args.size() == 2) {
+    item->closeMenu();
+    return done();
+  }
+  if (verb == "click" && (args.size() == 3 || (args.size() == 4 && args[3] == "--switch")))
+    return outcome(item->clickRow(args[2], args.size() == 4), args[2]);
+  if (verb == "choose" && args.size() == 3) return outcome(item->chooseItem(args[2]), args[2]);
+  if (verb == "press" && args.size() == 3) {
+    bool pressed = false;
+    auto o = item->pressRow(args[2], pressed);
+    if (o != Outcome::done) return outcome(o, args[2]);
+    return done(std::string("pressed: ") + (pressed ? "true" : "false (disabled)") + "\n");
+  }
+  return malformed(std::string("usage: ") + kMenuUsage);
+}
+
+CommandResult statusItem(Session& s, const Args& a) {
+  Args args = withoutFlag(a, "--dark");
+  if (args.size() != 3 || args[1] != "--png")
+    return malformed("usage: status-item --png FILE [--dark]");
+  auto item = s.statusBar.item();
+  if (!item) return noItem();
+  auto appearance = hasFlag(a, "--dark") ? platform::Appearance::dark : platform::Appearance::light;
+  auto file = pictureFile(s, args[2]);
+  if (!item->renderButton(file, appearance)) return fail(1, "cannot write " + file);
+  std::ostringstream out;
+  out << "status item drawn into " << file << ": "
+      << (item->image() ? item->image()->symbolName : std::string("(no image)"))
+      << (item->appearsDisabled() ? ", looks disabled" : "")
+      << (item->isVisible() ? "" : ", hidden") << "\n";
+  return done(out.str());
+}
+
+CommandResult prompt(Session& s, const Args& a) {
+  if (a.size() > 2 || (a.size() == 2 && a[1] != "--json"))
+    return malformed("usage: prompt [--json]");
+  int acc = s.permissions.accessibilityRequests, im = s.permissions.inputMonitoringRequests;
+  json j{{"accessibility", {{"requests", acc}, {"granted", s.permissions.accessibility()}}},
+         {"inputMonitoring", {{"requests", im}, {"granted", s.permissions.inputMonitoring()}}},
+         {"systemSettingsSection", s.workspace.settingsSection()}};
+  if (a.size() == 2) return done(dump(j));
+  auto times = [](int n) { return n == 1 ? std::string("once") : std::to_string(n) + " times"; };
+  std::ostringstream out;
+  out << "Accessibility request shown " << times(acc)
+      << " (granted: " << (s.permissions.accessibility() ? "yes" : "no") << ")\n";
+  out << "Input Monitoring request shown " << times(im)
+      << " (granted: " << (s.permissions.inputMonitoring() ? "yes" : "no") << ")\n";
+  if (!s.workspace.settingsSection().empty())
+    out << "System Settings opened at: " << s.workspace.settingsSection() << "\n";
+  return done(out.str());
+}
+
+const char* statusName(platform::LoginItemStatus st) {
+  switch (st) {
+    case platform::LoginItemStatus::notRegistered:
+      return "not registered";
+    case platform::LoginItemStatus::enabled:
+      return "enabled";
+    case platform::LoginItemStatus::requiresApproval:
+      return "requires approval";
+    case platform::LoginItemStatus::notFound:
+      return "not found";
+  }
+  return "unknown";
+}
+
+CommandResult loginItem(Session& s, const Args& a) {
+  const char* usage = "usage: login-item status|approve|require-approval|fail-next";
+  if (a.size() != 2) return malformed(usage);
+  auto& login = s.loginItems;
+  if (a[1] == "approve") {
+    if (login.status() != platform::LoginItemStatus::requiresApproval)
+      return fail(
+          1, std::string("nothing to approve: the login item is ") + statusName(login.status()));
+    login.setStatus(platform::LoginItemStatus::enabled);
+  } else if (a[1] == "require-approval") {
+    login.setStatus(platform::LoginItemStatus::requiresApproval);
+  } else if (a[1] == "fail-next") {
+    login.failNext();
+  } else if (a[1] != "status") {
+    return malformed(usage);
+  }
+  if (a[1] != "status") s.saveMachine();
+  std::ostringstream out;
+  out << "login item: " << statusName(login.status());
+  if (login.settingsOpened() > 0)
+    out << " (login-items settings opened " << login.settingsOpened() << "x)";
+  return done(out.str() + "\n");
+}
+
+}  // namespace
+
+void addMenuCommands(CommandTable& table) {
+  table["menu"] = {menu, kMenuUsage, {}};
+  table["status-item"] = {statusItem, "status-item --png FILE [--dark]", {}};
+  table["prompt"] = {prompt, "prompt [--json]", [](const Args&) { return true; }};
+  table["login-item"] = {loginItem, "login-item status|approve|require-approval|fail-next",
+                         [](const Args& a) { return a.size() == 2 && a[1] == "status"; }};
+}
+
+}  // namespace tollwick::tools
