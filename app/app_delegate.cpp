@@ -34,7 +34,8 @@ AppDelegate::AppDelegate(platform::Platform& os)
       timeBase_(os.clock),
       pointer(os.hid, os.preferences, os.defaults, appLogger_),
       tap(os.events, os.threads, os.textInput, timeBase_, appLogger_),
-      probe(os.events, os.threads, timeBase_, appLogger_) {}
+      probe(os.events, os.threads, timeBase_, appLogger_),
+      measurement(os, appLogger_) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
   menuBar = std::make_unique<MenuBarItem>(*this, os_, displayName_);
@@ -183,12 +184,16 @@ void AppDelegate::keyboardLayoutChanged() {
   tap.refreshBrackets();
 }
 
-void AppDelegate::observeValue(const std::string& keyPath, const platform::KeyValueChange&, void*) {
-  // Any thread: only note which key changed and hand the work to the main thread.
+void AppDelegate::observeValue(const std::string& keyPath, const platform::KeyValueChange& change,
+                               void*) {
+  // Any thread: only note what changed and hand the work to the main thread.
   bool isMeasure = keyPath == "Measure";
-  os_.mainQueue.async([this, isMeasure] {
-    // A new "Measure" value will start a measurement once Tollwick has one.
-    if (!isMeasure) applySwitches(true);
+  bool hasNew = change.newValue && !change.newValue->isNull();
+  os_.mainQueue.async([this, isMeasure, hasNew] {
+    if (!isMeasure)
+      applySwitches(true);
+    else if (hasNew)
+      measurement.start(modeLabel(os_.defaults));
   });
 }
 

@@ -12,6 +12,7 @@
 #include "input/mouse_tap.h"
 #include "input/pointer_probe.h"
 #include "input/time_base.h"
+#include "measurement/pointer_measurement.h"
 #include "menubar/menu_bar_item.h"
 #include "platform/platform.h"
 #include "pointer/pointer_acceleration.h"
@@ -71,6 +72,7 @@ class AppDelegate : public platform::ApplicationDelegate, public platform::KeyVa
   PointerAcceleration pointer;
   MouseTap tap;
   PointerProbe probe;
+  PointerMeasurement measurement;
   std::unique_ptr<MenuBarItem> menuBar;
   std::optional<std::string> frontmost;
   bool pointerPending = false;

@@ -5,8 +5,10 @@
 #include "platform/application.h"
 #include "platform/defaults.h"
 #include "platform/events.h"
+#include "platform/files.h"
 #include "platform/hid.h"
 #include "platform/log.h"
+#include "platform/panel.h"
 #include "platform/runtime.h"
 #include "platform/system_info.h"
 #include "platform/text_input.h"
@@ -34,6 +36,8 @@ struct Platform {
   LoginItems& loginItems;
   SystemInfo& system;
   StatusBar& statusBar;
+  Files& files;
+  Panels& panels;
 };
 
 }  // namespace tollwick::platform

@@ -95,9 +95,11 @@ Session::Session(SessionOptions options)
       bundle(options_.bundlePath, readInfoPlist(options_.bundlePath)),
       system(paths_.home),
       signals(mainLoop, options_.live),
-      platform_{clock,     mainLoop,    threads,     signals,    log,         windowServer,
-                textInput, hid,         application, workspace,  distributed, appleEvents,
-                defaults,  preferences, bundle,      loginItems, system,      statusBar} {
+      mouseMotion(hid, windowServer, preferences, clock),
+      hand(mouseMotion, mainLoop, clock),
+      platform_{clock,  mainLoop,    threads,   signals,     log,         windowServer, textInput,
+                hid,    application, workspace, distributed, appleEvents, defaults,     preferences,
+                bundle, loginItems,  system,    statusBar,   files,       panels} {
   if (clock.isVirtual() && options_.virtualStartNanos)
     clock.setVirtualNow(options_.virtualStartNanos);
   loadMachine();
@@ -106,12 +108,17 @@ Session::Session(SessionOptions options)
 }
 
 Session::~Session() {
+  hand.stop();
   defaults.stopWatching();
   threads.joinAll();
 }
 
 void Session::wire() {
   windowServer.setFrontmost([this] { return workspace.frontmostBundle(); });
+  if (auto screen = system.mainScreen()) {
+    windowServer.setScreenSize(screen->width, screen->height);
+    windowServer.warpCursor({screen->width / 2, screen->height / 2});
+  }
   windowServer.setNaturalScrolling([this] {
     auto value = preferences.copyAppValue("com.apple.swipescrolldirection");
     const bool* on = value ? value->asBool() : nullptr;

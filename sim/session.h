@@ -11,14 +11,18 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "sim/hand_driver.h"
 #include "sim/main_loop.h"
+#include "sim/mouse_motion.h"
 #include "sim/permissions.h"
 #include "sim/session_application.h"
 #include "sim/session_clock.h"
 #include "sim/session_defaults.h"
+#include "sim/session_files.h"
 #include "sim/session_hid.h"
 #include "sim/session_log.h"
 #include "sim/session_notification_center.h"
+#include "sim/session_panels.h"
 #include "sim/session_preferences.h"
 #include "sim/session_signals.h"
 #include "sim/session_status_bar.h"
@@ -135,6 +139,10 @@ class Session {
   SessionSystemInfo system;
   SessionStatusBar statusBar;
   SessionSignals signals;
+  SessionFiles files;
+  SessionPanels panels;
+  MouseMotion mouseMotion;
+  HandDriver hand;
 
  private:
   void loadMachine();

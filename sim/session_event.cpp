@@ -50,4 +50,10 @@ void SessionEvent::setDoubleField(std::uint32_t field, double value) {
   integers_[field] = toInteger(value);
 }
 
+void SessionEvent::setDeltaField(std::uint32_t field, double value) {
+  if (field >= platform::field::count) return;
+  doubles_[field] = std::isfinite(value) ? value : 0.0;
+  integers_[field] = toInteger(std::round(doubles_[field]));
+}
+
 }  // namespace tollwick::sim

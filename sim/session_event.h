@@ -27,6 +27,9 @@ class SessionEvent : public platform::Event {
   void setIntegerField(std::uint32_t field, std::int64_t value) override;
   // Also sets the integer view, truncated toward zero; a non-finite value gives 0.
   void setDoubleField(std::uint32_t field, double value) override;
+  // A pointer delta as the system writes it: the double view exact, the
+  // integer view rounded to the nearest whole point.
+  void setDeltaField(std::uint32_t field, double value);
   std::uint64_t timestamp() const override { return timestamp_; }
   void setTimestamp(std::uint64_t timestamp) { timestamp_ = timestamp; }
   platform::Point location() const override { return location_; }

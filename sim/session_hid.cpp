@@ -1,6 +1,7 @@
 #include "sim/session_hid.h"
 
 #include <algorithm>
+#include <condition_variable>
 
 #include "sim/thread_run_loop.h"
 
@@ -18,6 +19,8 @@ constexpr std::uint32_t kUsageX = 0x30;
 constexpr std::uint32_t kUsageY = 0x31;
 constexpr int kIOReturnBadArgument = static_cast<int>(0xE00002C2);
 constexpr const char* kEventServiceClass = "IOHIDEventService";
+constexpr int kMinCpi = 100, kMaxCpi = 32000;
+constexpr int kMinReportRate = 10, kMaxReportRate = 8000;
 
 std::vector<SessionHid::Usage> usagesOf(SessionHid::DeviceKind kind) {
   switch (kind) {
@@ -380,6 +383,8 @@ std::uint64_t SessionHid::connect(DeviceKind kind, DeviceOptions options) {
     device.id = id = nextDeviceId_++;
     device.kind = kind;
     device.product = options.product.empty() ? defaultProduct(kind) : options.product;
+    device.cpi = std::clamp(options.cpi, kMinCpi, kMaxCpi);
+    device.reportRate = std::clamp(options.reportRate, kMinReportRate, kMaxReportRate);
     for (int i = 0; i < std::max(1, options.services); ++i) {
       Service service{nextServiceId_++, usagesOf(kind), {{"Product", Value(device.product)}}};
       if (options.clickTime) service.properties.emplace("HIDClickTime", Value(*options.clickTime));
@@ -451,6 +456,67 @@ SessionHid::Device* SessionHid::findDevice(std::uint64_t deviceId) {
   for (Device& device : devices_)
     if (device.id == deviceId) return &device;
   return nullptr;
+}
+
+const SessionHid::Device* SessionHid::findDevice(std::uint64_t deviceId) const {
+  for (const Device& device : devices_)
+    if (device.id == deviceId) return &device;
+  return nullptr;
+}
+
+void SessionHid::flushManagers() {
+  std::vector<std::shared_ptr<ThreadRunLoop>> loops;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& weak : managers_)
+      if (auto state = weak.lock()) {
+        std::lock_guard stateLock(state->mutex);
+        if (state->open && state->runLoop) loops.push_back(state->runLoop);
+      }
+  }
+  struct Flush {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::size_t left = 0;
+  };
+  auto flush = std::make_shared<Flush>();
+  flush->left = loops.size();
+  for (const auto& loop : loops) {
+    bool queued = loop->tryPerform([flush] {
+      std::lock_guard lock(flush->mutex);
+      if (--flush->left == 0) flush->done.notify_all();
+    });
+    if (!queued) {
+      std::lock_guard lock(flush->mutex);
+      --flush->left;
+    }
+  }
+  std::unique_lock lock(flush->mutex);
+  // A loop that ends with blocks queued still runs them as it winds down.
+  flush->done.wait(lock, [&] { return flush->left == 0; });
+}
+
+std::optional<SessionHid::MouseInfo> SessionHid::mouseInfo(std::uint64_t deviceId) const {
+  std::lock_guard lock(mutex_);
+  const Device* device = findDevice(deviceId);
+  if (!device || device->kind == DeviceKind::keyboard) return std::nullopt;
+  return MouseInfo{device->cpi, device->reportRate};
+}
+
+std::uint64_t SessionHid::firstMouse() const {
+  std::lock_guard lock(mutex_);
+  for (const Device& device : devices_)
+    if (device.kind == DeviceKind::mouse) return device.id;
+  return 0;
+}
+
+bool SessionHid::readDeviceProperties(std::uint64_t deviceId,
+                                      const std::function<void(const Dict&)>& read) const {
+  std::lock_guard lock(mutex_);
+  const Device* device = findDevice(deviceId);
+  if (!device) return false;
+  read(device->services.front().properties);
+  return true;
 }
 
 std::pair<SessionHid::Device*, SessionHid::Service*> SessionHid::findService(
@@ -640,6 +706,8 @@ Dict SessionHid::saveState() const {
                               {"Kind", Value(kindName(device.kind))},
                               {"Product", Value(device.product)},
                               {"Faults", Value(saveFaults(device.faults))},
+                              {"Cpi", Value(std::int64_t(device.cpi))},
+                              {"ReportRate", Value(std::int64_t(device.reportRate))},
                               {"Services", Value(std::move(services))}});
   }
   return Dict{{"Devices", Value(std::move(devices))},
@@ -687,6 +755,10 @@ std::optional<SessionHid::Device> SessionHid::loadDevice(const Value& entry) {
   if (!id || *id <= 0 || !kind || !product || !services || !services->asArray())
     return std::nullopt;
   Device device{std::uint64_t(*id), *kind, *product, {}, loadFaults<FaultMap>(*d, "Faults")};
+  device.cpi =
+      int(std::clamp<std::int64_t>(integerAt(*d, "Cpi").value_or(kDefaultCpi), kMinCpi, kMaxCpi));
+  device.reportRate = int(std::clamp<std::int64_t>(
+      integerAt(*d, "ReportRate").value_or(kDefaultReportRate), kMinReportRate, kMaxReportRate));
   for (const Value& s : *services->asArray())
     if (auto service = loadService(s)) device.services.push_back(std::move(*service));
   if (device.services.empty()) return std::nullopt;

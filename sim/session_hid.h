@@ -32,6 +32,14 @@ class SessionHid : public platform::HidServices {
     std::string product;  // empty: the kind's usual product name
     int services = 1;
     std::optional<std::int64_t> clickTime;  // the device's own "HIDClickTime"
+    int cpi = kDefaultCpi;                  // resolution, counts per inch
+    int reportRate = kDefaultReportRate;    // reports a second
+  };
+  static constexpr int kDefaultCpi = 1000;
+  static constexpr int kDefaultReportRate = 1000;
+  struct MouseInfo {
+    int cpi = kDefaultCpi;
+    int reportRate = kDefaultReportRate;
   };
   // refuse: a write returns false and the old value stays; notKept: a write
   // returns true but the old value stays.
@@ -76,6 +84,17 @@ class SessionHid : public platform::HidServices {
   // whose matching fits the device. False for an unknown device or a keyboard.
   bool injectMotion(std::uint64_t deviceId, std::int64_t dx, std::int64_t dy,
                     std::uint64_t timestamp);
+  // Returns once every value delivered so far has been handed to its manager's
+  // callback (or dropped). Never from a manager's own thread.
+  void flushManagers();
+  // Resolution and report rate of a mouse or trackpad; none for other ids.
+  std::optional<MouseInfo> mouseInfo(std::uint64_t deviceId) const;
+  // The first connected mouse that is not a trackpad; 0 when there is none.
+  std::uint64_t firstMouse() const;
+  // Calls read with the properties of the device's first service, under the
+  // lock: read must not call back into the event system. False for an unknown id.
+  bool readDeviceProperties(std::uint64_t deviceId,
+                            const std::function<void(const platform::Dict&)>& read) const;
 
   // Faults, per device (or kEventSystem) and key.
   bool fault(std::uint64_t deviceId, const std::string& key, Fault fault);
@@ -118,6 +137,8 @@ class SessionHid : public platform::HidServices {
     std::string product;
     std::vector<Service> services;
     FaultMap faults;
+    int cpi = kDefaultCpi;
+    int reportRate = kDefaultReportRate;
   };
   struct Registration {
     std::uint32_t port = 0;
@@ -130,6 +151,7 @@ class SessionHid : public platform::HidServices {
 
   // All with mutex_ held.
   Device* findDevice(std::uint64_t deviceId);
+  const Device* findDevice(std::uint64_t deviceId) const;
   std::pair<Device*, Service*> findService(std::uint64_t serviceId);
   FaultMap* faultsOf(std::uint64_t deviceId);
   void collectArrivals(const Device& device, std::vector<Post>& posts);

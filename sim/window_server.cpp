@@ -684,15 +684,40 @@ void WindowServer::typeKey(std::uint16_t keyCode, platform::EventFlags extraFlag
 }
 
 void WindowServer::moveMouse(double dx, double dy) {
+  if (!std::isfinite(dx) || !std::isfinite(dy)) return;
   {
     std::lock_guard lock(mutex_);
     cursor_.x += dx;
     cursor_.y += dy;
+    if (screenWidth_ > 0 && screenHeight_ > 0) {
+      cursor_.x = std::clamp(cursor_.x, 0.0, screenWidth_ - 1);
+      cursor_.y = std::clamp(cursor_.y, 0.0, screenHeight_ - 1);
+    }
   }
   SessionEvent e = deviceEvent(et::mouseMoved);
-  e.setIntegerField(fld::mouseEventDeltaX, std::llround(dx));
-  e.setIntegerField(fld::mouseEventDeltaY, std::llround(dy));
+  e.setDeltaField(fld::mouseEventDeltaX, dx);
+  e.setDeltaField(fld::mouseEventDeltaY, dy);
   deliver(e);
+}
+
+void WindowServer::warpCursor(platform::Point to) {
+  if (!std::isfinite(to.x) || !std::isfinite(to.y)) return;
+  std::lock_guard lock(mutex_);
+  cursor_ = to;
+  if (screenWidth_ > 0 && screenHeight_ > 0) {
+    cursor_.x = std::clamp(cursor_.x, 0.0, screenWidth_ - 1);
+    cursor_.y = std::clamp(cursor_.y, 0.0, screenHeight_ - 1);
+  }
+}
+
+void WindowServer::setScreenSize(double width, double height) {
+  std::lock_guard lock(mutex_);
+  screenWidth_ = width >= 1 ? width : 0;
+  screenHeight_ = height >= 1 ? height : 0;
+  if (screenWidth_ > 0 && screenHeight_ > 0) {
+    cursor_.x = std::clamp(cursor_.x, 0.0, screenWidth_ - 1);
+    cursor_.y = std::clamp(cursor_.y, 0.0, screenHeight_ - 1);
+  }
 }
 
 }  // namespace tollwick::sim

@@ -133,8 +133,15 @@ class WindowServer : public platform::EventServices {
   bool buttonUp(int button);
   // Whether the mouse holds the button now (dragging sends dragged events).
   bool buttonHeld(int button) const;
+  // One pointer motion of (dx, dy) points: the cursor moves by it, held on the
+  // screen when one is set, and a mouse-moved event carries the delta
+  // (fields 4 and 5: exact doubles, rounded integers).
   void moveMouse(double dx, double dy);
   platform::Point cursor() const;
+  // The screen the cursor stays on, in points; 0 × 0 leaves it unbounded.
+  void setScreenSize(double width, double height);
+  // Puts the cursor somewhere without an event (CGWarpMouseCursorPosition).
+  void warpCursor(platform::Point to);
   // The system's natural-scrolling setting, applied before the taps.
   void setNaturalScrolling(std::function<bool()> naturalScrolling);
 
@@ -175,6 +182,7 @@ class WindowServer : public platform::EventServices {
   std::set<std::uint16_t> postedKeys_;
   std::uint32_t heldButtons_ = 0;
   platform::Point cursor_{};
+  double screenWidth_ = 0, screenHeight_ = 0;
   std::function<std::string()> frontmost_;
   std::function<bool()> naturalScrolling_;
   std::map<std::string, std::vector<ReceivedEvent>> received_;

@@ -43,6 +43,8 @@ void addInputCommands(CommandTable& table);
 void addMachineCommands(CommandTable& table);
 void addDeviceCommands(CommandTable& table);
 void addButtonKeyCommands(CommandTable& table);
+void addPointerCommands(CommandTable& table);
+void addMeasurementCommands(CommandTable& table);
 void addMenuCommands(CommandTable& table);
 
 CommandResult fail(int status, std::string message);

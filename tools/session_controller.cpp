@@ -13,6 +13,8 @@ const CommandTable& commands() {
     addMachineCommands(t);
     addDeviceCommands(t);
     addButtonKeyCommands(t);
+    addPointerCommands(t);
+    addMeasurementCommands(t);
     addMenuCommands(t);
     return t;
   }();

@@ -43,7 +43,10 @@ int main(int argc, char** argv) {
   // that none ends the process finished but unjoined.
   sim::Session* running = nullptr;
   options.onExit = [&running](int status) {
-    if (running) running->threads.joinAll();
+    if (running) {
+      running->hand.stop();
+      running->threads.joinAll();
+    }
     std::fflush(nullptr);
     std::exit(status);
   };

@@ -22,6 +22,12 @@ CommandResult connect(Session& s, const Args& a) {
       auto n = parseInt(v);
       if (!n || *n < 1 || *n > 16) return malformed("--services takes 1 to 16");
       options.services = int(*n);
+    } else if (a[i] == "--cpi" || a[i] == "--hz") {
+      auto n = parseInt(v);
+      bool cpi = a[i] == "--cpi";
+      if (!n || *n < (cpi ? 100 : 10) || *n > (cpi ? 32000 : 8000))
+        return malformed(cpi ? "--cpi takes 100 to 32000" : "--hz takes 10 to 8000");
+      (cpi ? options.cpi : options.reportRate) = int(*n);
     } else if (a[i] == "--click-time") {
       auto n = parseInt(v);
       if (!n || *n < 0) return malformed("--click-time takes nanoseconds");
@@ -69,7 +75,8 @@ CommandResult fault(Session& s, const Args& a) {
 void addDeviceCommands(CommandTable& table) {
   table["connect"] = {
       connect,
-      "connect mouse|trackpad|keyboard [--product NAME] [--services N] [--click-time NS]",
+      "connect mouse|trackpad|keyboard [--product NAME] [--services N] [--click-time NS] "
+      "[--cpi N] [--hz N]",
       {},
   };
   table["disconnect"] = {disconnect, "disconnect ID", {}};

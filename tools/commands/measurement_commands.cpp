@@ -1,0 +1,112 @@
+// What the measurement shows and leaves: its panel on the screen and the
+// files in the session's Downloads folder.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/command.h"
+
+namespace tollwick::tools {
+
+using namespace tollwick::sim;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uintmax_t kMaxShownBytes = 1 << 20;
+constexpr int kMaxListed = 1000;
+
+CommandResult panel(Session& s, const Args& all) {
+  const bool dark = hasFlag(all, "--dark");
+  Args a = withoutFlag(all, "--dark");
+  if (a.size() == 3 && a[1] == "--png") {
+    fs::path file(a[2]);
+    if (!file.is_absolute()) file = fs::path(s.paths().home) / file;
+    if (!s.panels.renderPanel(file.string(),
+                              dark ? platform::Appearance::dark : platform::Appearance::light))
+      return fail(
+          1, s.panels.visiblePanels().empty() ? "no panel shows" : "cannot write " + file.string());
+    return done("panel drawn into " + file.string() + "\n");
+  }
+  if (dark || a.size() > 2 || (a.size() == 2 && a[1] != "--json"))
+    return malformed("usage: panel [--json] | panel --png FILE [--dark]");
+  json list = json::array();
+  std::string text;
+  for (const PanelInfo& p : s.panels.visiblePanels()) {
+    json labels = json::array();
+    text += "panel \"" + p.title + "\" (" + std::to_string(int(p.contentRect.width)) + " x " +
+            std::to_string(int(p.contentRect.height)) + ", level " + std::to_string(p.level) +
+            (p.styleMask == platform::kWindowStyleMaskTitled ? ", titled, no buttons" : "") + ")\n";
+    for (const LabelInfo& l : p.labels) {
+      labels.push_back({{"text", l.text},
+                        {"frame", {l.frame.x, l.frame.y, l.frame.width, l.frame.height}},
+                        {"fontSize", l.font.size},
+                        {"bold", l.font.kind == platform::FontKind::boldSystem}});
+      text += "  " + l.text + "\n";
+    }
+    list.push_back({{"title", p.title},
+                    {"size", {p.contentRect.width, p.contentRect.height}},
+                    {"level", p.level},
+                    {"styleMask", p.styleMask},
+                    {"labels", labels}});
+  }
+  if (hasFlag(a, "--json")) return done(dump(list));
+  return done(text.empty() ? "no panel\n" : text);
+}
+
+// A path inside Downloads, or none for one that would leave it.
+std::optional<fs::path> insideDownloads(Session& s, const std::string& relative) {
+  fs::path rel(relative);
+  if (relative.empty() || rel.is_absolute()) return std::nullopt;
+  for (const auto& part : rel)
+    if (part == "..") return std::nullopt;
+  std::error_code ec;
+  fs::path root = fs::weakly_canonical(s.paths().downloads, ec);
+  fs::path full = fs::weakly_canonical(root / rel, ec);
+  if (ec) return std::nullopt;
+  auto [r, f] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
+  if (r != root.end()) return std::nullopt;
+  return full;
+}
+
+CommandResult downloads(Session& s, const Args& a) {
+  if (a.size() == 3 && a[1] == "show") {
+    auto path = insideDownloads(s, a[2]);
+    std::error_code ec;
+    if (!path || !fs::is_regular_file(*path, ec))
+      return fail(1, "no file '" + a[2] + "' in Downloads");
+    if (fs::file_size(*path, ec) > kMaxShownBytes) return fail(1, a[2] + " is too large to show");
+    std::ifstream file(*path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return done(bytes.str());
+  }
+  if (a.size() > 2 || (a.size() == 2 && a[1] != "--json"))
+    return malformed("usage: downloads [--json] | downloads show FILE");
+  json list = json::array();
+  std::string text;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(s.paths().downloads, ec), end;
+  int listed = 0;
+  for (; !ec && it != end && listed < kMaxListed; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    std::string rel = fs::relative(it->path(), s.paths().downloads, ec).string();
+    auto size = it->file_size(ec);
+    list.push_back({{"file", rel}, {"bytes", size}});
+    text += rel + "  " + std::to_string(size) + " bytes\n";
+    ++listed;
+  }
+  if (hasFlag(a, "--json")) return done(dump(list));
+  return done(text.empty() ? "Downloads is empty\n" : text);
+}
+
+}  // namespace
+
+void addMeasurementCommands(CommandTable& table) {
+  table["panel"] = {panel, "panel [--json], panel --png FILE [--dark]", {}};
+  table["downloads"] = {downloads, "downloads [--json], downloads show FILE",
+                        [](const Args&) { return true; }};
+}
+
+}  // namespace tollwick::tools
