@@ -334,3 +334,9 @@ bool CairoGraphicsContext::writePng(const std::string& path) const {
 }
 
 }  // namespace tollwick::sim
+
+// fontconfig keeps its font caches for the life of the process, held only
+// through pointers LeakSanitizer cannot follow; they are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
