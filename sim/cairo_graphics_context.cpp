@@ -340,3 +340,9 @@ bool CairoGraphicsContext::writePng(const std::string& path) const {
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
 }
+
+// pango loads fontconfig on a thread of its own; fontconfig is not built for
+// ThreadSanitizer, which then sees its own locking as races.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libfontconfig.so\n";
+}
