@@ -334,3 +334,15 @@ bool CairoGraphicsContext::writePng(const std::string& path) const {
 }
 
 }  // namespace tollwick::sim
+
+// fontconfig keeps its font caches for the life of the process, held only
+// through pointers LeakSanitizer cannot follow; they are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
+// pango loads fontconfig on a thread of its own; fontconfig is not built for
+// ThreadSanitizer, which then sees its own locking as races.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libfontconfig.so\n";
+}

@@ -201,12 +201,4 @@ void drawView(View& view, platform::GraphicsContext& g) {
   g.restoreGState();
 }
 
-View* hitTest(View& view, platform::Point p) {
-  for (auto it = view.subviews().rbegin(); it != view.subviews().rend(); ++it) {
-    const auto f = (*it)->frame();
-    if (f.contains(p)) return hitTest(**it, {p.x - f.x, p.y - f.y});
-  }
-  return &view;
-}
-
 }  // namespace tollwick::sim

@@ -18,7 +18,4 @@ LayoutResult layoutView(platform::View& view, double width);
 // Draws view and its subviews, each translated to its frame and clipped to it.
 void drawView(platform::View& view, platform::GraphicsContext& context);
 
-// The deepest view under a point of view's bounds, or view itself.
-platform::View* hitTest(platform::View& view, platform::Point point);
-
 }  // namespace tollwick::sim

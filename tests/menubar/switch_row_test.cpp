@@ -89,6 +89,8 @@ TEST_F(SwitchRowTest, LaysOutAtAnyWidthWithTheInsets) {
     EXPECT_DOUBLE_EQ(row->label->frame().midY(), 14);
   }
   EXPECT_EQ(row->label->font(), platform::Font::menuFont(0));
+  // Too narrow for the label and the gap: the one inequality is broken.
+  EXPECT_EQ(sim::layoutView(*row, 100).violated, 1);
 }
 
 TEST_F(SwitchRowTest, ClicksAndPressesFlipBeforeTheActionUnlessDisabled) {
