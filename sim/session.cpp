@@ -91,6 +91,7 @@ Session::Session(SessionOptions options)
       distributed(mainLoop),
       defaults(paths_.appDefaults),
       preferences(paths_.globalDefaults),
+      systemSettings(paths_.globalDefaults),
       bundle(options_.bundlePath, readInfoPlist(options_.bundlePath)),
       system(paths_.home),
       signals(mainLoop, options_.live),
@@ -111,11 +112,12 @@ Session::~Session() {
 
 void Session::wire() {
   windowServer.setFrontmost([this] { return workspace.frontmostBundle(); });
-  windowServer.setNaturalScrolling([this] {
-    auto value = preferences.copyAppValue("com.apple.swipescrolldirection");
-    const bool* on = value ? value->asBool() : nullptr;
-    return on ? *on : true;
-  });
+  // The login reads the preference once; afterwards only the system's own
+  // change moves the live setting.
+  auto value = systemSettings.copyAppValue("com.apple.swipescrolldirection");
+  const bool* on = value ? value->asBool() : nullptr;
+  naturalScrolling_ = on ? *on : true;
+  windowServer.setNaturalScrolling([this] { return naturalScrolling_.load(); });
   permissions.addListener([this](Permission p, bool) {
     if (p == Permission::accessibility) distributed.post("com.apple.accessibility.api");
   });
@@ -189,8 +191,10 @@ void Session::setPermission(Permission permission, bool granted) {
   saveMachine();
 }
 
-void Session::sleep() {
+void Session::sleep(std::uint64_t nanos) {
   windowServer.sleep();
+  clock.sleepFor(nanos);
+  mainLoop.async([] {});  // a running loop re-reads its deadlines
 }
 
 void Session::wake() {
@@ -206,7 +210,8 @@ void Session::switchIn() {
 }
 
 void Session::setNaturalScrolling(bool on) {
-  preferences.set("com.apple.swipescrolldirection", platform::Value(on));
+  naturalScrolling_ = on;
+  systemSettings.set("com.apple.swipescrolldirection", platform::Value(on));
   distributed.post("SwipeScrollDirectionDidChangeNotification");
 }
 
@@ -223,8 +228,7 @@ void Session::reopen() {
 
 void Session::writeDefaultFromOutside(const std::string& key,
                                       const std::optional<platform::Value>& value) {
-  SessionDefaults::writeKey(paths_.appDefaults, key, value);
-  defaults.poll();
+  defaults.writeFromOutside(key, value);
 }
 
 }  // namespace tollwick::sim

@@ -17,6 +17,12 @@ constexpr std::uint32_t kDigitizer = 0x0D;
 constexpr std::uint32_t kUsageX = 0x30;
 constexpr std::uint32_t kUsageY = 0x31;
 constexpr int kIOReturnBadArgument = static_cast<int>(0xE00002C2);
+constexpr int kIOReturnNoResources = static_cast<int>(0xE00002BE);
+
+template <typename Fault>
+bool faultOn(const std::vector<Fault>& on, Fault fault) {
+  return std::find(on.begin(), on.end(), fault) != on.end();
+}
 constexpr const char* kEventServiceClass = "IOHIDEventService";
 
 std::vector<SessionHid::Usage> usagesOf(SessionHid::DeviceKind kind) {
@@ -73,6 +79,12 @@ template <typename Faults>
 Dict saveFaults(const Faults& faults) {
   Dict out;
   for (const auto& [key, fault] : faults) out.emplace(key, Value(faultName(fault)));
+  return out;
+}
+
+Array saveSystemFaults(const std::vector<SessionHid::SystemFault>& on) {
+  Array out;
+  for (auto fault : on) out.emplace_back(SessionHid::systemFaultName(fault));
   return out;
 }
 
@@ -273,6 +285,7 @@ Dict SessionHid::serviceMatching(const std::string& className) {
 
 std::shared_ptr<platform::NotificationPort> SessionHid::notificationPortCreate() {
   std::lock_guard lock(mutex_);
+  if (faultOn(systemFaultsOn_, SystemFault::notificationPort)) return nullptr;
   const std::uint32_t id = nextIoId_++;
   ports_.emplace(id, false);
   return std::make_shared<Port>(*this, id);
@@ -289,6 +302,7 @@ int SessionHid::addMatchingNotification(platform::NotificationPort& port, const 
     return kIOReturnBadArgument;
   std::lock_guard lock(mutex_);
   if (!ports_.count(ours->id())) return kIOReturnBadArgument;
+  if (faultOn(systemFaultsOn_, SystemFault::matching)) return kIOReturnNoResources;
   Registration registration{ours->id(), callback, refCon, {}, false};
   for (const Device& device : devices_)
     for (const Service& service : device.services) registration.pending.push_back(service.id);
@@ -499,7 +513,14 @@ bool SessionHid::setServiceProperty(std::uint64_t serviceId, const std::string& 
     std::lock_guard lock(mutex_);
     auto [device, service] = findService(serviceId);
     if (!service) return false;
-    accepted = write(service->properties, device->faults, key, value, &changed);
+    if (device->vanishes) {
+      // Pulled out just before the write reached it.
+      const auto id = device->id;
+      std::erase_if(devices_, [id](const Device& d) { return d.id == id; });
+      changed = true;
+    } else {
+      accepted = write(service->properties, device->faults, key, value, &changed);
+    }
   }
   if (changed) notifyChanged();
   return accepted;
@@ -540,12 +561,15 @@ void SessionHid::setEventSystemProperty(const std::string& key, std::optional<Va
   notifyChanged();
 }
 
-platform::HidServiceList SessionHid::listServices() {
-  std::lock_guard lock(mutex_);
+std::optional<platform::HidServiceList> SessionHid::listServices() {
   platform::HidServiceList list;
-  for (const Device& device : devices_)
-    for (const Service& service : device.services)
-      list.push_back(std::make_shared<ServiceClient>(*this, service.id));
+  {
+    std::lock_guard lock(mutex_);
+    if (faultOn(systemFaultsOn_, SystemFault::serviceList)) return std::nullopt;
+    for (const Device& device : devices_)
+      for (const Service& service : device.services)
+        list.push_back(std::make_shared<ServiceClient>(*this, service.id));
+  }
   return list;
 }
 
@@ -579,6 +603,45 @@ void SessionHid::setMonitorClientRefused(bool refused) {
     monitorRefused_ = refused;
   }
   notifyChanged();
+}
+
+void SessionHid::setSystemFault(SystemFault fault, bool on) {
+  {
+    std::lock_guard lock(mutex_);
+    std::erase(systemFaultsOn_, fault);
+    if (on) systemFaultsOn_.push_back(fault);
+  }
+  notifyChanged();
+}
+
+bool SessionHid::vanishBeforeWrite(std::uint64_t deviceId) {
+  {
+    std::lock_guard lock(mutex_);
+    Device* device = findDevice(deviceId);
+    if (!device) return false;
+    device->vanishes = true;
+  }
+  notifyChanged();
+  return true;
+}
+
+const char* SessionHid::systemFaultName(SystemFault fault) {
+  switch (fault) {
+    case SystemFault::serviceList:
+      return "service-list";
+    case SystemFault::notificationPort:
+      return "notification-port";
+    case SystemFault::matching:
+      return "matching";
+  }
+  return "";
+}
+
+std::optional<SessionHid::SystemFault> SessionHid::systemFaultFromName(std::string_view name) {
+  for (auto fault :
+       {SystemFault::serviceList, SystemFault::notificationPort, SystemFault::matching})
+    if (name == systemFaultName(fault)) return fault;
+  return std::nullopt;
 }
 
 void SessionHid::setSimpleClientRefused(bool refused) {
@@ -640,6 +703,7 @@ Dict SessionHid::saveState() const {
                               {"Kind", Value(kindName(device.kind))},
                               {"Product", Value(device.product)},
                               {"Faults", Value(saveFaults(device.faults))},
+                              {"Vanishes", Value(device.vanishes)},
                               {"Services", Value(std::move(services))}});
   }
   return Dict{{"Devices", Value(std::move(devices))},
@@ -647,6 +711,7 @@ Dict SessionHid::saveState() const {
                                          {"Faults", Value(saveFaults(systemFaults_))}})},
               {"MonitorClientRefused", Value(monitorRefused_)},
               {"SimpleClientRefused", Value(simpleRefused_)},
+              {"SystemFaults", Value(saveSystemFaults(systemFaultsOn_))},
               {"NextDeviceId", Value(std::int64_t(nextDeviceId_))},
               {"NextServiceId", Value(std::int64_t(nextServiceId_))}};
 }
@@ -686,7 +751,8 @@ std::optional<SessionHid::Device> SessionHid::loadDevice(const Value& entry) {
   const Value* services = platform::find(*d, "Services");
   if (!id || *id <= 0 || !kind || !product || !services || !services->asArray())
     return std::nullopt;
-  Device device{std::uint64_t(*id), *kind, *product, {}, loadFaults<FaultMap>(*d, "Faults")};
+  Device device{std::uint64_t(*id),    *kind, *product, {}, loadFaults<FaultMap>(*d, "Faults"),
+                boolAt(*d, "Vanishes")};
   for (const Value& s : *services->asArray())
     if (auto service = loadService(s)) device.services.push_back(std::move(*service));
   if (device.services.empty()) return std::nullopt;
@@ -721,6 +787,11 @@ void SessionHid::loadState(const Dict& state) {
   systemFaults_ = systemDict ? loadFaults<FaultMap>(*systemDict, "Faults") : FaultMap{};
   monitorRefused_ = boolAt(state, "MonitorClientRefused");
   simpleRefused_ = boolAt(state, "SimpleClientRefused");
+  systemFaultsOn_.clear();
+  if (const Value* list = platform::find(state, "SystemFaults"); list && list->asArray())
+    for (const Value& name : *list->asArray())
+      if (auto fault = name.asString() ? systemFaultFromName(*name.asString()) : std::nullopt)
+        if (!faultOn(systemFaultsOn_, *fault)) systemFaultsOn_.push_back(*fault);
   nextDeviceId_ = nextDevice;
   nextServiceId_ = nextService;
 }

@@ -25,8 +25,7 @@ int report(const tools::CommandResult& result) {
   return result.status;
 }
 
-// Inspection from the saved machine state, or another process writing a
-// preference file: no agent needed.
+// Inspection of, or a change to, the saved machine: no agent needed.
 int runWithoutAgent(const sim::SessionPaths& paths, const std::vector<std::string>& args) {
   sim::Session session(sim::SessionOptions::scripted(paths.home));
   tools::SessionController controller(session);
@@ -61,7 +60,7 @@ int main(int argc, char** argv) {
     std::cerr << "tollwick-session: the agent in " << paths.home << " does not answer\n";
     return 2;
   }
-  if (tools::SessionController::isFileCommand(args)) return runWithoutAgent(paths, args);
+  if (tools::SessionController::changesMachine(args)) return runWithoutAgent(paths, args);
   if (tools::SessionController::isInspection(args)) return runWithoutAgent(paths, args);
   std::cerr << "tollwick-session: no agent is running in " << paths.home << "\n";
   return 2;
