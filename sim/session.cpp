@@ -106,6 +106,7 @@ Session::Session(SessionOptions options)
 }
 
 Session::~Session() {
+  hardware.stop();
   defaults.stopWatching();
   threads.joinAll();
 }

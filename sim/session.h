@@ -17,6 +17,7 @@
 #include "sim/session_application.h"
 #include "sim/session_clock.h"
 #include "sim/session_defaults.h"
+#include "sim/session_hardware.h"
 #include "sim/session_hid.h"
 #include "sim/session_log.h"
 #include "sim/session_notification_center.h"
@@ -142,6 +143,8 @@ class Session {
   SessionSystemInfo system;
   SessionStatusBar statusBar;
   SessionSignals signals;
+  // Delivers the client's input from a thread of its own; stopped first.
+  SessionHardware hardware;
 
  private:
   void loadMachine();

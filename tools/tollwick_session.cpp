@@ -29,7 +29,9 @@ int report(const tools::CommandResult& result) {
 int runWithoutAgent(const sim::SessionPaths& paths, const std::vector<std::string>& args) {
   sim::Session session(sim::SessionOptions::scripted(paths.home));
   tools::SessionController controller(session);
-  return report(controller.run(args));
+  auto result = controller.run(args);
+  if (result.delivered.valid()) result.delivered.wait();
+  return report(result);
 }
 
 }  // namespace

@@ -30,11 +30,11 @@ CommandResult scroll(Session& s, const Args& a) {
   auto dx = rest.size() == 3 ? parseReal(rest[2]) : std::optional<double>(0);
   if (!dy || !dx || std::abs(*dy) > 1000 || std::abs(*dx) > 1000)
     return malformed("DY and DX are numbers from -1000 to 1000");
+  auto& server = s.windowServer;
   if (trackpad)
-    s.windowServer.scrollTrackpad(*dy, *dx);
-  else
-    s.windowServer.scrollWheel(int(std::lround(*dy)), int(std::lround(*dx)), spin, !linesOnly);
-  return done();
+    return fromHardware(s, [&server, dy = *dy, dx = *dx] { server.scrollTrackpad(dy, dx); });
+  return fromHardware(s, [&server, dy = int(std::lround(*dy)), dx = int(std::lround(*dx)), spin,
+                          linesOnly] { server.scrollWheel(dy, dx, spin, !linesOnly); });
 }
 
 CommandResult app(Session& s, const Args& a) {
