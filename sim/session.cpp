@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -100,6 +102,7 @@ Session::Session(SessionOptions options)
                 defaults,  preferences, bundle,      loginItems, system,      statusBar} {
   if (clock.isVirtual() && options_.virtualStartNanos)
     clock.setVirtualNow(options_.virtualStartNanos);
+  hid.setNewMouseProperties([this] { return systemMouseProperties(); });
   loadMachine();
   wire();
   if (options_.live) defaults.startWatching();
@@ -126,6 +129,17 @@ void Session::wire() {
   // once, so a killed agent leaves behind exactly what it had installed.
   hid.setChangeListener([this] { saveMachine(); });
   application.setOnActivate([this] { workspace.activate(std::string(kAppDomain)); });
+}
+
+platform::Dict Session::systemMouseProperties() {
+  systemSettings.synchronize();
+  auto linear = systemSettings.copyAppValue("com.apple.mouse.linear");
+  auto threshold = systemSettings.copyAppValue("com.apple.mouse.doubleClickThreshold");
+  auto seconds = threshold ? threshold->number() : std::nullopt;
+  double t = seconds && std::isfinite(*seconds) ? std::clamp(*seconds, 0.05, 10.0) : 0.5;
+  return {{"HIDUseLinearScalingMouseAcceleration",
+           platform::Value(linear && linear->asBool() && *linear->asBool() ? 1 : 0)},
+          {"HIDClickTime", platform::Value(std::int64_t(std::llround(t * 1e9)))}};
 }
 
 void Session::freshMachine() {

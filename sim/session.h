@@ -148,6 +148,8 @@ class Session {
 
  private:
   void loadMachine();
+  // What the system gives a mouse when it is connected, from its own settings.
+  platform::Dict systemMouseProperties();
   void freshMachine();
   void wire();
 

@@ -388,6 +388,12 @@ std::uint64_t SessionHid::connect(DeviceKind kind) {
 std::uint64_t SessionHid::connect(DeviceKind kind, DeviceOptions options) {
   std::vector<Post> posts;
   std::uint64_t id = 0;
+  std::function<Dict()> systemGives;
+  {
+    std::lock_guard lock(mutex_);
+    systemGives = newMouseProperties_;
+  }
+  const Dict given = kind == DeviceKind::mouse && systemGives ? systemGives() : Dict{};
   {
     std::lock_guard lock(mutex_);
     Device device;
@@ -397,6 +403,7 @@ std::uint64_t SessionHid::connect(DeviceKind kind, DeviceOptions options) {
     for (int i = 0; i < std::max(1, options.services); ++i) {
       Service service{nextServiceId_++, usagesOf(kind), {{"Product", Value(device.product)}}};
       if (options.clickTime) service.properties.emplace("HIDClickTime", Value(*options.clickTime));
+      for (const auto& [key, value] : given) service.properties.emplace(key, value);
       device.services.push_back(std::move(service));
     }
     devices_.push_back(std::move(device));
@@ -650,6 +657,11 @@ void SessionHid::setSimpleClientRefused(bool refused) {
     simpleRefused_ = refused;
   }
   notifyChanged();
+}
+
+void SessionHid::setNewMouseProperties(std::function<Dict()> properties) {
+  std::lock_guard lock(mutex_);
+  newMouseProperties_ = std::move(properties);
 }
 
 void SessionHid::setChangeListener(std::function<void()> listener) {

@@ -99,6 +99,9 @@ class SessionHid : public platform::HidServices {
   void loadState(const platform::Dict& state);
   // Called after every accepted property write and every device change.
   void setChangeListener(std::function<void()> listener);
+  // The properties the system gives a newly connected mouse before any agent
+  // runs (its linear-scaling switch, its click time); called outside the lock.
+  void setNewMouseProperties(std::function<platform::Dict()> properties);
 
   std::vector<ServiceInfo> services() const;
   platform::Dict eventSystemProperties() const;
@@ -184,6 +187,7 @@ class SessionHid : public platform::HidServices {
   std::uint32_t nextIoId_ = 1;
   std::vector<std::weak_ptr<ManagerState>> managers_;
   std::function<void()> changeListener_;
+  std::function<platform::Dict()> newMouseProperties_;
 };
 
 }  // namespace tollwick::sim

@@ -135,6 +135,26 @@ TEST_F(ApplyDecisionsTest, RewritingATuningValueUnchangedStillRunsAForcedApply) 
   EXPECT_TRUE(curvesInstalled());
 }
 
+TEST_F(ApplyDecisionsTest, AfterQuitAMouseIsBackWhereTheSystemStartedIt) {
+  session->systemSettings.set("com.apple.mouse.linear", Value(true));
+  session->systemSettings.set("com.apple.mouse.doubleClickThreshold", Value(0.3));
+  session->hid.connect(sim::SessionHid::DeviceKind::mouse, {"Travel Mouse", 1, std::nullopt});
+  auto properties = [&] {
+    for (auto& service : session->hid.services())
+      if (service.product == "Travel Mouse")
+        return std::pair(
+            *platform::find(service.properties, "HIDUseLinearScalingMouseAcceleration"),
+            *platform::find(service.properties, "HIDClickTime"));
+    return std::pair(Value(), Value());
+  };
+  const auto started = properties();
+  EXPECT_EQ(started, std::pair(Value(1), Value(300000000)));
+  launch();
+  EXPECT_EQ(properties(), std::pair(Value(0), Value(328571429)));
+  session->application.terminate();
+  EXPECT_EQ(properties(), started);
+}
+
 // Which occasions re-read natural scrolling and whether they force an
 // installation: the preference changes with no notification, and the curves
 // are reset behind the agent's back, so only a forced apply puts them back.

@@ -45,15 +45,14 @@ struct SignalCase {
 class TerminationSignal : public SessionFolderFixture,
                           public ::testing::WithParamInterface<SignalCase> {};
 
-// Every mouse's linear-scaling switch and, where it has one, click time; the
-// event system's click time.
+// Every mouse's linear-scaling switch and click time; the event system's click time.
 ::testing::AssertionResult pointerProperties(const nlohmann::json& hid, int linear,
                                              std::int64_t clickTime) {
   for (auto& service : hid["services"]) {
     if (service["kind"] != "mouse") continue;
     auto& p = service["properties"];
     if (p.value("HIDUseLinearScalingMouseAcceleration", -1) != linear ||
-        p.value("HIDClickTime", clickTime) != clickTime)
+        p.value("HIDClickTime", std::int64_t{-1}) != clickTime)
       return ::testing::AssertionFailure() << service.dump();
   }
   if (hid["eventSystem"].value("HIDClickTime", std::int64_t{-1}) != clickTime)
