@@ -140,11 +140,14 @@ TEST_F(ApplyDecisionsTest, AfterQuitAMouseIsBackWhereTheSystemStartedIt) {
   session->systemSettings.set("com.apple.mouse.doubleClickThreshold", Value(0.3));
   session->hid.connect(sim::SessionHid::DeviceKind::mouse, {"Travel Mouse", 1, std::nullopt});
   auto properties = [&] {
+    auto value = [](const platform::Dict& d, const char* key) {
+      auto* v = platform::find(d, key);
+      return v ? *v : Value();
+    };
     for (auto& service : session->hid.services())
       if (service.product == "Travel Mouse")
-        return std::pair(
-            *platform::find(service.properties, "HIDUseLinearScalingMouseAcceleration"),
-            *platform::find(service.properties, "HIDClickTime"));
+        return std::pair(value(service.properties, "HIDUseLinearScalingMouseAcceleration"),
+                         value(service.properties, "HIDClickTime"));
     return std::pair(Value(), Value());
   };
   const auto started = properties();
