@@ -38,12 +38,14 @@ void EventTapThread::threadMain(std::shared_ptr<EventTapThread> tapThread,
 
 platform::Event* EventTapThread::tapCallback(platform::TapProxy, platform::EventType type,
                                              platform::Event* event, void* userInfo) {
-  if (!userInfo || !event) return event;
+  if (!userInfo) return event;
   auto* self = static_cast<EventTapThread*>(userInfo);
+  // The system may tell of a disabled tap without an event; re-enable anyway.
   if (type >= platform::event_type::tapDisabledByTimeout) {
     if (self->services.portIsValid(*self->port)) self->services.tapEnable(*self->port, true);
     return event;
   }
+  if (!event) return event;
   return self->handler(type, *event) ? event : nullptr;
 }
 

@@ -31,8 +31,9 @@ class UserDefaults {
  public:
   virtual ~UserDefaults() = default;
   virtual std::optional<Value> objectForKey(const std::string& key) = 0;
-  // boolForKey: booleans, non-zero numbers, and the strings "YES", "true",
-  // "1" (any case) read as true; everything else false.
+  // boolForKey: a boolean as stored; a number true when non-zero; the
+  // strings "YES", "true" (any case) and "1" true, every other string
+  // ("NO", "0", "Tuesday", "") false; any other type false.
   virtual bool boolForKey(const std::string& key) = 0;
   // doubleForKey: numbers, numeric strings; 0 otherwise.
   virtual double doubleForKey(const std::string& key) = 0;

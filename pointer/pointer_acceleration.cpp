@@ -29,6 +29,7 @@ PointerAcceleration::PointerAcceleration(platform::HidServices& hid,
 bool PointerAcceleration::apply(PointerMode mode) {
   auto client = makeClient();
   if (!client) return false;
+  servicesMissing_ = false;
   preferences_.synchronize();
   bool ok = true;
   const auto pointers = pointerServices(*client);
@@ -43,7 +44,8 @@ bool PointerAcceleration::apply(PointerMode mode) {
     }
   }
   const bool okClick = applyClickTime(mode != PointerMode::system, *client);
-  return ok && okClick;
+  // No list means nothing was installed: not a success, so the caller retries.
+  return ok && okClick && !servicesMissing_;
 }
 
 std::unique_ptr<platform::HidEventSystemClient> PointerAcceleration::makeClient() {
@@ -55,7 +57,9 @@ std::unique_ptr<platform::HidEventSystemClient> PointerAcceleration::makeClient(
 platform::HidServiceList PointerAcceleration::mouseServices(
     platform::HidEventSystemClient& client) {
   platform::HidServiceList mice;
-  for (auto& service : client.copyServices().value_or(platform::HidServiceList{}))
+  auto services = client.copyServices();
+  if (!services) servicesMissing_ = true;
+  for (auto& service : services.value_or(platform::HidServiceList{}))
     if (service && service->conformsTo(0x01, 0x02)) mice.push_back(std::move(service));
   return mice;
 }

@@ -23,7 +23,8 @@ class PointerAcceleration {
                       platform::UserDefaults& defaults, std::shared_ptr<platform::Logger> logger);
 
   // True when every service write that was needed was accepted. False, with
-  // nothing touched, when no event-system client can be made.
+  // nothing touched, when no event-system client can be made; false too when
+  // the service list cannot be copied.
   bool apply(PointerMode mode);
 
   // The last "HIDClickTime" the event system accepted; stands in when the
@@ -45,6 +46,7 @@ class PointerAcceleration {
   platform::UserDefaults& defaults_;
   std::shared_ptr<platform::Logger> logger_;
   std::optional<std::int64_t> lastGlobalClickTime_;
+  bool servicesMissing_ = false;  // this apply could not copy the service list
 };
 
 }  // namespace tollwick

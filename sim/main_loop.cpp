@@ -39,18 +39,18 @@ std::shared_ptr<MainLoop::TaskImpl> MainLoop::schedule(std::uint64_t due,
 }
 
 void MainLoop::async(std::function<void()> block) {
-  schedule(clock_.uptimeNanos(), std::move(block), 0);
+  schedule(clock_.continuousNanos(), std::move(block), 0);
 }
 
 std::shared_ptr<platform::Task> MainLoop::after(std::uint64_t delayNanos,
                                                 std::function<void()> block) {
-  return schedule(clock_.uptimeNanos() + delayNanos, std::move(block), 0);
+  return schedule(clock_.continuousNanos() + delayNanos, std::move(block), 0);
 }
 
 std::shared_ptr<platform::Task> MainLoop::every(std::uint64_t intervalNanos,
                                                 std::function<void()> block) {
   if (intervalNanos == 0) intervalNanos = 1;
-  return schedule(clock_.uptimeNanos() + intervalNanos, std::move(block), intervalNanos);
+  return schedule(clock_.continuousNanos() + intervalNanos, std::move(block), intervalNanos);
 }
 
 bool MainLoop::runOne(std::uint64_t limit) {
@@ -88,13 +88,13 @@ void MainLoop::run() {
         continue;
       }
       std::uint64_t due = tasks_.begin()->first.first;
-      std::uint64_t now = clock_.uptimeNanos();
+      std::uint64_t now = clock_.continuousNanos();
       if (due > now) {
         wake_.wait_for(lock, std::chrono::nanoseconds(due - now));
         continue;
       }
     }
-    runOne(clock_.uptimeNanos());
+    runOne(clock_.continuousNanos());
   }
 }
 
@@ -107,12 +107,12 @@ void MainLoop::stop() {
 }
 
 void MainLoop::drain() {
-  while (runOne(clock_.uptimeNanos())) {
+  while (runOne(clock_.continuousNanos())) {
   }
 }
 
 void MainLoop::advance(std::uint64_t nanos) {
-  const std::uint64_t target = clock_.uptimeNanos() + nanos;
+  const std::uint64_t target = clock_.continuousNanos() + nanos;
   drain();
   while (runOne(target)) {
   }

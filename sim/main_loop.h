@@ -2,6 +2,7 @@
 // the order they are due (then in the order they were queued).
 // Real clock: run() blocks and runs tasks as they fall due until stop().
 // Virtual clock: nothing runs until the owner calls drain() or advance().
+// Due times are on the continuous clock, so time asleep counts.
 #pragma once
 
 #include <condition_variable>

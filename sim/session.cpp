@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +93,7 @@ Session::Session(SessionOptions options)
       distributed(mainLoop),
       defaults(paths_.appDefaults),
       preferences(paths_.globalDefaults),
+      systemSettings(paths_.globalDefaults),
       bundle(options_.bundlePath, readInfoPlist(options_.bundlePath)),
       system(paths_.home),
       signals(mainLoop, options_.live),
@@ -102,12 +104,14 @@ Session::Session(SessionOptions options)
                 bundle, loginItems,  system,    statusBar,   files,       panels} {
   if (clock.isVirtual() && options_.virtualStartNanos)
     clock.setVirtualNow(options_.virtualStartNanos);
+  hid.setNewMouseProperties([this] { return systemMouseProperties(); });
   loadMachine();
   wire();
   if (options_.live) defaults.startWatching();
 }
 
 Session::~Session() {
+  hardware.stop();
   hand.stop();
   defaults.stopWatching();
   threads.joinAll();
@@ -119,11 +123,12 @@ void Session::wire() {
     windowServer.setScreenSize(screen->width, screen->height);
     windowServer.warpCursor({screen->width / 2, screen->height / 2});
   }
-  windowServer.setNaturalScrolling([this] {
-    auto value = preferences.copyAppValue("com.apple.swipescrolldirection");
-    const bool* on = value ? value->asBool() : nullptr;
-    return on ? *on : true;
-  });
+  // The login reads the preference once; afterwards only the system's own
+  // change moves the live setting.
+  auto value = systemSettings.copyAppValue("com.apple.swipescrolldirection");
+  const bool* on = value ? value->asBool() : nullptr;
+  naturalScrolling_ = on ? *on : true;
+  windowServer.setNaturalScrolling([this] { return naturalScrolling_.load(); });
   permissions.addListener([this](Permission p, bool) {
     if (p == Permission::accessibility) distributed.post("com.apple.accessibility.api");
   });
@@ -132,6 +137,17 @@ void Session::wire() {
   hid.setChangeListener([this] { saveMachine(); });
   permissions.setRequestListener([this](Permission, bool) { saveMachine(); });
   application.setOnActivate([this] { workspace.activate(std::string(kAppDomain)); });
+}
+
+platform::Dict Session::systemMouseProperties() {
+  systemSettings.synchronize();
+  auto linear = systemSettings.copyAppValue("com.apple.mouse.linear");
+  auto threshold = systemSettings.copyAppValue("com.apple.mouse.doubleClickThreshold");
+  auto seconds = threshold ? threshold->number() : std::nullopt;
+  double t = seconds && std::isfinite(*seconds) ? std::clamp(*seconds, 0.05, 10.0) : 0.5;
+  return {{"HIDUseLinearScalingMouseAcceleration",
+           platform::Value(linear && linear->asBool() && *linear->asBool() ? 1 : 0)},
+          {"HIDClickTime", platform::Value(std::int64_t(std::llround(t * 1e9)))}};
 }
 
 void Session::freshMachine() {
@@ -211,8 +227,10 @@ void Session::setPermission(Permission permission, bool granted) {
   saveMachine();
 }
 
-void Session::sleep() {
+void Session::sleep(std::uint64_t nanos) {
   windowServer.sleep();
+  clock.sleepFor(nanos);
+  mainLoop.async([] {});  // a running loop re-reads its deadlines
 }
 
 void Session::wake() {
@@ -228,7 +246,8 @@ void Session::switchIn() {
 }
 
 void Session::setNaturalScrolling(bool on) {
-  preferences.set("com.apple.swipescrolldirection", platform::Value(on));
+  naturalScrolling_ = on;
+  systemSettings.set("com.apple.swipescrolldirection", platform::Value(on));
   distributed.post("SwipeScrollDirectionDidChangeNotification");
 }
 
@@ -261,8 +280,7 @@ void Session::reopen() {
 
 void Session::writeDefaultFromOutside(const std::string& key,
                                       const std::optional<platform::Value>& value) {
-  SessionDefaults::writeKey(paths_.appDefaults, key, value);
-  defaults.poll();
+  defaults.writeFromOutside(key, value);
 }
 
 }  // namespace tollwick::sim

@@ -5,6 +5,7 @@
 // and the hardware. Controls and inspection run on the main thread.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "sim/session_clock.h"
 #include "sim/session_defaults.h"
 #include "sim/session_files.h"
+#include "sim/session_hardware.h"
 #include "sim/session_hid.h"
 #include "sim/session_log.h"
 #include "sim/session_notification_center.h"
@@ -93,11 +95,16 @@ class Session {
   // --- The user and the hardware ---
   void bringToFront(const std::optional<std::string>& bundleId);
   void setPermission(Permission permission, bool granted);
-  void sleep();
+  // The machine sleeps for nanos: taps go quiet, the continuous clock and
+  // wall time move on, uptime does not; tasks that fell due run next.
+  void sleep(std::uint64_t nanos = 0);
   void wake();
   void switchOut();
   void switchIn();
+  // The system's own change: the live setting, the preference file and the
+  // notification. A bare preference write changes the file only.
   void setNaturalScrolling(bool on);
+  bool naturalScrolling() const { return naturalScrolling_; }
   bool selectLayout(const std::string& name);
   // The machine's time base; event timestamps are in its ticks.
   void setTimebase(platform::Timebase timebase);
@@ -133,7 +140,10 @@ class Session {
   SessionNotificationCenter distributed;
   SessionAppleEvents appleEvents;
   SessionDefaults defaults;
-  SessionPreferences preferences;
+  SessionPreferences preferences;  // the agent's view of the any-application domain
+  // System Settings' own view of the same domain: what the user and other
+  // processes write. The agent sees it after its next synchronise.
+  SessionPreferences systemSettings;
   SessionBundle bundle;
   SessionLoginItems loginItems;
   SessionSystemInfo system;
@@ -143,16 +153,22 @@ class Session {
   SessionPanels panels;
   MouseMotion mouseMotion;
   HandDriver hand;
+  // Delivers the client's input from a thread of its own; stopped first.
+  SessionHardware hardware;
 
  private:
   void loadMachine();
   void loadTimebase(const platform::Value* value);
+  // What the system gives a mouse when it is connected, from its own settings.
+  platform::Dict systemMouseProperties();
   void freshMachine();
   void wire();
 
   platform::Platform platform_;
   std::mutex saveMutex_;
   bool loading_ = false;
+  // The live natural-scrolling setting the window server applies.
+  std::atomic<bool> naturalScrolling_{true};
 };
 
 }  // namespace tollwick::sim

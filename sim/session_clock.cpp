@@ -30,12 +30,27 @@ SessionClock::SessionClock(Mode mode) : mode_(mode), virtualNow_(kVirtualBoot) {
 
 std::uint64_t SessionClock::uptimeNanos() const {
   if (mode_ == Mode::real) return monotonicNanos();
+  return virtualNow_.load(std::memory_order_acquire) - slept_.load(std::memory_order_acquire);
+}
+
+std::uint64_t SessionClock::continuousNanos() const {
+  if (mode_ == Mode::real) return monotonicNanos() + slept_.load(std::memory_order_acquire);
   return virtualNow_.load(std::memory_order_acquire);
 }
 
 std::int64_t SessionClock::wallMicros() const {
   std::uint64_t origin = mode_ == Mode::real ? realOrigin_ : kVirtualBoot;
-  return wallOriginMicros_ + std::int64_t((uptimeNanos() - origin) / 1000);
+  return wallOriginMicros_ + std::int64_t((continuousNanos() - origin) / 1000);
+}
+
+void SessionClock::sleepFor(std::uint64_t nanos) {
+  // Uptime (continuous minus slept) stays where it is.
+  if (mode_ == Mode::virtualTime) {
+    slept_.fetch_add(nanos, std::memory_order_acq_rel);
+    virtualNow_.fetch_add(nanos, std::memory_order_acq_rel);
+  } else {
+    slept_.fetch_add(nanos, std::memory_order_acq_rel);
+  }
 }
 
 double SessionClock::wallSeconds() const {

@@ -1,5 +1,7 @@
 // The session's clock: the real monotonic clock for a running agent, or a
 // virtual one that only moves when advanced (tests, scripted sessions).
+// While the machine sleeps the continuous clock and wall time go on and the
+// uptime clock stands still, as on macOS.
 // Any thread.
 #pragma once
 
@@ -19,7 +21,7 @@ class SessionClock : public platform::Clock {
   bool isVirtual() const { return mode_ == Mode::virtualTime; }
 
   std::uint64_t uptimeNanos() const override;
-  std::uint64_t continuousNanos() const override { return uptimeNanos(); }
+  std::uint64_t continuousNanos() const override;
   double wallSeconds() const override;
   // Microseconds since 1970, exact (for log timestamps).
   std::int64_t wallMicros() const;
@@ -30,12 +32,17 @@ class SessionClock : public platform::Clock {
   // nanoseconds when the time base is 1/1.
   std::uint64_t eventTimestamp() const;
 
-  // Virtual mode only: moves time to t (never backwards).
+  // Virtual mode only: moves the continuous clock to t (never backwards); the
+  // uptime clock moves with it.
   void setVirtualNow(std::uint64_t t);
+  // The machine sleeps for nanos: continuous and wall time move on by nanos,
+  // uptime does not.
+  void sleepFor(std::uint64_t nanos);
 
  private:
   Mode mode_;
-  std::atomic<std::uint64_t> virtualNow_;
+  std::atomic<std::uint64_t> virtualNow_;  // continuous, virtual mode
+  std::atomic<std::uint64_t> slept_{0};    // time spent asleep
   std::uint64_t realOrigin_ = 0;
   std::int64_t wallOriginMicros_ = 0;
   std::atomic<std::uint64_t> timebase_{(1ull << 32) | 1};  // numerator << 32 | denominator

@@ -6,6 +6,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -63,14 +64,13 @@ void setOrRemove(Dict& dict, const std::string& key, const std::optional<Value>&
 }  // namespace
 
 bool stringBoolValue(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && isBlank(s[i])) ++i;
-  if (i == s.size()) return false;
-  char first = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
-  if (first == 'Y' || first == 'T') return true;
-  if (s[i] == '+' || s[i] == '-') ++i;
-  while (i < s.size() && s[i] == '0') ++i;
-  return i < s.size() && s[i] >= '1' && s[i] <= '9';
+  auto is = [s](std::string_view word) {
+    return s.size() == word.size() &&
+           std::equal(s.begin(), s.end(), word.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+  };
+  return is("yes") || is("true") || s == "1";
 }
 
 double stringDoubleValue(std::string_view s) {
@@ -147,11 +147,11 @@ platform::Dict SessionDefaults::snapshot() const {
   return snapshot_;
 }
 
-void SessionDefaults::poll() {
+void SessionDefaults::poll(const std::optional<std::string>& written) {
   std::vector<Delivery> deliveries;
   {
     std::lock_guard fileLock(fileMutex_);
-    deliveries = adopt(file_.read().dict);
+    deliveries = adopt(file_.read().dict, written);
   }
   deliver(deliveries);
 }
@@ -162,19 +162,21 @@ void SessionDefaults::write(const std::string& key, const std::optional<Value>& 
     std::lock_guard fileLock(fileMutex_);
     auto fresh = file_.update([&](Dict& dict) { setOrRemove(dict, key, value); });
     if (!fresh) return;  // not written: the snapshot keeps what the file holds
-    deliveries = adopt(std::move(*fresh));
+    deliveries = adopt(std::move(*fresh), key);
   }
   deliver(deliveries);
 }
 
-std::vector<SessionDefaults::Delivery> SessionDefaults::adopt(Dict fresh) {
+std::vector<SessionDefaults::Delivery> SessionDefaults::adopt(
+    Dict fresh, const std::optional<std::string>& written) {
   std::lock_guard lock(mutex_);
   std::vector<Delivery> deliveries;
   for (const auto& observation : observations_) {
     const Value* before = platform::find(snapshot_, observation->keyPath);
     const Value* after = platform::find(fresh, observation->keyPath);
     bool changed = before && after ? *before != *after : before != after;
-    if (!changed) continue;
+    // A setter notifies its observers even when the value stays the same.
+    if (!changed && observation->keyPath != written) continue;
     platform::KeyValueChange change;
     if (observation->options & platform::kObserveNew) change.newValue = after ? *after : Value();
     deliveries.push_back({observation.get(), std::move(change)});

@@ -39,8 +39,11 @@ class SessionDefaults : public platform::UserDefaults {
   void addObserver(platform::KeyValueObserver* observer, const std::string& keyPath,
                    unsigned options, void* context) override;
 
-  // Re-reads the file and delivers the changes of observed keys.
-  void poll();
+  // Re-reads the file and delivers the changes of observed keys; `written`
+  // notifies its observers even when its value stays the same, as a
+  // key-value observed setter does. A change seen only in the file notifies
+  // when the value moved.
+  void poll(const std::optional<std::string>& written = std::nullopt);
   // Every stored key, as last read.
   platform::Dict snapshot() const;
 
@@ -48,6 +51,13 @@ class SessionDefaults : public platform::UserDefaults {
   // the folder cannot be watched.
   bool startWatching();
   void stopWatching();
+
+  // Another process's write that this store hears of at once (cfprefsd):
+  // the file changes and the key's observers are told, with no second
+  // notice from the watcher. Sets the key, or removes it when value is none.
+  void writeFromOutside(const std::string& key, const std::optional<platform::Value>& value) {
+    write(key, value);
+  }
 
   // Another process's write: sets the key, or removes it when value is none.
   // False when the file could not be written.
@@ -80,13 +90,13 @@ class SessionDefaults : public platform::UserDefaults {
 
   void write(const std::string& key, const std::optional<platform::Value>& value);
   // fileMutex_ held: takes fresh as the snapshot, returns what to deliver.
-  std::vector<Delivery> adopt(platform::Dict fresh);
+  std::vector<Delivery> adopt(platform::Dict fresh, const std::optional<std::string>& written);
   static void deliver(const std::vector<Delivery>& deliveries);
   void watch(int inotifyFd, int wakeFd);
 };
 
-// NSString boolValue: a first letter Y or T in any case, or a non-zero integer
-// prefix; leading blanks, a sign and zeros are skipped.
+// boolForKey: of a string: "YES", "true" (any case) and "1" are true, every
+// other string false.
 bool stringBoolValue(std::string_view s);
 // NSString doubleValue: the leading decimal number, 0 when there is none.
 double stringDoubleValue(std::string_view s);

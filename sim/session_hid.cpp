@@ -18,6 +18,12 @@ constexpr std::uint32_t kDigitizer = 0x0D;
 constexpr std::uint32_t kUsageX = 0x30;
 constexpr std::uint32_t kUsageY = 0x31;
 constexpr int kIOReturnBadArgument = static_cast<int>(0xE00002C2);
+constexpr int kIOReturnNoResources = static_cast<int>(0xE00002BE);
+
+template <typename Fault>
+bool faultOn(const std::vector<Fault>& on, Fault fault) {
+  return std::find(on.begin(), on.end(), fault) != on.end();
+}
 constexpr const char* kEventServiceClass = "IOHIDEventService";
 constexpr int kMinCpi = 100, kMaxCpi = 32000;
 constexpr int kMinReportRate = 10, kMaxReportRate = 8000;
@@ -76,6 +82,12 @@ template <typename Faults>
 Dict saveFaults(const Faults& faults) {
   Dict out;
   for (const auto& [key, fault] : faults) out.emplace(key, Value(faultName(fault)));
+  return out;
+}
+
+Array saveSystemFaults(const std::vector<SessionHid::SystemFault>& on) {
+  Array out;
+  for (auto fault : on) out.emplace_back(SessionHid::systemFaultName(fault));
   return out;
 }
 
@@ -276,6 +288,7 @@ Dict SessionHid::serviceMatching(const std::string& className) {
 
 std::shared_ptr<platform::NotificationPort> SessionHid::notificationPortCreate() {
   std::lock_guard lock(mutex_);
+  if (faultOn(systemFaultsOn_, SystemFault::notificationPort)) return nullptr;
   const std::uint32_t id = nextIoId_++;
   ports_.emplace(id, false);
   return std::make_shared<Port>(*this, id);
@@ -292,6 +305,7 @@ int SessionHid::addMatchingNotification(platform::NotificationPort& port, const 
     return kIOReturnBadArgument;
   std::lock_guard lock(mutex_);
   if (!ports_.count(ours->id())) return kIOReturnBadArgument;
+  if (faultOn(systemFaultsOn_, SystemFault::matching)) return kIOReturnNoResources;
   Registration registration{ours->id(), callback, refCon, {}, false};
   for (const Device& device : devices_)
     for (const Service& service : device.services) registration.pending.push_back(service.id);
@@ -377,6 +391,12 @@ std::uint64_t SessionHid::connect(DeviceKind kind) {
 std::uint64_t SessionHid::connect(DeviceKind kind, DeviceOptions options) {
   std::vector<Post> posts;
   std::uint64_t id = 0;
+  std::function<Dict()> systemGives;
+  {
+    std::lock_guard lock(mutex_);
+    systemGives = newMouseProperties_;
+  }
+  const Dict given = kind == DeviceKind::mouse && systemGives ? systemGives() : Dict{};
   {
     std::lock_guard lock(mutex_);
     Device device;
@@ -388,6 +408,7 @@ std::uint64_t SessionHid::connect(DeviceKind kind, DeviceOptions options) {
     for (int i = 0; i < std::max(1, options.services); ++i) {
       Service service{nextServiceId_++, usagesOf(kind), {{"Product", Value(device.product)}}};
       if (options.clickTime) service.properties.emplace("HIDClickTime", Value(*options.clickTime));
+      for (const auto& [key, value] : given) service.properties.emplace(key, value);
       device.services.push_back(std::move(service));
     }
     devices_.push_back(std::move(device));
@@ -565,7 +586,14 @@ bool SessionHid::setServiceProperty(std::uint64_t serviceId, const std::string& 
     std::lock_guard lock(mutex_);
     auto [device, service] = findService(serviceId);
     if (!service) return false;
-    accepted = write(service->properties, device->faults, key, value, &changed);
+    if (device->vanishes) {
+      // Pulled out just before the write reached it.
+      const auto id = device->id;
+      std::erase_if(devices_, [id](const Device& d) { return d.id == id; });
+      changed = true;
+    } else {
+      accepted = write(service->properties, device->faults, key, value, &changed);
+    }
   }
   if (changed) notifyChanged();
   return accepted;
@@ -606,12 +634,15 @@ void SessionHid::setEventSystemProperty(const std::string& key, std::optional<Va
   notifyChanged();
 }
 
-platform::HidServiceList SessionHid::listServices() {
-  std::lock_guard lock(mutex_);
+std::optional<platform::HidServiceList> SessionHid::listServices() {
   platform::HidServiceList list;
-  for (const Device& device : devices_)
-    for (const Service& service : device.services)
-      list.push_back(std::make_shared<ServiceClient>(*this, service.id));
+  {
+    std::lock_guard lock(mutex_);
+    if (faultOn(systemFaultsOn_, SystemFault::serviceList)) return std::nullopt;
+    for (const Device& device : devices_)
+      for (const Service& service : device.services)
+        list.push_back(std::make_shared<ServiceClient>(*this, service.id));
+  }
   return list;
 }
 
@@ -647,12 +678,56 @@ void SessionHid::setMonitorClientRefused(bool refused) {
   notifyChanged();
 }
 
+void SessionHid::setSystemFault(SystemFault fault, bool on) {
+  {
+    std::lock_guard lock(mutex_);
+    std::erase(systemFaultsOn_, fault);
+    if (on) systemFaultsOn_.push_back(fault);
+  }
+  notifyChanged();
+}
+
+bool SessionHid::vanishBeforeWrite(std::uint64_t deviceId) {
+  {
+    std::lock_guard lock(mutex_);
+    Device* device = findDevice(deviceId);
+    if (!device) return false;
+    device->vanishes = true;
+  }
+  notifyChanged();
+  return true;
+}
+
+const char* SessionHid::systemFaultName(SystemFault fault) {
+  switch (fault) {
+    case SystemFault::serviceList:
+      return "service-list";
+    case SystemFault::notificationPort:
+      return "notification-port";
+    case SystemFault::matching:
+      return "matching";
+  }
+  return "";
+}
+
+std::optional<SessionHid::SystemFault> SessionHid::systemFaultFromName(std::string_view name) {
+  for (auto fault :
+       {SystemFault::serviceList, SystemFault::notificationPort, SystemFault::matching})
+    if (name == systemFaultName(fault)) return fault;
+  return std::nullopt;
+}
+
 void SessionHid::setSimpleClientRefused(bool refused) {
   {
     std::lock_guard lock(mutex_);
     simpleRefused_ = refused;
   }
   notifyChanged();
+}
+
+void SessionHid::setNewMouseProperties(std::function<Dict()> properties) {
+  std::lock_guard lock(mutex_);
+  newMouseProperties_ = std::move(properties);
 }
 
 void SessionHid::setChangeListener(std::function<void()> listener) {
@@ -708,6 +783,7 @@ Dict SessionHid::saveState() const {
                               {"Faults", Value(saveFaults(device.faults))},
                               {"Cpi", Value(std::int64_t(device.cpi))},
                               {"ReportRate", Value(std::int64_t(device.reportRate))},
+                              {"Vanishes", Value(device.vanishes)},
                               {"Services", Value(std::move(services))}});
   }
   return Dict{{"Devices", Value(std::move(devices))},
@@ -715,6 +791,7 @@ Dict SessionHid::saveState() const {
                                          {"Faults", Value(saveFaults(systemFaults_))}})},
               {"MonitorClientRefused", Value(monitorRefused_)},
               {"SimpleClientRefused", Value(simpleRefused_)},
+              {"SystemFaults", Value(saveSystemFaults(systemFaultsOn_))},
               {"NextDeviceId", Value(std::int64_t(nextDeviceId_))},
               {"NextServiceId", Value(std::int64_t(nextServiceId_))}};
 }
@@ -754,7 +831,8 @@ std::optional<SessionHid::Device> SessionHid::loadDevice(const Value& entry) {
   const Value* services = platform::find(*d, "Services");
   if (!id || *id <= 0 || !kind || !product || !services || !services->asArray())
     return std::nullopt;
-  Device device{std::uint64_t(*id), *kind, *product, {}, loadFaults<FaultMap>(*d, "Faults")};
+  Device device{std::uint64_t(*id),    *kind, *product, {}, loadFaults<FaultMap>(*d, "Faults"),
+                boolAt(*d, "Vanishes")};
   device.cpi =
       int(std::clamp<std::int64_t>(integerAt(*d, "Cpi").value_or(kDefaultCpi), kMinCpi, kMaxCpi));
   device.reportRate = int(std::clamp<std::int64_t>(
@@ -793,6 +871,11 @@ void SessionHid::loadState(const Dict& state) {
   systemFaults_ = systemDict ? loadFaults<FaultMap>(*systemDict, "Faults") : FaultMap{};
   monitorRefused_ = boolAt(state, "MonitorClientRefused");
   simpleRefused_ = boolAt(state, "SimpleClientRefused");
+  systemFaultsOn_.clear();
+  if (const Value* list = platform::find(state, "SystemFaults"); list && list->asArray())
+    for (const Value& name : *list->asArray())
+      if (auto fault = name.asString() ? systemFaultFromName(*name.asString()) : std::nullopt)
+        if (!faultOn(systemFaultsOn_, *fault)) systemFaultsOn_.push_back(*fault);
   nextDeviceId_ = nextDevice;
   nextServiceId_ = nextService;
 }

@@ -44,6 +44,9 @@ class SessionHid : public platform::HidServices {
   // refuse: a write returns false and the old value stays; notKept: a write
   // returns true but the old value stays.
   enum class Fault { refuse, notKept };
+  // Failures of the event system itself: the service list cannot be copied,
+  // no notification port can be made, a matching registration fails.
+  enum class SystemFault { serviceList, notificationPort, matching };
   using Usage = std::pair<std::uint32_t, std::uint32_t>;  // usage page, usage
   struct ServiceInfo {
     std::uint64_t serviceId = 0, deviceId = 0;
@@ -100,6 +103,10 @@ class SessionHid : public platform::HidServices {
   bool fault(std::uint64_t deviceId, const std::string& key, Fault fault);
   bool clearFaults(std::uint64_t deviceId);
   void setMonitorClientRefused(bool refused);
+  void setSystemFault(SystemFault fault, bool on);
+  // The device is pulled out as the next property write reaches it: listed
+  // and matched, then gone, so the write fails. False for an unknown device.
+  bool vanishBeforeWrite(std::uint64_t deviceId);
   // Test-only: the simple client refused too, so no client can be made.
   void setSimpleClientRefused(bool refused);
   // Sets (or with none removes) an event-system property from outside.
@@ -111,11 +118,16 @@ class SessionHid : public platform::HidServices {
   void loadState(const platform::Dict& state);
   // Called after every accepted property write and every device change.
   void setChangeListener(std::function<void()> listener);
+  // The properties the system gives a newly connected mouse before any agent
+  // runs (its linear-scaling switch, its click time); called outside the lock.
+  void setNewMouseProperties(std::function<platform::Dict()> properties);
 
   std::vector<ServiceInfo> services() const;
   platform::Dict eventSystemProperties() const;
 
   static const char* kindName(DeviceKind kind);
+  static const char* systemFaultName(SystemFault fault);
+  static std::optional<SystemFault> systemFaultFromName(std::string_view name);
   static std::optional<DeviceKind> kindFromName(std::string_view name);
 
  private:
@@ -137,6 +149,7 @@ class SessionHid : public platform::HidServices {
     std::string product;
     std::vector<Service> services;
     FaultMap faults;
+    bool vanishes = false;  // pulled out at the next property write
     int cpi = kDefaultCpi;
     int reportRate = kDefaultReportRate;
   };
@@ -164,7 +177,7 @@ class SessionHid : public platform::HidServices {
   bool serviceConforms(std::uint64_t serviceId, std::uint32_t page, std::uint32_t usage);
   std::optional<platform::Value> copySystemProperty(const std::string& key);
   bool setSystemProperty(const std::string& key, const platform::Value& value);
-  platform::HidServiceList listServices();
+  std::optional<platform::HidServiceList> listServices();
   // Writes under faults; true when accepted, *changed when the value moved.
   static bool write(platform::Dict& properties, const FaultMap& faults, const std::string& key,
                     const platform::Value& value, bool* changed);
@@ -186,6 +199,7 @@ class SessionHid : public platform::HidServices {
   FaultMap systemFaults_;
   bool monitorRefused_ = false;
   bool simpleRefused_ = false;
+  std::vector<SystemFault> systemFaultsOn_;
   std::uint64_t nextDeviceId_ = 1;
   std::uint64_t nextServiceId_ = 1;
 
@@ -195,6 +209,7 @@ class SessionHid : public platform::HidServices {
   std::uint32_t nextIoId_ = 1;
   std::vector<std::weak_ptr<ManagerState>> managers_;
   std::function<void()> changeListener_;
+  std::function<platform::Dict()> newMouseProperties_;
 };
 
 }  // namespace tollwick::sim

@@ -574,7 +574,7 @@ void setAxis(SessionEvent& e, bool vertical, std::int64_t lines, double fixed,
 }
 }  // namespace
 
-void WindowServer::scrollWheel(int dy, int dx, int spin) {
+void WindowServer::scrollWheel(int dy, int dx, int spin, bool fixedPoint) {
   // One event a notch; a fast spin is accelerated to `spin` lines, and its
   // points grow faster than its lines.
   std::int64_t lines = spin > 1 ? spin : 1;
@@ -584,8 +584,9 @@ void WindowServer::scrollWheel(int dy, int dx, int spin) {
     SessionEvent e = deviceEvent(et::scrollWheel);
     int vy = i < std::abs(dy) ? signOf(dy) : 0;
     int vx = i < std::abs(dx) ? signOf(dx) : 0;
-    setAxis(e, true, vy * lines, double(vy * lines), vy * points);
-    setAxis(e, false, vx * lines, double(vx * lines), vx * points);
+    double fixed = fixedPoint ? 1.0 : 0.0;
+    setAxis(e, true, vy * lines, fixed * double(vy * lines), vy * points);
+    setAxis(e, false, vx * lines, fixed * double(vx * lines), vx * points);
     e.setIntegerField(fld::scrollWheelEventIsContinuous, 0);
     applyNaturalScrolling(e);
     deliver(e);

@@ -122,7 +122,8 @@ class WindowServer : public platform::EventServices {
   // Input devices. Positive dy is a notch away from the user (line delta +1
   // with natural scrolling off); positive dx gives a positive axis-2 delta.
   // spin > 1 is a fast spin that the system accelerates to spin lines an event.
-  void scrollWheel(int dy, int dx, int spin = 1);
+  // Without fixedPoint the events carry line deltas only, as some mice send.
+  void scrollWheel(int dy, int dx, int spin = 1, bool fixedPoint = true);
   // A trackpad gesture of dy/dx points: scroll phases, then momentum.
   void scrollTrackpad(double dy, double dx);
   // Buttons 0 to 31: 0 left, 1 right, the others "other" buttons. A click is

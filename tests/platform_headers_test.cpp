@@ -1,4 +1,5 @@
-// Every contract header stands on its own.
+// The contract's value types and masks. (That each header compiles on its
+// own is checked by the build: one translation unit a header.)
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"

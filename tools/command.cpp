@@ -26,6 +26,12 @@ CommandResult done(std::string out) {
   return r;
 }
 
+CommandResult fromHardware(sim::Session& s, std::function<void()> input) {
+  CommandResult r;
+  r.delivered = s.hardware.submit(std::move(input));
+  return r;
+}
+
 bool hasFlag(const Args& a, const char* flag) {
   return std::find(a.begin(), a.end(), flag) != a.end();
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -21,6 +22,9 @@ struct CommandResult {
   std::string err;  // one line
   // Runs after the reply has been sent (quit).
   std::function<void()> afterReply;
+  // Valid for input handed to the session's hardware thread: whoever replies
+  // waits for it off the main thread, so the main thread stays free meanwhile.
+  std::shared_future<void> delivered;
 };
 
 using Args = std::vector<std::string>;
@@ -50,6 +54,9 @@ void addMenuCommands(CommandTable& table);
 CommandResult fail(int status, std::string message);
 CommandResult malformed(const std::string& message);
 CommandResult done(std::string out = {});
+// Input from the user's devices: delivered from the session's hardware thread,
+// as real devices deliver. Every input command goes through here.
+CommandResult fromHardware(sim::Session& s, std::function<void()> input);
 
 bool hasFlag(const Args& a, const char* flag);
 Args withoutFlag(Args a, const char* flag);

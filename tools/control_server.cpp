@@ -81,7 +81,7 @@ void ControlServer::handle(int client) {
   ucred peer{};
   socklen_t len = sizeof peer;
   if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || peer.uid != getuid()) {
-    writeAll(client, encodeReply({1, "", "refused: the session belongs to another user", {}}));
+    writeAll(client, encodeReply({1, "", "refused: the session belongs to another user", {}, {}}));
     return;
   }
   setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &kRequestTimeout, sizeof kRequestTimeout);
@@ -89,7 +89,7 @@ void ControlServer::handle(int client) {
   auto line = readLine(client, kRequestLimit);
   auto args = line ? decodeRequest(*line) : std::nullopt;
   if (!args) {
-    writeAll(client, encodeReply({2, "", "malformed request", {}}));
+    writeAll(client, encodeReply({2, "", "malformed request", {}, {}}));
     return;
   }
   // Shared with the main-thread block, which may outlive this wait when the
@@ -101,6 +101,8 @@ void ControlServer::handle(int client) {
   while (future.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
     if (stopping_.load()) return;
   CommandResult result = future.get();
+  // Input is delivered from the hardware thread while the main thread goes on.
+  if (result.delivered.valid()) result.delivered.wait();
   writeAll(client, encodeReply(result));
   if (result.afterReply) result.afterReply();
 }

@@ -31,6 +31,16 @@ std::vector<std::string> splitWords(const std::string& line) {
   return words;
 }
 
+namespace {
+// The text after the last line break that ends a line.
+std::string lastLine(const std::string& output) {
+  std::string_view text = output;
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  auto start = text.rfind('\n');
+  return std::string(start == std::string_view::npos ? text : text.substr(start + 1));
+}
+}  // namespace
+
 PlayHarness::PlayHarness(std::string home, std::string bundlePath, std::ostream& out,
                          std::ostream& err)
     : home_(std::move(home)), bundlePath_(std::move(bundlePath)), out_(out), err_(err) {}
@@ -57,6 +67,7 @@ sim::Session& PlayHarness::session() {
       std::lock_guard lock(loggedMutex_);
       out_ << line.formatted << "\n";
       logged_.push_back(line.message);
+      if (loggedByLast_.size() < kLastLines) loggedByLast_.push_back(line.message);
     });
   }
   return *session_;
@@ -66,7 +77,7 @@ sim::Session& PlayHarness::session() {
 void PlayHarness::settle() {
   if (session_) session_->drain();
   if (exited_) {
-    lastUptime_ = session_->now();
+    lastUptime_ = session_->clock.continuousNanos();
     agent_.reset();
     session_.reset();
     exited_ = false;
@@ -99,22 +110,36 @@ int PlayHarness::runLine(const std::string& line) {
     out_ << "\n## " << rest << "\n";
     return 0;
   }
-  if (c == "expect" || c == "expect-not") return expect(rest, c == "expect");
+  // "--last": only what the last command produced (its log lines; the last
+  // line of its output).
+  bool last = rest.rfind("--last ", 0) == 0;
+  std::string text = rest;
+  if (last) {
+    auto at = rest.find_first_not_of(" \t", 6);
+    text = at == std::string::npos ? std::string() : rest.substr(at);
+  }
+  if (c == "expect" || c == "expect-not") return expect(text, c == "expect", last);
   if (c == "mark") {
     std::lock_guard lock(loggedMutex_);
     logged_.clear();
     return 0;
   }
   if (c == "expect-output") {
-    bool ok = lastOutput_.find(rest) != std::string::npos;
+    bool ok = (last ? lastLine(lastOutput_) : lastOutput_).find(text) != std::string::npos;
     (ok ? met_ : missed_)++;
-    if (!ok) out_ << "MISSED: output has no \"" << rest << "\"\n";
+    if (!ok)
+      out_ << "MISSED: " << (last ? "the output's last line" : "output") << " has no \"" << text
+           << "\"\n";
     return ok ? 0 : 1;
   }
   out_ << "$ " << line << "\n";
   // expect-output never sees an older command's output; launch, wait, quit and
   // signal have at most the agent's exit line.
   lastOutput_.clear();
+  {
+    std::lock_guard lock(loggedMutex_);
+    loggedByLast_.clear();
+  }
   if (c == "launch") return launch(words);
   if (c == "wait") {
     char* end = nullptr;
@@ -140,6 +165,7 @@ int PlayHarness::runLine(const std::string& line) {
   }
   SessionController controller(session());
   auto result = controller.run(words);
+  if (result.delivered.valid()) result.delivered.wait();
   lastOutput_ = result.out;
   out_ << result.out;
   if (!result.err.empty()) out_ << "error: " << result.err << "\n";
@@ -180,13 +206,16 @@ int PlayHarness::endAgent(const std::string& how, int signo) {
   return 0;
 }
 
-int PlayHarness::expect(const std::string& text, bool present) {
+int PlayHarness::expect(const std::string& text, bool present, bool last) {
   std::unique_lock lock(loggedMutex_);
-  bool found = std::find(logged_.begin(), logged_.end(), text) != logged_.end();
+  const auto& lines = last ? loggedByLast_ : logged_;
+  bool found = std::find(lines.begin(), lines.end(), text) != lines.end();
   lock.unlock();
   bool ok = found == present;
   (ok ? met_ : missed_)++;
-  if (!ok) out_ << "MISSED: the log " << (present ? "has no" : "has") << " \"" << text << "\"\n";
+  if (!ok)
+    out_ << "MISSED: the log" << (last ? " of the last command" : "")
+         << (present ? " has no" : " has") << " \"" << text << "\"\n";
   return ok ? 0 : 1;
 }
 

@@ -34,7 +34,7 @@ class PlayHarness {
   sim::Session& session();
   int launch(const std::vector<std::string>& words);
   int endAgent(const std::string& how, int signo);
-  int expect(const std::string& text, bool present);
+  int expect(const std::string& text, bool present, bool last);
   void settle();
 
   std::string home_;
@@ -44,11 +44,14 @@ class PlayHarness {
   std::unique_ptr<sim::Session> session_;
   std::unique_ptr<AppDelegate> agent_;
   bool exited_ = false;
-  std::uint64_t lastUptime_ = 0;  // where the next session's clock starts
+  std::uint64_t lastUptime_ = 0;  // where the next session's (continuous) clock starts
   std::string lastOutput_;
   // Messages since the last mark, across launches; any thread may log.
   std::mutex loggedMutex_;
   std::vector<std::string> logged_;
+  // Lines logged since the last command began, bounded.
+  static constexpr size_t kLastLines = 10000;
+  std::vector<std::string> loggedByLast_;
   int missed_ = 0;
   int met_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "tools/session_controller.h"
 
+#include <set>
+
 namespace tollwick::tools {
 
 namespace {
@@ -40,8 +42,16 @@ bool SessionController::isInspection(const Args& a) {
   return it != commands().end() && it->second.inspects && it->second.inspects(a);
 }
 
-bool SessionController::isFileCommand(const Args& a) {
-  return a.size() >= 2 && (a[0] == "defaults" || a[0] == "pref") && a[1] != "read";
+bool SessionController::changesMachine(const Args& a) {
+  // The user and the hardware, not the agent: permissions, devices and their
+  // faults, the frontmost application, natural scrolling, the keyboard
+  // layout, and the preference files other processes write.
+  static const std::set<std::string, std::less<>> machine = {
+      "grant", "revoke", "connect", "disconnect", "fault", "app", "natural-scrolling", "layout",
+  };
+  if (a.empty()) return false;
+  if (a[0] == "defaults" || a[0] == "pref") return a.size() >= 2 && a[1] != "read";
+  return machine.count(a[0]) > 0;
 }
 
 CommandResult SessionController::run(const Args& a) {

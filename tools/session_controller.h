@@ -21,8 +21,9 @@ class SessionController {
   // Commands that only read, and so also work from the saved machine state
   // when no agent runs.
   static bool isInspection(const std::vector<std::string>& args);
-  // Commands another process performs on files alone (no agent needed).
-  static bool isFileCommand(const std::vector<std::string>& args);
+  // Commands that change the machine: they also work on the saved machine
+  // when no agent runs, and the next agent finds it so. The one list of them.
+  static bool changesMachine(const std::vector<std::string>& args);
 
   static std::string usage();
 

@@ -25,12 +25,13 @@ int report(const tools::CommandResult& result) {
   return result.status;
 }
 
-// Inspection from the saved machine state, or another process writing a
-// preference file: no agent needed.
+// Inspection of, or a change to, the saved machine: no agent needed.
 int runWithoutAgent(const sim::SessionPaths& paths, const std::vector<std::string>& args) {
   sim::Session session(sim::SessionOptions::scripted(paths.home));
   tools::SessionController controller(session);
-  return report(controller.run(args));
+  auto result = controller.run(args);
+  if (result.delivered.valid()) result.delivered.wait();
+  return report(result);
 }
 
 }  // namespace
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     std::cerr << "tollwick-session: the agent in " << paths.home << " does not answer\n";
     return 2;
   }
-  if (tools::SessionController::isFileCommand(args)) return runWithoutAgent(paths, args);
+  if (tools::SessionController::changesMachine(args)) return runWithoutAgent(paths, args);
   if (tools::SessionController::isInspection(args)) return runWithoutAgent(paths, args);
   std::cerr << "tollwick-session: no agent is running in " << paths.home << "\n";
   return 2;

@@ -27,6 +27,7 @@ TEST(SettingsTest, ReadersApplyTheirDefaultsAndTypeRules) {
       {"string YES", Value("YES"), true, false, true},
       {"number 0", Value(0), true, false, false},
       {"number 1", Value(1), true, false, true},
+      {"string Tuesday", Value("Tuesday"), true, false, false},
   };
   testutil::TempFolder home;
   std::string path = home.file("defaults.plist");

@@ -1,5 +1,6 @@
-// Every scripted session under tests/e2e/scenarios, played by the real client
-// on a fresh session folder: every line runs and every expectation holds.
+// Every scripted session under tests/e2e/scenarios, and the guided tour,
+// played by the real client on a fresh session folder: every line runs and
+// every expectation holds.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -15,6 +16,7 @@ std::vector<std::string> scenarioFiles() {
        std::filesystem::directory_iterator(TOLLWICK_SOURCE_DIR "/tests/e2e/scenarios"))
     if (entry.path().extension() == ".play") files.push_back(entry.path().string());
   std::sort(files.begin(), files.end());
+  files.push_back(TOLLWICK_SOURCE_DIR "/tour/tour.play");
   return files;
 }
 

@@ -54,6 +54,13 @@ class SessionFolderFixture : public ::testing::Test {
                                      name + ".err");
   }
 
+  // A client left running while the test goes on.
+  std::unique_ptr<Process> startClient(const std::vector<std::string>& args) {
+    auto name = scratch("client");
+    return std::make_unique<Process>(TOLLWICK_SESSION_BIN, args, env(), name + ".out",
+                                     name + ".err");
+  }
+
   Process::Finished client(const std::vector<std::string>& args) {
     return Process::run(TOLLWICK_SESSION_BIN, args, env(), scratch("client"), kClientDeadline);
   }

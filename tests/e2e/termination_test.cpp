@@ -45,19 +45,42 @@ struct SignalCase {
 class TerminationSignal : public SessionFolderFixture,
                           public ::testing::WithParamInterface<SignalCase> {};
 
+// Every mouse's linear-scaling switch and click time; the event system's click time.
+::testing::AssertionResult pointerProperties(const nlohmann::json& hid, int linear,
+                                             std::int64_t clickTime) {
+  for (auto& service : hid["services"]) {
+    if (service["kind"] != "mouse") continue;
+    auto& p = service["properties"];
+    if (p.value("HIDUseLinearScalingMouseAcceleration", -1) != linear ||
+        p.value("HIDClickTime", std::int64_t{-1}) != clickTime)
+      return ::testing::AssertionFailure() << service.dump();
+  }
+  if (hid["eventSystem"].value("HIDClickTime", std::int64_t{-1}) != clickTime)
+    return ::testing::AssertionFailure() << hid["eventSystem"].dump();
+  return ::testing::AssertionSuccess();
+}
+
 TEST_P(TerminationSignal, EndsThroughNormalTermination) {
+  // The system's own settings differ from Tollwick's in every property.
+  ASSERT_EQ(client({"pref", "write", "com.apple.mouse.linear", "-bool", "true"}).status, 0);
+  ASSERT_EQ(
+      client({"pref", "write", "com.apple.mouse.doubleClickThreshold", "-float", "0.3"}).status, 0);
   auto agent = startAgent();
   ASSERT_TRUE(waitUntilReady(*agent));
-  ASSERT_TRUE(client({"connect", "mouse", "--product", "Travel Mouse"}).status == 0);
+  ASSERT_TRUE(client({"connect", "mouse", "--product", "Travel Mouse", "--click-time", "300000000"})
+                  .status == 0);
   ASSERT_TRUE(eventually([&] {
-    return curvesInstalled(clientJson({"hid", "--json"}));
+    auto hid = clientJson({"hid", "--json"});
+    return curvesInstalled(hid) && pointerProperties(hid, 0, 328571429);
   })) << clientJson({"hid", "--json"}).dump(2);
 
   ASSERT_TRUE(agent->signal(GetParam().signo));
   EXPECT_EQ(agent->wait(kDeadline), 0) << agent->err();
   EXPECT_EQ(countMessage(agent->err(), kQuit), 1) << agent->err();
   EXPECT_EQ(countMessage(systemLog(), kQuit), 1);
-  EXPECT_TRUE(systemSettingsBack(clientJson({"hid", "--json"})));
+  auto hid = clientJson({"hid", "--json"});
+  EXPECT_TRUE(systemSettingsBack(hid));
+  EXPECT_TRUE(pointerProperties(hid, 1, 300000000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal,

@@ -89,6 +89,19 @@ TEST_F(EventTapThreadTest, DisabledNoticeReEnablesTheTapAndNeverReachesTheHandle
   tap->stop();
 }
 
+TEST_F(EventTapThreadTest, DisabledNoticeWithoutAnEventStillReEnablesTheTap) {
+  auto tap = start();
+  ASSERT_NE(tap, nullptr);
+  for (auto type : {et::tapDisabledByTimeout, et::tapDisabledByUserInput}) {
+    s.server.sleep();  // disabled without a word
+    ASSERT_FALSE(tap->isRunning());
+    EXPECT_EQ(EventTapThread::tapCallback({}, type, nullptr, tap.get()), nullptr);
+    EXPECT_TRUE(tap->isRunning());
+  }
+  EXPECT_EQ(handled, 0);
+  tap->stop();
+}
+
 TEST_F(EventTapThreadTest, CallbackPassesTheSameEventDropsOnFalseAndPassesWithoutUserInfo) {
   auto tap = start();
   ASSERT_NE(tap, nullptr);

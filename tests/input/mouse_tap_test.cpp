@@ -69,6 +69,8 @@ TEST(RewriteWheelTest, FieldsInAndFieldsOut) {
       {"fast spin", false, 0, 0, 0, {-7, -7.0, -490}, zero, {-3, -3.0, -30}, zero},
       {"fraction without lines", false, 0, 0, 0, {0, 0.1, 1}, zero, {3, 3.0, 30}, zero},
       {"NaN fixed-point", false, 0, 0, 0, {1, nan, 10}, zero, {-3, -3.0, -30}, zero},
+      {"line delta only", false, 0, 0, 0, {-1, 0.0, -10}, zero, {-3, -3.0, -30}, zero},
+      {"line delta only, natural on", true, 0, 0, 0, {2, 0.0, 0}, zero, {-3, -3.0, -30}, zero},
       {"horizontal only", false, 0, 0, 0, {0, 0, 7}, {1, 1.0, 10}, {0, 0, 7}, {3, 3.0, 30}},
       {"both axes, natural on",
        true,

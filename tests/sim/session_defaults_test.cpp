@@ -68,14 +68,29 @@ TEST_F(SessionDefaultsTest, BoolAndDoubleReadsConvertAsTheSystemDoes) {
     double asDouble;
   };
   const std::vector<Row> rows = {
-      {"absent", std::nullopt, false, 0},        {"true", Value(true), true, 1},
-      {"false", Value(false), false, 0},         {"string NO", Value("NO"), false, 0},
-      {"string YES", Value("YES"), true, 0},     {"string true", Value("true"), true, 0},
-      {"string 1", Value("1"), true, 1},         {"string 0", Value("0"), false, 0},
-      {"integer 2", Value(2), true, 2},          {"real 0.0", Value(0.0), false, 0},
-      {"string 2.5", Value("2.5"), true, 2.5},   {"string abc", Value("abc"), false, 0},
-      {"string 0.5", Value("0.5"), false, 0.5},  {"string  -3e2x", Value("  -3e2x"), true, -300},
-      {"string .25", Value(".25"), false, 0.25}, {"data", Value(platform::Data{1}), false, 0},
+      {"absent", std::nullopt, false, 0},
+      {"true", Value(true), true, 1},
+      {"false", Value(false), false, 0},
+      {"integer 2", Value(2), true, 2},
+      {"integer 0", Value(0), false, 0},
+      {"real -0.5", Value(-0.5), true, -0.5},
+      {"real 0.0", Value(0.0), false, 0},
+      {"string YES", Value("YES"), true, 0},
+      {"string yes", Value("yes"), true, 0},
+      {"string TRUE", Value("TRUE"), true, 0},
+      {"string 1", Value("1"), true, 1},
+      {"string NO", Value("NO"), false, 0},
+      {"string no", Value("no"), false, 0},
+      {"string false", Value("false"), false, 0},
+      {"string 0", Value("0"), false, 0},
+      {"string Tuesday", Value("Tuesday"), false, 0},
+      {"string empty", Value(""), false, 0},
+      {"string 2.5", Value("2.5"), false, 2.5},
+      {"string .25", Value(".25"), false, 0.25},
+      {"string  -3e2x", Value("  -3e2x"), false, -300},
+      {"string abc", Value("abc"), false, 0},
+      {"data", Value(platform::Data{1}), false, 0},
+      {"array", Value(platform::Array{Value(true)}), false, 0},
   };
   for (const Row& row : rows) {
     ASSERT_TRUE(SessionDefaults::writeKey(path, row.name, row.stored));
@@ -118,7 +133,8 @@ TEST_F(SessionDefaultsTest, OwnWritesKeepAnotherProcesssKeyAndReportItsChange) {
   EXPECT_EQ(seen[0].newValue, std::optional<Value>(Value(1)));
 }
 
-TEST_F(SessionDefaultsTest, OwnWriteDeliversOnTheCallingThreadOnlyWhenTheValueChanges) {
+// A key-value observed setter notifies on every write, an equal value included.
+TEST_F(SessionDefaultsTest, OwnWriteDeliversOnTheCallingThreadEvenForAnEqualValue) {
   SessionDefaults defaults(path);
   defaults.addObserver(&recorder, "PointerSpeed", platform::kObserveNew, context);
 
@@ -130,9 +146,13 @@ TEST_F(SessionDefaultsTest, OwnWriteDeliversOnTheCallingThreadOnlyWhenTheValueCh
   EXPECT_EQ(seen[0].context, context);
   EXPECT_EQ(seen[0].thread, std::this_thread::get_id());
 
-  defaults.setObject("PointerSpeed", Value(1.5));  // unchanged
-  defaults.setBool("Enabled", false);              // not observed
-  defaults.synchronize();                          // nothing new in the file
+  defaults.setObject("PointerSpeed", Value(1.5));  // the same value again
+  seen = recorder.take();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].newValue, std::optional<Value>(Value(1.5)));
+
+  defaults.setBool("Enabled", false);  // not observed
+  defaults.synchronize();              // nothing new in the file
   EXPECT_TRUE(recorder.take().empty());
 }
 
@@ -160,9 +180,12 @@ TEST_F(SessionDefaultsTest, OutsideWritesAndRemovalsAreDeliveredByPoll) {
   EXPECT_TRUE(seen[0].newValue->isNull());
   EXPECT_FALSE(defaults.objectForKey("Measure").has_value());
 
-  defaults.removeObject("Measure");  // already absent
-  defaults.poll();
+  defaults.poll();  // nothing new in the file
   EXPECT_TRUE(recorder.take().empty());
+  defaults.removeObject("Measure");  // already absent: the setter still notifies
+  seen = recorder.take();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].newValue && seen[0].newValue->isNull());
 }
 
 TEST_F(SessionDefaultsTest, ACorruptFileGivesDefaultsAndIsKeptAside) {

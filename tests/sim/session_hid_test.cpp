@@ -111,6 +111,36 @@ TEST_F(SessionHidTest, OtherMatchingIsRefusedAndNoCallbackIsRegistered) {
   EXPECT_TRUE(watcher.drainedPerCallback.empty());
 }
 
+TEST_F(SessionHidTest, SystemFaultsAndAVanishingDeviceFailAsTheSystemWouldAndAreKept) {
+  const auto mouse = hid.connect(Kind::mouse, {.product = "Brief", .services = 1, .clickTime = {}});
+  ASSERT_TRUE(hid.vanishBeforeWrite(mouse));
+  hid.setSystemFault(SessionHid::SystemFault::serviceList, true);
+  hid.setSystemFault(SessionHid::SystemFault::notificationPort, true);
+  hid.setSystemFault(SessionHid::SystemFault::matching, true);
+  SessionHid hid2{loop, permissions};
+  hid2.loadState(hid.saveState());
+  for (SessionHid* h : {&hid, &hid2}) {
+    EXPECT_FALSE(h->createSimpleClient()->copyServices());
+    EXPECT_EQ(h->notificationPortCreate(), nullptr);
+    h->setSystemFault(SessionHid::SystemFault::serviceList, false);
+    h->setSystemFault(SessionHid::SystemFault::notificationPort, false);
+    auto port = h->notificationPortCreate();
+    ASSERT_NE(port, nullptr);
+    Watcher watcher(*h, loop);
+    EXPECT_NE(h->addMatchingNotification(*port, platform::kIOFirstMatchNotification,
+                                         h->serviceMatching("IOHIDEventService"), &Watcher::matched,
+                                         &watcher, &watcher.iterator),
+              platform::kIOReturnSuccess);
+
+    auto listed = h->createSimpleClient()->copyServices().value();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_TRUE(listed[0]->conformsTo(0x01, 0x02));
+    EXPECT_FALSE(listed[0]->setProperty("HIDClickTime", Value(1)));
+    EXPECT_TRUE(h->services().empty()) << "pulled out as the write reached it";
+    EXPECT_FALSE(listed[0]->copyProperty("Product"));
+  }
+}
+
 TEST_F(SessionHidTest, ServicesListInConnectionOrderWithTheirUsages) {
   hid.connect(Kind::trackpad);
   hid.connect(Kind::keyboard);

@@ -53,6 +53,17 @@ CommandResult fault(Session& s, const Args& a) {
     hid.setMonitorClientRefused(a[2] == "refuse");
     return done();
   }
+  if (a.size() == 3 && SessionHid::systemFaultFromName(a[1]) &&
+      (a[2] == "fail" || a[2] == "work")) {
+    hid.setSystemFault(*SessionHid::systemFaultFromName(a[1]), a[2] == "fail");
+    return done();
+  }
+  if (a.size() == 3 && a[1] == "vanish") {
+    auto id = parseInt(a[2]);
+    if (!id) return malformed("not a device id: " + a[2]);
+    if (!hid.vanishBeforeWrite(std::uint64_t(*id))) return fail(1, "no device " + a[2]);
+    return done();
+  }
   if (a.size() == 3 && a[1] == "clear") {
     auto id = parseInt(a[2]);
     if (!id) return malformed("not a device id: " + a[2]);
@@ -67,7 +78,8 @@ CommandResult fault(Session& s, const Args& a) {
     return done();
   }
   return malformed(
-      "usage: fault refuse|not-kept ID KEY | fault clear ID | fault monitor-client refuse|allow");
+      "usage: fault refuse|not-kept ID KEY | fault clear ID | fault monitor-client refuse|allow | "
+      "fault vanish ID | fault service-list|notification-port|matching fail|work");
 }
 
 }  // namespace
@@ -82,7 +94,8 @@ void addDeviceCommands(CommandTable& table) {
   table["disconnect"] = {disconnect, "disconnect ID", {}};
   table["fault"] = {
       fault,
-      "fault refuse|not-kept ID KEY, fault clear ID, fault monitor-client refuse|allow",
+      "fault refuse|not-kept ID KEY, fault clear ID, fault monitor-client refuse|allow, fault "
+      "vanish ID, fault service-list|notification-port|matching fail|work",
       {},
   };
 }

@@ -14,7 +14,8 @@ namespace {
 
 CommandResult scroll(Session& s, const Args& a) {
   bool trackpad = hasFlag(a, "--trackpad");
-  Args rest = withoutFlag(a, "--trackpad");
+  bool linesOnly = hasFlag(a, "--lines-only");
+  Args rest = withoutFlag(withoutFlag(a, "--trackpad"), "--lines-only");
   int spin = 1;
   auto spinAt = std::find(rest.begin(), rest.end(), "--spin");
   if (spinAt != rest.end()) {
@@ -24,16 +25,16 @@ CommandResult scroll(Session& s, const Args& a) {
     rest.erase(spinAt, spinAt + 2);
   }
   if (rest.size() < 2 || rest.size() > 3)
-    return malformed("usage: scroll [--trackpad] [--spin N] DY [DX]");
+    return malformed("usage: scroll [--trackpad] [--spin N] [--lines-only] DY [DX]");
   auto dy = parseReal(rest[1]);
   auto dx = rest.size() == 3 ? parseReal(rest[2]) : std::optional<double>(0);
   if (!dy || !dx || std::abs(*dy) > 1000 || std::abs(*dx) > 1000)
     return malformed("DY and DX are numbers from -1000 to 1000");
+  auto& server = s.windowServer;
   if (trackpad)
-    s.windowServer.scrollTrackpad(*dy, *dx);
-  else
-    s.windowServer.scrollWheel(int(std::lround(*dy)), int(std::lround(*dx)), spin);
-  return done();
+    return fromHardware(s, [&server, dy = *dy, dx = *dx] { server.scrollTrackpad(dy, dx); });
+  return fromHardware(s, [&server, dy = int(std::lround(*dy)), dx = int(std::lround(*dx)), spin,
+                          linesOnly] { server.scrollWheel(dy, dx, spin, !linesOnly); });
 }
 
 CommandResult app(Session& s, const Args& a) {
@@ -58,7 +59,7 @@ CommandResult disableTap(Session& s, const Args& a) {
 }  // namespace
 
 void addInputCommands(CommandTable& table) {
-  table["scroll"] = {scroll, "scroll [--trackpad] [--spin N] DY [DX]", {}};
+  table["scroll"] = {scroll, "scroll [--trackpad] [--spin N] [--lines-only] DY [DX]", {}};
   table["app"] = {app, "app BUNDLE_ID|none", {}};
   table["disable-tap"] = {disableTap, "disable-tap ID timeout|user-input", {}};
 }

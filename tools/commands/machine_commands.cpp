@@ -25,10 +25,17 @@ CommandResult simple(Session& s, const Args& a) {
   if (a.size() != 1) return malformed("usage: " + a[0]);
   const auto& c = a[0];
   if (c == "wake") s.wake();
-  if (c == "sleep") s.sleep();
   if (c == "switch-out") s.switchOut();
   if (c == "switch-in") s.switchIn();
   if (c == "reopen") s.reopen();
+  return done();
+}
+
+CommandResult sleep(Session& s, const Args& a) {
+  auto seconds = a.size() == 2 ? parseReal(a[1]) : std::optional<double>(0);
+  if (a.size() > 2 || !seconds || *seconds < 0 || *seconds > 86400 * 365)
+    return malformed("usage: sleep [SECONDS]");
+  s.sleep(std::uint64_t(*seconds * 1e9));
   return done();
 }
 
@@ -44,8 +51,9 @@ CommandResult quit(Session& s, const Args& a) {
 void addMachineCommands(CommandTable& table) {
   table["grant"] = {permission, "grant|revoke accessibility|input-monitoring", {}};
   table["revoke"] = {permission, "", {}};
-  for (const char* name : {"wake", "sleep", "switch-out", "switch-in", "reopen"})
+  for (const char* name : {"wake", "switch-out", "switch-in", "reopen"})
     table[name] = {simple, name, {}};
+  table["sleep"] = {sleep, "sleep [SECONDS]", {}};
   table["quit"] = {quit, "quit", {}};
 }
 

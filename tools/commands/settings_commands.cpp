@@ -51,11 +51,11 @@ CommandResult pref(Session& s, const Args& a) {
     if (a[3] != "-bool" && a[3] != "-float") return malformed("unknown type '" + a[3] + "'");
     auto value = parseTypedValue(a[3], a[4]);
     if (!value) return malformed("not a value: " + a[4]);
-    s.preferences.set(a[2], *value);
+    s.systemSettings.set(a[2], *value);
     return done();
   }
   if (a.size() == 3 && a[1] == "delete") {
-    s.preferences.remove(a[2]);
+    s.systemSettings.remove(a[2]);
     return done();
   }
   return malformed("usage: pref write KEY -bool|-float VALUE | pref delete KEY");

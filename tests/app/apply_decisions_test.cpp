@@ -1,0 +1,209 @@
+// The apply step's decisions as a user sees them: which curves are installed,
+// what is retried, what is logged, and which occasions force an installation.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/agent_fixture.h"
+
+namespace tollwick {
+namespace {
+
+using platform::Value;
+using testing::kMillis;
+using testing::kSeconds;
+
+class ApplyDecisionsTest : public testing::AgentFixture {
+ protected:
+  std::uint64_t mouseId() {
+    for (auto& service : session->hid.services())
+      if (service.product == "USB Optical Mouse") return service.deviceId;
+    return 0;
+  }
+  Value mouseProperty(const std::string& key) {
+    for (auto& service : session->hid.services())
+      if (service.product == "USB Optical Mouse")
+        if (auto* v = platform::find(service.properties, key)) return *v;
+    return {};
+  }
+  // The "HIDAccelIndex" 65536 curve of the mouse's installed set.
+  platform::Dict curveAtOne() {
+    auto curves = mouseProperty("UserPointerAccelCurvesKey");
+    if (curves.asArray())
+      for (auto& curve : *curves.asArray())
+        if (auto* d = curve.asDict())
+          if (platform::find(*d, "HIDAccelIndex") &&
+              *platform::find(*d, "HIDAccelIndex") == Value(65536))
+            return *d;
+    return {};
+  }
+  bool curvesInstalled() {
+    auto curves = mouseProperty("UserPointerAccelCurvesKey");
+    return curves.asArray() && !curves.asArray()->empty();
+  }
+  // Another program resets the mouse's curves behind the agent's back.
+  void resetCurvesFromOutside() {
+    auto client = session->hid.createSimpleClient();
+    auto services = client->copyServices();
+    for (auto& service : services.value())
+      if (service->conformsTo(0x01, 0x02) && !service->conformsTo(0x0D, 0x05))
+        service->setProperty("UserPointerAccelCurvesKey", Value(platform::Array{}));
+  }
+  void grantBoth() {
+    session->setPermission(sim::Permission::accessibility, true);
+    session->setPermission(sim::Permission::inputMonitoring, true);
+  }
+};
+
+TEST_F(ApplyDecisionsTest, NoAccelerationInstallsConstantSpeedCurves) {
+  session->writeDefaultFromOutside("NoAcceleration", Value(true));
+  launch();
+  auto curve = curveAtOne();
+  ASSERT_FALSE(curve.empty());
+  EXPECT_EQ(*platform::find(curve, "HIDAccelGainLinear"), Value(273067));
+  EXPECT_EQ(platform::find(curve, "HIDAccelGainParabolic"), nullptr);
+  EXPECT_EQ(count("switches: Precision off, Scroll Wheel on, Buttons on"), 1);
+}
+
+TEST_F(ApplyDecisionsTest, AMouseRefusingOnlyTheClickTimeKeepsTheInstallationPending) {
+  auto slow = session->hid.connect(sim::SessionHid::DeviceKind::mouse,
+                                   {"Slow Mouse", 1, std::int64_t{400000000}});
+  session->hid.fault(slow, "HIDClickTime", sim::SessionHid::Fault::refuse);
+  launch();
+  EXPECT_TRUE(agent->pointerPending);
+  session->hid.clearFaults(slow);
+  clearLog();
+  agent->applySwitches(false);  // the menu opening: not forced, but pending
+  EXPECT_FALSE(agent->pointerPending);
+  EXPECT_EQ(count("set Slow Mouse HIDClickTime = 500000000 accepted=true inPlace=true"), 1);
+}
+
+TEST_F(ApplyDecisionsTest, AFailedRestoreIsLoggedAsSuch) {
+  launch();
+  ASSERT_TRUE(curvesInstalled());
+  session->hid.fault(mouseId(), "UserPointerAccelCurvesKey", sim::SessionHid::Fault::refuse);
+  session->application.terminate();
+  EXPECT_EQ(count("quit: macOS' own pointer settings back=false"), 1);
+  EXPECT_EQ(count("quit: macOS' own pointer settings back=true"), 0);
+  EXPECT_EQ(exitStatus, 0);
+}
+
+TEST_F(ApplyDecisionsTest, ServicesPresentAtLaunchAreNotArrivals) {
+  launch();
+  // Taken only by a forced apply; no arrival may bring one.
+  session->writeDefaultFromOutside("NoAcceleration", Value(true));
+  session->advance(5 * kSeconds);
+  EXPECT_NE(platform::find(curveAtOne(), "HIDAccelGainParabolic"), nullptr);
+}
+
+TEST_F(ApplyDecisionsTest, TheScrollSettingOffStopsTheWheelRewrite) {
+  grantBoth();
+  launch();
+  session->bringToFront("com.apple.Safari");
+  session->writeDefaultFromOutside("Scroll", Value(false));
+  clearLog();
+  agent->applySwitches(false);
+  EXPECT_EQ(count("switches: Precision on, Scroll Wheel off, Buttons on"), 1);
+  session->windowServer.scrollWheel(-1, 0);
+  auto received = session->windowServer.receivedEvents("com.apple.Safari");
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].deltaAxis1, 1) << "the system's own notch, reversed by natural scrolling";
+}
+
+TEST_F(ApplyDecisionsTest, BothPermissionsGrantedAreLogged) {
+  grantBoth();
+  launch();
+  EXPECT_EQ(count("permissions: tap=true inputMonitoring=true"), 1);
+}
+
+TEST_F(ApplyDecisionsTest, ReopenClicksAShownItemInALaterTask) {
+  launch();
+  session->writeDefaultFromOutside("HiddenFromMenuBar", Value(true));
+  EXPECT_FALSE(agent->applicationShouldHandleReopen(false));
+  EXPECT_EQ(session->statusBar.item()->menuOpenings(), 0);
+  session->drain();
+  EXPECT_EQ(session->statusBar.item()->menuOpenings(), 1);
+}
+
+TEST_F(ApplyDecisionsTest, RewritingATuningValueUnchangedStillRunsAForcedApply) {
+  launch();
+  session->writeDefaultFromOutside("SpeedScale", Value(2.0));
+  session->drain();
+  resetCurvesFromOutside();
+  session->writeDefaultFromOutside("SpeedScale", Value(2.0));
+  session->drain();
+  EXPECT_TRUE(curvesInstalled());
+}
+
+TEST_F(ApplyDecisionsTest, AfterQuitAMouseIsBackWhereTheSystemStartedIt) {
+  session->systemSettings.set("com.apple.mouse.linear", Value(true));
+  session->systemSettings.set("com.apple.mouse.doubleClickThreshold", Value(0.3));
+  session->hid.connect(sim::SessionHid::DeviceKind::mouse, {"Travel Mouse", 1, std::nullopt});
+  auto properties = [&] {
+    auto value = [](const platform::Dict& d, const char* key) {
+      auto* v = platform::find(d, key);
+      return v ? *v : Value();
+    };
+    for (auto& service : session->hid.services())
+      if (service.product == "Travel Mouse")
+        return std::pair(value(service.properties, "HIDUseLinearScalingMouseAcceleration"),
+                         value(service.properties, "HIDClickTime"));
+    return std::pair(Value(), Value());
+  };
+  const auto started = properties();
+  EXPECT_EQ(started, std::pair(Value(1), Value(300000000)));
+  launch();
+  EXPECT_EQ(properties(), std::pair(Value(0), Value(328571429)));
+  session->application.terminate();
+  EXPECT_EQ(properties(), started);
+}
+
+// Which occasions re-read natural scrolling and whether they force an
+// installation: the preference changes with no notification, and the curves
+// are reset behind the agent's back, so only a forced apply puts them back.
+struct Occasion {
+  const char* name;
+  bool rereadsNaturalScrolling;
+  bool forces;
+  std::function<void(sim::Session&)> happen;
+};
+
+class OccasionTest : public ApplyDecisionsTest, public ::testing::WithParamInterface<Occasion> {};
+
+TEST_P(OccasionTest, RereadsAndForcesAsTollwickPromises) {
+  grantBoth();
+  launch();
+  session->bringToFront("com.apple.systempreferences");
+  session->drain();
+  // Written by System Settings; the agent sees it only after a synchronise.
+  session->systemSettings.set("com.apple.swipescrolldirection", Value(false));
+  resetCurvesFromOutside();
+  GetParam().happen(*session);
+  session->drain();
+  session->advance(600 * kMillis);
+  EXPECT_EQ(!agent->tap.copySwitches().naturalScrolling, GetParam().rereadsNaturalScrolling);
+  EXPECT_EQ(curvesInstalled(), GetParam().forces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Occasions, OccasionTest,
+    ::testing::Values(
+        Occasion{"Wake", true, true,
+                 [](sim::Session& s) {
+                   s.sleep();
+                   s.wake();
+                 }},
+        Occasion{"LeavingSystemSettings", true, true,
+                 [](sim::Session& s) { s.bringToFront("com.apple.Safari"); }},
+        Occasion{"Accessibility", false, false,
+                 [](sim::Session& s) { s.distributed.post("com.apple.accessibility.api"); }},
+        Occasion{"Measure", false, false,
+                 [](sim::Session& s) { s.writeDefaultFromOutside("Measure", Value(true)); }},
+        Occasion{"PointerSpeed", false, true,
+                 [](sim::Session& s) { s.writeDefaultFromOutside("PointerSpeed", Value(1.5)); }},
+        Occasion{"SpeedScale", false, true,
+                 [](sim::Session& s) { s.writeDefaultFromOutside("SpeedScale", Value(2.0)); }}),
+    [](const ::testing::TestParamInfo<Occasion>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tollwick

@@ -1,0 +1,43 @@
+// Input from the client arrives from the session's hardware thread while the
+// agent's main thread applies: the tap thread's rewrites and the main
+// thread's switch writes overlap, as with a real mouse (and the thread
+// sanitizer build watches them).
+#include "tests/e2e/session_folder_fixture.h"
+
+namespace tollwick::e2e {
+namespace {
+
+using InputOverlap = SessionFolderFixture;
+
+TEST_F(InputOverlap, NotchesDuringForcedAppliesAreAllRewritten) {
+  // Both granted, so no permission request brings Tollwick to the front.
+  ASSERT_EQ(client({"grant", "accessibility"}).status, 0);
+  ASSERT_EQ(client({"grant", "input-monitoring"}).status, 0);
+  ASSERT_EQ(client({"app", "com.apple.Safari"}).status, 0);
+  auto agent = startAgent();
+  ASSERT_TRUE(eventually([&] { return logged(*agent, "event tap on"); })) << agent->err();
+
+  constexpr int kClients = 4, kNotches = 25;
+  std::vector<std::unique_ptr<Process>> scrolls;
+  for (int i = 0; i < kClients; ++i)
+    scrolls.push_back(startClient({"scroll", std::to_string(kNotches)}));
+  // Each return from System Settings runs a forced apply on the main thread.
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(client({"app", "com.apple.systempreferences"}).status, 0);
+    ASSERT_EQ(client({"app", "com.apple.Safari"}).status, 0);
+  }
+  for (auto& s : scrolls) EXPECT_EQ(s->wait(kClientDeadline), 0) << s->err();
+
+  int notches = 0;
+  for (const char* app : {"com.apple.Safari", "com.apple.systempreferences"})
+    for (auto& e : clientJson({"events", app, "--json"})) {
+      EXPECT_EQ(e["fields"]["11"], 3) << e.dump();  // away from the user, Windows way
+      ++notches;
+    }
+  EXPECT_EQ(notches, kClients * kNotches);
+  ASSERT_EQ(client({"quit"}).status, 0);
+  EXPECT_EQ(agent->wait(kDeadline), 0) << agent->err();
+}
+
+}  // namespace
+}  // namespace tollwick::e2e

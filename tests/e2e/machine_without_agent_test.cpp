@@ -1,0 +1,63 @@
+// The machine exists without Tollwick: a person grants permissions, plugs a
+// mouse, brings an application to the front, switches natural scrolling and
+// writes preferences before the agent ever starts, and the agent finds it so.
+#include "tests/e2e/session_folder_fixture.h"
+
+namespace tollwick::e2e {
+namespace {
+
+using MachineWithoutAgent = SessionFolderFixture;
+
+TEST_F(MachineWithoutAgent, ChangesAreSavedAndTheNextAgentFindsThem) {
+  for (std::vector<std::string> change : {
+           std::vector<std::string>{"grant", "accessibility"},
+           {"grant", "input-monitoring"},
+           {"connect", "mouse", "--product", "Travel Mouse"},
+           {"app", "com.apple.Safari"},
+           {"natural-scrolling", "off"},
+           {"pref", "write", "com.apple.mouse.doubleClickThreshold", "-float", "0.3"},
+       }) {
+    auto r = client(change);
+    EXPECT_EQ(r.status, 0) << change[0] << ": " << r.err;
+  }
+  auto state = clientJson({"state", "--json"});
+  EXPECT_EQ(state["permissions"]["accessibility"], true) << state.dump();
+  EXPECT_EQ(state["frontmost"], "com.apple.Safari") << state.dump();
+
+  auto agent = startAgent();
+  ASSERT_TRUE(eventually([&] {
+    return logged(*agent, "permissions: tap=true inputMonitoring=true");
+  })) << agent->err();
+  EXPECT_TRUE(logged(*agent, "set event system HIDClickTime = 328571429 accepted=true"));
+  EXPECT_TRUE(logged(*agent,
+                     "set Travel Mouse UserPointerAccelCurvesKey (points per count at 1/4/16/64 "
+                     "counts a report, at the slider's position: 0.28 0.39 0.68 1.18) "
+                     "accepted=true inPlace=true"))
+      << agent->err();
+  // Natural scrolling off and Safari in front: a notch toward the user is -3.
+  ASSERT_EQ(client({"scroll", "-1"}).status, 0);
+  nlohmann::json events;
+  EXPECT_TRUE(eventually([&] {
+    events = clientJson({"events", "com.apple.Safari", "--json"});
+    return !events.empty();
+  }));
+  ASSERT_EQ(events.size(), 1u) << events.dump(2);
+  EXPECT_EQ(events[0]["fields"]["11"], -3);
+  ASSERT_EQ(client({"quit"}).status, 0);
+  EXPECT_EQ(agent->wait(kDeadline), 0) << agent->err();
+}
+
+TEST_F(MachineWithoutAgent, InputAndAgentControlsStillNeedTheAgent) {
+  for (std::vector<std::string> command : {
+           std::vector<std::string>{"scroll", "-1"},
+           {"reopen"},
+           {"quit"},
+       }) {
+    auto r = client(command);
+    EXPECT_EQ(r.status, 2) << command[0];
+    EXPECT_NE(r.err.find("no agent is running"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace tollwick::e2e
