@@ -1,10 +1,16 @@
 // The wheel path against its floor, and events through the window server and
-// a real tap thread at 8,000 events a second.
+// a real tap thread at 100, 1,000 and 8,000 events a second.
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "input/mouse_tap.h"
@@ -89,46 +95,113 @@ void wheel_floor(benchmark::State& state) {
 }
 BENCHMARK(wheel_floor);
 
-// Added latency of the tap path: the time deliver() takes for one notch
-// through the wheel-and-buttons tap, paced at 8,000 events a second.
+// CPU time a thread of this process has used, by its thread id.
+double threadCpuMicros(pid_t tid) {
+  // The kernel's per-thread CPU clock, as pthread_getcpuclockid makes it.
+  clockid_t clock = static_cast<clockid_t>((~static_cast<clockid_t>(tid) << 3) | 6);
+  timespec ts{};
+  if (clock_gettime(clock, &ts) != 0) return 0;
+  return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+double ownCpuMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+// The thread of this process whose name starts with `prefix`; 0 when none.
+pid_t threadNamed(const std::string& prefix) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.rfind(prefix, 0) == 0) return static_cast<pid_t>(std::stol(entry.path().filename()));
+  }
+  return 0;
+}
+
+// Keeps the calling thread (and the threads it starts) on the CPU it runs on.
+class PinToOneCpu {
+ public:
+  explicit PinToOneCpu(bool pin) : pinned_(pin) {
+    if (!pinned_) return;
+    sched_getaffinity(0, sizeof old_, &old_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~PinToOneCpu() {
+    if (pinned_) sched_setaffinity(0, sizeof old_, &old_);
+  }
+
+ private:
+  bool pinned_;
+  cpu_set_t old_{};
+};
+
+// One notch at a time through the window server and the wheel-and-buttons
+// tap on its own thread, paced by sleeping until each event is due. Reports
+// the delivery latency and the CPU time of both sides (the tap thread and the
+// delivering thread inside deliver()) per event. Arguments: events a second,
+// and 1 to run both threads on one CPU.
 void tap_delivery(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  constexpr int kEvents = 16'000;
-  constexpr auto kInterval = std::chrono::nanoseconds(1'000'000'000 / 8'000);
+  const int rate = static_cast<int>(state.range(0));
+  const int events = std::max(500, rate * 2);
+  const auto interval = std::chrono::nanoseconds(1'000'000'000 / rate);
+  PinToOneCpu pin(state.range(1) != 0);
   Session s;
   MouseTap mouseTap(s.server, s.threads, s.log.makeLogger("bench", "Tollwick"));
   mouseTap.setNaturalScrolling(false);
   mouseTap.update();
-  if (!mouseTap.tapRunning()) {
+  pid_t tapThread = threadNamed("Tollwick wheel");
+  if (!mouseTap.tapRunning() || tapThread == 0) {
     state.SkipWithError("no tap");
     return;
   }
   s.server.setFrontmost([] { return std::string("com.apple.Safari"); });
   std::vector<double> micros;
-  micros.reserve(kEvents);
-  double seconds = 0;
+  micros.reserve(events);
+  double seconds = 0, senderCpu = 0, tapCpu = 0;
   for (auto _ : state) {
     micros.clear();
+    double tapBefore = threadCpuMicros(tapThread);
     auto start = Clock::now();
-    for (int i = 0; i < kEvents; ++i) {
-      auto due = start + kInterval * i;
-      while (Clock::now() < due) {
+    for (int i = 0; i < events; ++i) {
+      auto due = std::chrono::time_point_cast<std::chrono::nanoseconds>(start + interval * i)
+                     .time_since_epoch()
+                     .count();
+      timespec at{static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
+      while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
       }
       sim::SessionEvent e = notch();
+      double cpuBefore = ownCpuMicros();
       auto before = Clock::now();
       s.server.deliver(e);
-      micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
+      auto after = Clock::now();
+      senderCpu += ownCpuMicros() - cpuBefore;
+      micros.push_back(std::chrono::duration<double, std::micro>(after - before).count());
     }
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    tapCpu = threadCpuMicros(tapThread) - tapBefore;
     s.server.clearReceived();
   }
   mouseTap.stop();
   std::sort(micros.begin(), micros.end());
-  state.counters["events_per_s"] = kEvents / seconds;
+  state.counters["events_per_s"] = events / seconds;
   state.counters["p50_us"] = micros[micros.size() / 2];
   state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+  state.counters["cpu_per_event_us"] = (senderCpu + tapCpu) / events;
 }
-BENCHMARK(tap_delivery)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(tap_delivery)
+    ->ArgNames({"rate", "pinned"})
+    ->ArgsProduct({{100, 1000, 8000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
