@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "sim/hid_journal.h"
 #include "sim/main_loop.h"
 #include "sim/permissions.h"
 #include "sim/session_application.h"
@@ -45,6 +46,8 @@ struct SessionOptions {
   // The .app folder whose Contents/Info.plist gives the bundle information;
   // empty: a bundle without an information dictionary.
   std::string bundlePath;
+  // Inspection of the saved machine: nothing is written back to it.
+  bool readOnly = false;
 
   // A session on the virtual clock with no agent process around it (tests,
   // scripted sessions, inspection of the saved machine).
@@ -69,6 +72,7 @@ struct SessionPaths {
   std::string downloads;
   std::string stateFolder;  // the machine's own state
   std::string machineState;
+  std::string hidJournal;  // HID writes since the machine file was last written
   std::string socket;
   std::string agentLock;
   std::string systemLog;
@@ -101,7 +105,7 @@ class Session {
   void writeDefaultFromOutside(const std::string& key, const std::optional<platform::Value>& value);
   void deliverSignal(int signo) { signals.deliver(signo); }
 
-  // Machine state in the session folder.
+  // Machine state in the session folder; folds the HID journal in.
   void saveMachine();
 
   // Virtual clock: run due main-queue work, or move time forward.
@@ -137,9 +141,11 @@ class Session {
  private:
   void loadMachine();
   void freshMachine();
+  platform::Dict machineState();
   void wire();
 
   platform::Platform platform_;
+  HidJournal hidJournal_;
   std::mutex saveMutex_;
   bool loading_ = false;
 };

@@ -26,9 +26,11 @@ int report(const tools::CommandResult& result) {
 }
 
 // Inspection from the saved machine state, or another process writing a
-// preference file: no agent needed.
+// preference file: no agent needed, and the machine is only read.
 int runWithoutAgent(const sim::SessionPaths& paths, const std::vector<std::string>& args) {
-  sim::Session session(sim::SessionOptions::scripted(paths.home));
+  auto options = sim::SessionOptions::scripted(paths.home);
+  options.readOnly = true;
+  sim::Session session(options);
   tools::SessionController controller(session);
   return report(controller.run(args));
 }
