@@ -89,6 +89,7 @@ class Session {
 
   platform::Platform& platform() { return platform_; }
   const SessionPaths& paths() const { return paths_; }
+  bool readOnly() const { return options_.readOnly; }
 
   // --- The user and the hardware ---
   void bringToFront(const std::optional<std::string>& bundleId);

@@ -42,6 +42,7 @@ void addSettingsCommands(CommandTable& table);
 void addInputCommands(CommandTable& table);
 void addMachineCommands(CommandTable& table);
 void addDeviceCommands(CommandTable& table);
+void addFootprintCommands(CommandTable& table);
 
 CommandResult fail(int status, std::string message);
 CommandResult malformed(const std::string& message);

@@ -12,6 +12,7 @@ const CommandTable& commands() {
     addInputCommands(t);
     addMachineCommands(t);
     addDeviceCommands(t);
+    addFootprintCommands(t);
     return t;
   }();
   return table;

@@ -17,8 +17,8 @@ TEST(ControlClientTest, ReadsALongReplyWholeAndRefusesOneOverTheLimit) {
     std::size_t length, limit;
     bool whole;
   };
-  for (auto c : {Case{5, 100, true}, Case{3'000'000, 4'000'000, true},
-                 Case{3'000'000, 1'000'000, false}}) {
+  for (auto c :
+       {Case{5, 100, true}, Case{3'000'000, 4'000'000, true}, Case{3'000'000, 1'000'000, false}}) {
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     std::string line(c.length, 'x');
