@@ -82,12 +82,13 @@ TEST_F(HidJournalTest, OldRecordsAndATornTailAreIgnored) {
   ASSERT_TRUE(mouse(*s)->setProperty(kCurves, curveSet(3)));
   std::string whole = journalBytes();
   ASSERT_TRUE(mouse(*s)->setProperty(kCurves, curveSet(4)));
+  std::string two = journalBytes();
   ASSERT_TRUE(mouse(*s)->setProperty(kCurves, curveSet(5)));
   s.reset();
   std::string bytes = journalBytes();
   std::string torn = bytes.substr(0, bytes.size() - 3);
   std::string damaged = bytes;
-  damaged[whole.size() + 12] ^= 0x55;  // inside the second record
+  damaged[two.size() - 1] ^= 0x01;  // the second record's last byte: 4 reads as 5
   EXPECT_EQ(HidJournal::read(paths.hidJournal).size(), 3u);
   writeBytes(paths.hidJournal, torn);
   EXPECT_EQ(HidJournal::read(paths.hidJournal).size(), 2u);
