@@ -1,19 +1,23 @@
 // The wheel path against its floor, and events through the window server and
-// a real tap thread at 100, 1,000 and 8,000 events a second.
+// a real tap thread at 100, 1,000 and 8,000 events a second, against the floor
+// of two threads waking each other.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input/mouse_tap.h"
+#include "sim/futex_word.h"
 #include "sim/permissions.h"
 #include "sim/session_clock.h"
 #include "sim/session_event.h"
@@ -142,16 +146,53 @@ class PinToOneCpu {
   cpu_set_t old_{};
 };
 
-// One notch at a time through the window server and the wheel-and-buttons
-// tap on its own thread, paced by sleeping until each event is due. Reports
-// the delivery latency and the CPU time of both sides (the tap thread and the
-// delivering thread inside deliver()) per event. Arguments: events a second,
-// and 1 to run both threads on one CPU.
-void tap_delivery(benchmark::State& state) {
+// Sends `events` at `rate` a second, sleeping until each is due, through
+// `send` (run on the calling thread); the other side runs on `otherThread`.
+// Reports the send latency and the CPU time of both threads per event.
+template <typename Send>
+void pacedRun(benchmark::State& state, int rate, pid_t otherThread, Send send) {
   using Clock = std::chrono::steady_clock;
-  const int rate = static_cast<int>(state.range(0));
   const int events = std::max(500, rate * 2);
   const auto interval = std::chrono::nanoseconds(1'000'000'000 / rate);
+  std::vector<double> micros;
+  micros.reserve(events);
+  double seconds = 0, senderCpu = 0, otherCpu = 0;
+  for (auto _ : state) {
+    micros.clear();
+    senderCpu = 0;
+    double otherBefore = threadCpuMicros(otherThread);
+    auto start = Clock::now();
+    for (int i = 0; i < events; ++i) {
+      auto due = std::chrono::time_point_cast<std::chrono::nanoseconds>(start + interval * i)
+                     .time_since_epoch()
+                     .count();
+      timespec at{static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
+      while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+      }
+      double cpuBefore = ownCpuMicros();
+      auto before = Clock::now();
+      send();
+      auto after = Clock::now();
+      senderCpu += ownCpuMicros() - cpuBefore;
+      micros.push_back(std::chrono::duration<double, std::micro>(after - before).count());
+    }
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    otherCpu = threadCpuMicros(otherThread) - otherBefore;
+  }
+  std::sort(micros.begin(), micros.end());
+  state.counters["events_per_s"] = events / seconds;
+  state.counters["p50_us"] = micros[micros.size() / 2];
+  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+  state.counters["cpu_per_event_us"] = (senderCpu + otherCpu) / events;
+  state.counters["sender_cpu_us"] = senderCpu / events;
+  state.counters["tap_cpu_us"] = otherCpu / events;
+}
+
+// One notch at a time through the window server and the wheel-and-buttons
+// tap on its own thread. The CPU time counted is the tap thread's and the
+// delivering thread's inside deliver(). Arguments: events a second, and 1 to
+// run both threads on one CPU.
+void tap_delivery(benchmark::State& state) {
   PinToOneCpu pin(state.range(1) != 0);
   Session s;
   MouseTap mouseTap(s.server, s.threads, s.log.makeLogger("bench", "Tollwick"));
@@ -163,40 +204,49 @@ void tap_delivery(benchmark::State& state) {
     return;
   }
   s.server.setFrontmost([] { return std::string("com.apple.Safari"); });
-  std::vector<double> micros;
-  micros.reserve(events);
-  double seconds = 0, senderCpu = 0, tapCpu = 0;
-  for (auto _ : state) {
-    micros.clear();
-    double tapBefore = threadCpuMicros(tapThread);
-    auto start = Clock::now();
-    for (int i = 0; i < events; ++i) {
-      auto due = std::chrono::time_point_cast<std::chrono::nanoseconds>(start + interval * i)
-                     .time_since_epoch()
-                     .count();
-      timespec at{static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
-      while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-      }
-      sim::SessionEvent e = notch();
-      double cpuBefore = ownCpuMicros();
-      auto before = Clock::now();
-      s.server.deliver(e);
-      auto after = Clock::now();
-      senderCpu += ownCpuMicros() - cpuBefore;
-      micros.push_back(std::chrono::duration<double, std::micro>(after - before).count());
-    }
-    seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    tapCpu = threadCpuMicros(tapThread) - tapBefore;
-    s.server.clearReceived();
-  }
+  pacedRun(state, static_cast<int>(state.range(0)), tapThread, [&] {
+    sim::SessionEvent e = notch();
+    s.server.deliver(e);
+  });
   mouseTap.stop();
-  std::sort(micros.begin(), micros.end());
-  state.counters["events_per_s"] = events / seconds;
-  state.counters["p50_us"] = micros[micros.size() / 2];
-  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
-  state.counters["cpu_per_event_us"] = (senderCpu + tapCpu) / events;
 }
 BENCHMARK(tap_delivery)
+    ->ArgNames({"rate", "pinned"})
+    ->ArgsProduct({{100, 1000, 8000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The floor under tap_delivery on this machine: two threads that hand each
+// event over and back by sleeping on a futex word each, with no window server,
+// run loop or tap in between.
+void wake_floor(benchmark::State& state) {
+  PinToOneCpu pin(state.range(1) != 0);
+  sim::FutexWord request, answer, started;
+  std::atomic<bool> done{false};
+  std::atomic<pid_t> tid{0};
+  std::thread other([&] {
+    tid = static_cast<pid_t>(::gettid());
+    started.bump();
+    std::uint32_t seen = 0;
+    for (;;) {
+      while (request.load() == seen) request.waitWhile(seen);
+      seen = request.load();
+      if (done) return;
+      answer.bump();
+    }
+  });
+  while (started.load() == 0) started.waitWhile(0);
+  pacedRun(state, static_cast<int>(state.range(0)), tid, [&] {
+    std::uint32_t seen = answer.load();
+    request.bump();
+    while (answer.load() == seen) answer.waitWhile(seen);
+  });
+  done = true;
+  request.bump();
+  other.join();
+}
+BENCHMARK(wake_floor)
     ->ArgNames({"rate", "pinned"})
     ->ArgsProduct({{100, 1000, 8000}, {0, 1}})
     ->Iterations(1)
