@@ -187,16 +187,25 @@ bool HidJournal::append(const SessionHid::PropertyChange& change) {
   if (record.size() - kHeader > kRecordLimit) return false;
   std::lock_guard lock(mutex_);
   if (!openLocked()) return false;
-  if (writeAll(fd_, record)) return true;
+  if (writeAll(fd_, record)) {
+    ++records_;
+    return true;
+  }
   // A short write leaves a torn tail that would hide later records.
   ::close(fd_);
   fd_ = -1;
   return false;
 }
 
+std::size_t HidJournal::records() {
+  std::lock_guard lock(mutex_);
+  return records_;
+}
+
 bool HidJournal::compact(const std::function<bool()>& saveAll) {
   std::lock_guard lock(mutex_);
   if (!saveAll()) return false;
+  records_ = 0;
   if (fd_ >= 0) return ::ftruncate(fd_, 0) == 0;
   int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return errno == ENOENT;

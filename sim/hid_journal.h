@@ -1,8 +1,10 @@
 // The journal of accepted HID property writes, beside the machine file: one
 // small record a write, handed to the kernel with write() and never synced, so
 // a killed process loses none of them at O(1) cost a write. The session
-// compacts it into the machine file at load and at a clean exit (and whenever
-// it saves the whole machine). A power loss loses what the kernel had not yet
+// compacts it into the machine file at load, at a clean exit, whenever it
+// saves the whole machine and once kCompactAfter records have built up. Each
+// record carries the sequence number of its change, so one already in the
+// machine file is skipped when read again. A power loss loses what the kernel had not yet
 // written back (seconds of writes); a torn or damaged tail is ignored.
 // Any thread: one mutex orders appends and compaction.
 #pragma once
@@ -36,7 +38,13 @@ class HidJournal {
   // file) with appends held off, and empties the journal when it succeeded.
   bool compact(const std::function<bool()>& saveAll);
 
+  // Records appended since the journal was last emptied.
+  std::size_t records();
+
   static constexpr std::uint32_t kRecordLimit = 1 << 20;
+  // The session folds a journal this long into the machine file, so the file
+  // stays bounded at an amortised cost per write of state / kCompactAfter.
+  static constexpr std::size_t kCompactAfter = 4096;
 
  private:
   bool openLocked();
@@ -44,6 +52,7 @@ class HidJournal {
   std::string path_;
   std::mutex mutex_;
   int fd_ = -1;
+  std::size_t records_ = 0;
 };
 
 }  // namespace tollwick::sim

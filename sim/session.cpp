@@ -123,10 +123,13 @@ void Session::wire() {
   });
   // The HID state lives outside the agent: every accepted write is handed to
   // the kernel at once, so a killed agent leaves behind exactly what it had
-  // installed. A write the journal could not take saves the whole machine.
+  // installed. A write the journal could not take, or a long journal, saves
+  // the whole machine.
   hid.setChangeListener([this] { saveMachine(); });
   hid.setPropertyListener([this](const SessionHid::PropertyChange& change) {
-    if (!options_.readOnly && !hidJournal_.append(change)) saveMachine();
+    if (options_.readOnly) return;
+    if (!hidJournal_.append(change) || hidJournal_.records() >= HidJournal::kCompactAfter)
+      saveMachine();
   });
   application.setOnActivate([this] { workspace.activate(std::string(kAppDomain)); });
 }

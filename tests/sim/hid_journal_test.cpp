@@ -97,6 +97,19 @@ TEST_F(HidJournalTest, OldRecordsAndATornTailAreIgnored) {
   EXPECT_EQ(curves(*open()), curveSet(3));
 }
 
+// A long journal is folded into the machine file as it reaches its bound.
+TEST_F(HidJournalTest, ALongJournalIsFoldedIn) {
+  auto s = open();
+  auto service = mouse(*s);
+  for (std::size_t i = 1; i < HidJournal::kCompactAfter; ++i)
+    ASSERT_TRUE(service->setProperty(kCurves, curveSet(std::int64_t(i))));
+  EXPECT_EQ(HidJournal::read(paths.hidJournal).size(), HidJournal::kCompactAfter - 1);
+  ASSERT_TRUE(service->setProperty(kCurves, curveSet(0)));
+  EXPECT_TRUE(journalBytes().empty());
+  s.reset();
+  EXPECT_EQ(curves(*open()), curveSet(0));
+}
+
 // Inspection reads the machine and its journal and writes neither.
 TEST_F(HidJournalTest, AReadOnlySessionWritesNothing) {
   auto s = open();
