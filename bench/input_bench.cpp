@@ -1,14 +1,24 @@
 // The wheel path against its floor, the side-button pass-through path, the
-// wheel path with latency recording, and events through the window server
-// and a real tap thread at 8,000 events a second.
+// wheel path with latency recording, and events through the window server and
+// a real tap thread at 100, 1,000 and 8,000 events a second, against the floor
+// of two threads waking each other.
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <time.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "input/mouse_tap.h"
+#include "sim/futex_word.h"
 #include "sim/permissions.h"
 #include "sim/session_clock.h"
 #include "sim/session_event.h"
@@ -145,47 +155,160 @@ void wheel_floor(benchmark::State& state) {
 }
 BENCHMARK(wheel_floor);
 
-// Added latency of the tap path: the time deliver() takes for one notch
-// through the wheel-and-buttons tap, paced at 8,000 events a second.
-void tap_delivery(benchmark::State& state) {
+// CPU time a thread of this process has used, by its thread id.
+double threadCpuMicros(pid_t tid) {
+  // The kernel's per-thread CPU clock, as pthread_getcpuclockid makes it.
+  clockid_t clock = static_cast<clockid_t>((~static_cast<clockid_t>(tid) << 3) | 6);
+  timespec ts{};
+  if (clock_gettime(clock, &ts) != 0) return 0;
+  return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+double ownCpuMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+// The thread of this process whose name starts with `prefix`; 0 when none.
+pid_t threadNamed(const std::string& prefix) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.rfind(prefix, 0) == 0) return static_cast<pid_t>(std::stol(entry.path().filename()));
+  }
+  return 0;
+}
+
+// Keeps the calling thread (and the threads it starts) on the CPU it runs on.
+class PinToOneCpu {
+ public:
+  explicit PinToOneCpu(bool pin) : pinned_(pin) {
+    if (!pinned_) return;
+    sched_getaffinity(0, sizeof old_, &old_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~PinToOneCpu() {
+    if (pinned_) sched_setaffinity(0, sizeof old_, &old_);
+  }
+
+ private:
+  bool pinned_;
+  cpu_set_t old_{};
+};
+
+// Sends `events` at `rate` a second, sleeping until each is due, through
+// `send` (run on the calling thread); the other side runs on `otherThread`.
+// Reports the send latency and the CPU time of both threads per event.
+template <typename Send>
+void pacedRun(benchmark::State& state, int rate, pid_t otherThread, Send send) {
   using Clock = std::chrono::steady_clock;
-  constexpr int kEvents = 16'000;
-  constexpr auto kInterval = std::chrono::nanoseconds(1'000'000'000 / 8'000);
+  const int events = std::max(500, rate * 2);
+  const auto interval = std::chrono::nanoseconds(1'000'000'000 / rate);
+  std::vector<double> micros;
+  micros.reserve(events);
+  double seconds = 0, senderCpu = 0, otherCpu = 0;
+  for (auto _ : state) {
+    micros.clear();
+    senderCpu = 0;
+    double otherBefore = threadCpuMicros(otherThread);
+    auto start = Clock::now();
+    for (int i = 0; i < events; ++i) {
+      auto due = std::chrono::time_point_cast<std::chrono::nanoseconds>(start + interval * i)
+                     .time_since_epoch()
+                     .count();
+      timespec at{static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
+      while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+      }
+      double cpuBefore = ownCpuMicros();
+      auto before = Clock::now();
+      send();
+      auto after = Clock::now();
+      senderCpu += ownCpuMicros() - cpuBefore;
+      micros.push_back(std::chrono::duration<double, std::micro>(after - before).count());
+    }
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    otherCpu = threadCpuMicros(otherThread) - otherBefore;
+  }
+  std::sort(micros.begin(), micros.end());
+  state.counters["events_per_s"] = events / seconds;
+  state.counters["p50_us"] = micros[micros.size() / 2];
+  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+  state.counters["cpu_per_event_us"] = (senderCpu + otherCpu) / events;
+  state.counters["sender_cpu_us"] = senderCpu / events;
+  state.counters["tap_cpu_us"] = otherCpu / events;
+}
+
+// One notch at a time through the window server and the wheel-and-buttons
+// tap on its own thread. The CPU time counted is the tap thread's and the
+// delivering thread's inside deliver(). Arguments: events a second, and 1 to
+// run both threads on one CPU.
+void tap_delivery(benchmark::State& state) {
+  PinToOneCpu pin(state.range(1) != 0);
   Session s;
   MouseTap mouseTap(s.server, s.threads, s.textInput, s.timeBase,
                     s.log.makeLogger("bench", "Tollwick"));
   mouseTap.setNaturalScrolling(false);
   mouseTap.update();
-  if (!mouseTap.tapRunning()) {
+  pid_t tapThread = threadNamed("Tollwick wheel");
+  if (!mouseTap.tapRunning() || tapThread == 0) {
     state.SkipWithError("no tap");
     return;
   }
   s.server.setFrontmost([] { return std::string("com.apple.Safari"); });
-  std::vector<double> micros;
-  micros.reserve(kEvents);
-  double seconds = 0;
-  for (auto _ : state) {
-    micros.clear();
-    auto start = Clock::now();
-    for (int i = 0; i < kEvents; ++i) {
-      auto due = start + kInterval * i;
-      while (Clock::now() < due) {
-      }
-      sim::SessionEvent e = notch();
-      auto before = Clock::now();
-      s.server.deliver(e);
-      micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
-    }
-    seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    s.server.clearReceived();
-  }
+  pacedRun(state, static_cast<int>(state.range(0)), tapThread, [&] {
+    sim::SessionEvent e = notch();
+    s.server.deliver(e);
+  });
   mouseTap.stop();
-  std::sort(micros.begin(), micros.end());
-  state.counters["events_per_s"] = kEvents / seconds;
-  state.counters["p50_us"] = micros[micros.size() / 2];
-  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
 }
-BENCHMARK(tap_delivery)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(tap_delivery)
+    ->ArgNames({"rate", "pinned"})
+    ->ArgsProduct({{100, 1000, 8000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The floor under tap_delivery on this machine: two threads that hand each
+// event over and back by sleeping on a futex word each, with no window server,
+// run loop or tap in between.
+void wake_floor(benchmark::State& state) {
+  PinToOneCpu pin(state.range(1) != 0);
+  sim::FutexWord request, answer, started;
+  std::atomic<bool> done{false};
+  std::atomic<pid_t> tid{0};
+  std::thread other([&] {
+    tid = static_cast<pid_t>(::gettid());
+    started.bump();
+    std::uint32_t seen = 0;
+    for (;;) {
+      while (request.load() == seen) request.waitWhile(seen);
+      seen = request.load();
+      if (done) return;
+      answer.bump();
+    }
+  });
+  while (started.load() == 0) started.waitWhile(0);
+  pacedRun(state, static_cast<int>(state.range(0)), tid, [&] {
+    std::uint32_t seen = answer.load();
+    request.bump();
+    while (answer.load() == seen) answer.waitWhile(seen);
+  });
+  done = true;
+  request.bump();
+  other.join();
+}
+BENCHMARK(wake_floor)
+    ->ArgNames({"rate", "pinned"})
+    ->ArgsProduct({{100, 1000, 8000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

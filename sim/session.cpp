@@ -69,6 +69,7 @@ SessionPaths::SessionPaths(const std::string& h)
       downloads(h + "/Downloads"),
       stateFolder(h + "/.session"),
       machineState(stateFolder + "/machine.plist"),
+      hidJournal(stateFolder + "/hid.journal"),
       socket(stateFolder + "/control.sock"),
       agentLock(stateFolder + "/agent.lock"),
       systemLog(h + "/system.log") {
@@ -101,7 +102,8 @@ Session::Session(SessionOptions options)
       hand(mouseMotion, mainLoop, clock),
       platform_{clock,  mainLoop,    threads,   signals,     log,         windowServer, textInput,
                 hid,    application, workspace, distributed, appleEvents, defaults,     preferences,
-                bundle, loginItems,  system,    statusBar,   files,       panels} {
+                bundle, loginItems,  system,    statusBar,   files,       panels},
+      hidJournal_(paths_.hidJournal) {
   if (clock.isVirtual() && options_.virtualStartNanos)
     clock.setVirtualNow(options_.virtualStartNanos);
   hid.setNewMouseProperties([this] { return systemMouseProperties(); });
@@ -132,10 +134,17 @@ void Session::wire() {
   permissions.addListener([this](Permission p, bool) {
     if (p == Permission::accessibility) distributed.post("com.apple.accessibility.api");
   });
-  // The HID state lives outside the agent: every accepted write is on disk at
-  // once, so a killed agent leaves behind exactly what it had installed.
+  // The HID state lives outside the agent: every accepted write is handed to
+  // the kernel at once, so a killed agent leaves behind exactly what it had
+  // installed. A write the journal could not take, or a long journal, saves
+  // the whole machine.
   hid.setChangeListener([this] { saveMachine(); });
   permissions.setRequestListener([this](Permission, bool) { saveMachine(); });
+  hid.setPropertyListener([this](const SessionHid::PropertyChange& change) {
+    if (options_.readOnly) return;
+    if (!hidJournal_.append(change) || hidJournal_.records() >= HidJournal::kCompactAfter)
+      saveMachine();
+  });
   application.setOnActivate([this] { workspace.activate(std::string(kAppDomain)); });
 }
 
@@ -180,6 +189,9 @@ void Session::loadMachine() {
       permissions.inputMonitoringRequests = count("inputMonitoringRequests");
     }
     if (auto* h = platform::find(state, "hid"); h && h->asDict()) hid.loadState(*h->asDict());
+    // Writes made after the machine file was written; a fresh machine starts
+    // without them (its ids are not theirs).
+    for (const auto& change : HidJournal::read(paths_.hidJournal)) hid.replay(change);
     std::vector<std::optional<std::string>> running;
     if (auto* apps = platform::find(state, "running"); apps && apps->asArray())
       for (auto& app : *apps->asArray()) running.push_back(textOrNone(&app));
@@ -197,8 +209,12 @@ void Session::loadMachine() {
 }
 
 void Session::saveMachine() {
-  if (loading_) return;
+  if (loading_ || options_.readOnly) return;
   std::lock_guard lock(saveMutex_);
+  hidJournal_.compact([this] { return PlistFile(paths_.machineState).replace(machineState()); });
+}
+
+platform::Dict Session::machineState() {
   platform::Dict state;
   state["permissions"] =
       platform::Dict{{"accessibility", permissions.accessibility()},
@@ -214,7 +230,7 @@ void Session::saveMachine() {
   auto tb = clock.timebase();
   state["timebase"] = platform::Array{std::int64_t{tb.numer}, std::int64_t{tb.denom}};
   state["loginItem"] = static_cast<int>(loginItems.status());
-  PlistFile(paths_.machineState).replace(state);
+  return state;
 }
 
 void Session::bringToFront(const std::optional<std::string>& bundleId) {

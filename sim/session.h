@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "sim/hand_driver.h"
+#include "sim/hid_journal.h"
 #include "sim/main_loop.h"
 #include "sim/mouse_motion.h"
 #include "sim/permissions.h"
@@ -51,6 +52,8 @@ struct SessionOptions {
   // The .app folder whose Contents/Info.plist gives the bundle information;
   // empty: a bundle without an information dictionary.
   std::string bundlePath;
+  // Inspection of the saved machine: nothing is written back to it.
+  bool readOnly = false;
 
   // A session on the virtual clock with no agent process around it (tests,
   // scripted sessions, inspection of the saved machine).
@@ -75,6 +78,7 @@ struct SessionPaths {
   std::string downloads;
   std::string stateFolder;  // the machine's own state
   std::string machineState;
+  std::string hidJournal;  // HID writes since the machine file was last written
   std::string socket;
   std::string agentLock;
   std::string systemLog;
@@ -91,6 +95,7 @@ class Session {
 
   platform::Platform& platform() { return platform_; }
   const SessionPaths& paths() const { return paths_; }
+  bool readOnly() const { return options_.readOnly; }
 
   // --- The user and the hardware ---
   void bringToFront(const std::optional<std::string>& bundleId);
@@ -114,7 +119,7 @@ class Session {
   void writeDefaultFromOutside(const std::string& key, const std::optional<platform::Value>& value);
   void deliverSignal(int signo) { signals.deliver(signo); }
 
-  // Machine state in the session folder.
+  // Machine state in the session folder; folds the HID journal in.
   void saveMachine();
 
   // Virtual clock: run due main-queue work, or move time forward.
@@ -162,9 +167,11 @@ class Session {
   // What the system gives a mouse when it is connected, from its own settings.
   platform::Dict systemMouseProperties();
   void freshMachine();
+  platform::Dict machineState();
   void wire();
 
   platform::Platform platform_;
+  HidJournal hidJournal_;
   std::mutex saveMutex_;
   bool loading_ = false;
   // The live natural-scrolling setting the window server applies.

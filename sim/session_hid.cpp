@@ -581,7 +581,8 @@ std::optional<Value> SessionHid::copyServiceProperty(std::uint64_t serviceId,
 
 bool SessionHid::setServiceProperty(std::uint64_t serviceId, const std::string& key,
                                     const Value& value) {
-  bool accepted = false, changed = false;
+  bool accepted = false, changed = false, vanished = false;
+  std::uint64_t sequence = 0;
   {
     std::lock_guard lock(mutex_);
     auto [device, service] = findService(serviceId);
@@ -590,12 +591,16 @@ bool SessionHid::setServiceProperty(std::uint64_t serviceId, const std::string& 
       // Pulled out just before the write reached it.
       const auto id = device->id;
       std::erase_if(devices_, [id](const Device& d) { return d.id == id; });
-      changed = true;
+      vanished = true;
     } else {
       accepted = write(service->properties, device->faults, key, value, &changed);
+      if (changed) sequence = ++sequence_;
     }
   }
-  if (changed) notifyChanged();
+  if (vanished)
+    notifyChanged();  // a device change saves the whole machine
+  else if (changed)
+    notifyProperty({sequence, serviceId, key, value});
   return accepted;
 }
 
@@ -615,23 +620,27 @@ std::optional<Value> SessionHid::copySystemProperty(const std::string& key) {
 
 bool SessionHid::setSystemProperty(const std::string& key, const Value& value) {
   bool accepted = false, changed = false;
+  std::uint64_t sequence = 0;
   {
     std::lock_guard lock(mutex_);
     accepted = write(systemProperties_, systemFaults_, key, value, &changed);
+    if (changed) sequence = ++sequence_;
   }
-  if (changed) notifyChanged();
+  if (changed) notifyProperty({sequence, kEventSystem, key, value});
   return accepted;
 }
 
 void SessionHid::setEventSystemProperty(const std::string& key, std::optional<Value> value) {
+  std::uint64_t sequence = 0;
   {
     std::lock_guard lock(mutex_);
     if (value)
-      systemProperties_.insert_or_assign(key, std::move(*value));
+      systemProperties_.insert_or_assign(key, *value);
     else
       systemProperties_.erase(key);
+    sequence = ++sequence_;
   }
-  notifyChanged();
+  notifyProperty({sequence, kEventSystem, key, std::move(value)});
 }
 
 std::optional<platform::HidServiceList> SessionHid::listServices() {
@@ -735,6 +744,40 @@ void SessionHid::setChangeListener(std::function<void()> listener) {
   changeListener_ = std::move(listener);
 }
 
+void SessionHid::setPropertyListener(std::function<void(const PropertyChange&)> listener) {
+  std::lock_guard lock(mutex_);
+  propertyListener_ = std::move(listener);
+}
+
+void SessionHid::notifyProperty(PropertyChange change) {
+  std::function<void(const PropertyChange&)> listener;
+  {
+    std::lock_guard lock(mutex_);
+    listener = propertyListener_;
+  }
+  if (listener)
+    listener(change);
+  else
+    notifyChanged();
+}
+
+bool SessionHid::replay(const PropertyChange& change) {
+  std::lock_guard lock(mutex_);
+  if (change.sequence <= sequence_) return false;
+  Dict* properties = &systemProperties_;
+  if (change.serviceId != kEventSystem) {
+    auto [device, service] = findService(change.serviceId);
+    if (!service) return false;
+    properties = &service->properties;
+  }
+  sequence_ = change.sequence;
+  if (change.value)
+    properties->insert_or_assign(change.key, *change.value);
+  else
+    properties->erase(change.key);
+  return true;
+}
+
 void SessionHid::notifyChanged() {
   std::function<void()> listener;
   {
@@ -793,7 +836,8 @@ Dict SessionHid::saveState() const {
               {"SimpleClientRefused", Value(simpleRefused_)},
               {"SystemFaults", Value(saveSystemFaults(systemFaultsOn_))},
               {"NextDeviceId", Value(std::int64_t(nextDeviceId_))},
-              {"NextServiceId", Value(std::int64_t(nextServiceId_))}};
+              {"NextServiceId", Value(std::int64_t(nextServiceId_))},
+              {"JournalSequence", Value(std::int64_t(sequence_))}};
 }
 
 namespace {
@@ -878,6 +922,8 @@ void SessionHid::loadState(const Dict& state) {
         if (!faultOn(systemFaultsOn_, *fault)) systemFaultsOn_.push_back(*fault);
   nextDeviceId_ = nextDevice;
   nextServiceId_ = nextService;
+  sequence_ =
+      std::uint64_t(std::max<std::int64_t>(0, integerAt(state, "JournalSequence").value_or(0)));
 }
 
 std::vector<SessionHid::ServiceInfo> SessionHid::services() const {

@@ -56,6 +56,16 @@ class SessionHid : public platform::HidServices {
     platform::Dict properties;
   };
 
+  // One accepted property write that changed a value, in the order of
+  // `sequence`; serviceId kEventSystem for the event system, value none for
+  // a property removed.
+  struct PropertyChange {
+    std::uint64_t sequence = 0;
+    std::uint64_t serviceId = 0;
+    std::string key;
+    std::optional<platform::Value> value;
+  };
+
   // Faults on this id apply to the event system's own properties.
   static constexpr std::uint64_t kEventSystem = 0;
   static constexpr std::int64_t kDefaultClickTime = 500000000;
@@ -116,11 +126,17 @@ class SessionHid : public platform::HidServices {
   // notification registrations and managers are not part of it.
   platform::Dict saveState() const;
   void loadState(const platform::Dict& state);
-  // Called after every accepted property write and every device change.
+  // Called after every device change, and after every accepted property
+  // write that changed a value unless a property listener is set.
   void setChangeListener(std::function<void()> listener);
   // The properties the system gives a newly connected mouse before any agent
   // runs (its linear-scaling switch, its click time); called outside the lock.
   void setNewMouseProperties(std::function<platform::Dict()> properties);
+  // Called, outside the lock, with every property write that changed a value.
+  void setPropertyListener(std::function<void(const PropertyChange&)> listener);
+  // Applies a recorded change again (no faults, no listeners) if it is newer
+  // than the state; false for an old change or an unknown service.
+  bool replay(const PropertyChange& change);
 
   std::vector<ServiceInfo> services() const;
   platform::Dict eventSystemProperties() const;
@@ -188,6 +204,8 @@ class SessionHid : public platform::HidServices {
   void portDispatchesOnMain(std::uint32_t port);
   void portGone(std::uint32_t port);
   void notifyChanged();
+  // The change was made with mutex_ held and `sequence` taken then.
+  void notifyProperty(PropertyChange change);
   void run(std::vector<Post>& posts);
 
   platform::MainQueue& mainQueue_;
@@ -210,6 +228,8 @@ class SessionHid : public platform::HidServices {
   std::vector<std::weak_ptr<ManagerState>> managers_;
   std::function<void()> changeListener_;
   std::function<platform::Dict()> newMouseProperties_;
+  std::function<void(const PropertyChange&)> propertyListener_;
+  std::uint64_t sequence_ = 0;  // of the last property change
 };
 
 }  // namespace tollwick::sim

@@ -1,11 +1,11 @@
 #include "sim/session_log.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <iostream>
 
 namespace tollwick::sim {
@@ -115,6 +115,10 @@ SessionLog::SessionLog(const SessionClock& clock, std::string process, std::stri
       filePath_(std::move(filePath)),
       toStderr_(toStderr) {}
 
+SessionLog::~SessionLog() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 std::shared_ptr<platform::Logger> SessionLog::makeLogger(std::string subsystem,
                                                          std::string category) {
   return std::make_shared<SessionLogger>(*this, std::move(subsystem), std::move(category));
@@ -137,7 +141,7 @@ void SessionLog::setListener(std::function<void(const LogLine&)> listener) {
 
 std::vector<LogLine> SessionLog::lines() const {
   std::lock_guard lock(mutex_);
-  return lines_;
+  return {lines_.begin(), lines_.end()};
 }
 
 std::vector<std::string> SessionLog::messages() const {
@@ -174,10 +178,13 @@ void SessionLog::write(platform::LogLevel level, const std::string& subsystem,
   {
     std::lock_guard lock(mutex_);
     lines_.push_back(line);
+    if (lines_.size() > kKeptLines) lines_.pop_front();
     listener = listener_;
-    if (!filePath_.empty()) {
-      std::ofstream file(filePath_, std::ios::app);
-      file << line.formatted << '\n';
+    if (!filePath_.empty() && fd_ < 0)
+      fd_ = ::open(filePath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ >= 0) {
+      std::string text = line.formatted + '\n';
+      [[maybe_unused]] auto n = ::write(fd_, text.data(), text.size());
     }
     if (toStderr_) std::cerr << line.formatted << '\n' << std::flush;
   }

@@ -1,10 +1,11 @@
 // The unified-log stand-in. Every line carries a timestamp, the process, the
 // subsystem and the category, then the message. Info lines are shown; debug
 // lines only when enabled. Lines go to stderr (when asked) and are appended to
-// the session's system.log; the messages are also kept for tests and `play`.
-// Any thread.
+// the session's system.log, opened once; the last kKeptLines are also kept
+// for tests and `play`. Any thread.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -29,6 +30,11 @@ std::string formatLogMessage(std::string_view format, std::initializer_list<plat
 class SessionLog : public platform::LogService {
  public:
   SessionLog(const SessionClock& clock, std::string process, std::string filePath, bool toStderr);
+  ~SessionLog() override;
+  SessionLog(const SessionLog&) = delete;
+  SessionLog& operator=(const SessionLog&) = delete;
+
+  static constexpr std::size_t kKeptLines = 4096;
 
   std::shared_ptr<platform::Logger> makeLogger(std::string subsystem,
                                                std::string category) override;
@@ -38,6 +44,7 @@ class SessionLog : public platform::LogService {
   // Called for every line written (play prints them as they come).
   void setListener(std::function<void(const LogLine&)> listener);
 
+  // The kept lines, oldest first.
   std::vector<LogLine> lines() const;
   // Messages only, in order.
   std::vector<std::string> messages() const;
@@ -53,7 +60,8 @@ class SessionLog : public platform::LogService {
   bool toStderr_;
   mutable std::mutex mutex_;
   bool debug_ = false;
-  std::vector<LogLine> lines_;
+  std::deque<LogLine> lines_;
+  int fd_ = -1;  // system.log, opened on the first line
   std::function<void(const LogLine&)> listener_;
 };
 

@@ -1,7 +1,6 @@
 #include "sim/thread_run_loop.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace tollwick::sim {
 
@@ -33,20 +32,16 @@ void ThreadRunLoop::run() {
   for (;;) {
     if (stopRequested_) break;
     if (blocks_.empty()) {
-      // Work often follows work (one event after another): look again for a
-      // moment before sleeping, since a wake-up costs more than the look.
+      // Sleep in the kernel until perform() or stop() moves the word on; a
+      // block queued after this read wakes the sleep at once.
+      std::uint32_t seen = wake_.load();
       lock.unlock();
-      auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-      while (pending_.load(std::memory_order_acquire) == 0 &&
-             std::chrono::steady_clock::now() < spinUntil) {
-      }
+      wake_.waitWhile(seen);
       lock.lock();
-      if (blocks_.empty() && !stopRequested_) wake_.wait(lock);
       continue;
     }
     auto block = std::move(blocks_.front());
     blocks_.pop_front();
-    pending_.fetch_sub(1, std::memory_order_relaxed);
     lock.unlock();
     block();
     lock.lock();
@@ -59,7 +54,6 @@ void ThreadRunLoop::run() {
   sources_.clear();
   auto leftover = std::move(blocks_);
   blocks_.clear();
-  pending_.store(0, std::memory_order_relaxed);
   lock.unlock();
   for (auto& block : leftover) block();
   for (auto& s : sources)
@@ -71,16 +65,15 @@ void ThreadRunLoop::stop() {
     std::lock_guard lock(mutex_);
     stopRequested_ = true;
   }
-  wake_.notify_all();
+  wake_.bump();
 }
 
 void ThreadRunLoop::perform(std::function<void()> block) {
   {
     std::lock_guard lock(mutex_);
     blocks_.push_back(std::move(block));
-    pending_.fetch_add(1, std::memory_order_release);
   }
-  wake_.notify_one();
+  wake_.bump();
 }
 
 bool ThreadRunLoop::tryPerform(std::function<void()> block) {
@@ -88,9 +81,8 @@ bool ThreadRunLoop::tryPerform(std::function<void()> block) {
     std::lock_guard lock(mutex_);
     if (finished_) return false;
     blocks_.push_back(std::move(block));
-    pending_.fetch_add(1, std::memory_order_release);
   }
-  wake_.notify_one();
+  wake_.bump();
   return true;
 }
 

@@ -3,8 +3,6 @@
 // any thread.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "platform/runtime.h"
+#include "sim/futex_word.h"
 
 namespace tollwick::sim {
 
@@ -42,9 +41,8 @@ class ThreadRunLoop : public platform::RunLoop, public std::enable_shared_from_t
 
  private:
   mutable std::mutex mutex_;
-  std::condition_variable wake_;
+  FutexWord wake_;  // moved on by every block queued and by stop()
   std::deque<std::function<void()>> blocks_;
-  std::atomic<std::size_t> pending_{0};  // blocks_.size(), readable without the lock
   std::vector<std::shared_ptr<platform::RunLoopSource>> sources_;
   bool stopRequested_ = false;
   bool running_ = false;

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 
+#include "sim/futex_word.h"
 #include "sim/session_threads.h"
 #include "sim/thread_run_loop.h"
 
@@ -123,11 +123,8 @@ class WindowServer::Source : public AttachableSource {
 // One callback's answer, shared with the block on the tap thread (which may
 // outlive the wait when the callback is too slow).
 struct WindowServer::Pending {
-  std::mutex mutex;
-  std::condition_variable answered;
-  bool done = false;
-  std::atomic<bool> ready{false};  // done, readable without the lock
-  platform::Event* result = nullptr;
+  FutexWord answered;                 // moved on once, when the callback has returned
+  platform::Event* result = nullptr;  // written before answered moves on
   SessionEvent work;
 };
 
@@ -331,24 +328,21 @@ bool WindowServer::deliverLocked(SessionEvent& event) {
 }
 
 namespace {
-constexpr auto kSpin = std::chrono::microseconds(200);
-
-// Waits for the answer: up to the time-out in real time, or until it comes on
-// a virtual clock (where slowness is measured on the clock itself).
-bool waitAnswer(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, const bool& done,
-                const std::atomic<bool>& ready, const SessionClock& clock, std::uint64_t timeout) {
-  // A tap answers within microseconds: spin briefly before sleeping, since a
-  // sleep and wake-up cost more than the answer itself.
-  lock.unlock();
-  auto spinUntil = std::chrono::steady_clock::now() + kSpin;
-  while (!ready.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinUntil) {
-  }
-  lock.lock();
+// Sleeps until the answer comes: up to the time-out in real time, or for as
+// long as it takes on a virtual clock (where slowness is measured on the
+// clock itself). True when answered.
+bool waitAnswer(FutexWord& answered, const SessionClock& clock, std::uint64_t timeout) {
   if (clock.isVirtual()) {
-    cv.wait(lock, [&] { return done; });
+    while (answered.load() == 0) answered.waitWhile(0);
     return true;
   }
-  return cv.wait_for(lock, std::chrono::nanoseconds(timeout), [&] { return done; });
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(timeout);
+  while (answered.load() == 0) {
+    auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::nanoseconds::zero()) return false;
+    answered.waitWhile(0, left);
+  }
+  return true;
 }
 }  // namespace
 
@@ -377,22 +371,13 @@ bool WindowServer::passTap(const std::shared_ptr<Tap>& tap, SessionEvent& event)
   std::uint64_t start = clock_.uptimeNanos();
   bool queued = loop->tryPerform([pending, callback, userInfo, proxy] {
     tInCallback = true;
-    auto* result = callback(proxy, pending->work.type(), &pending->work, userInfo);
+    pending->result = callback(proxy, pending->work.type(), &pending->work, userInfo);
     tInCallback = false;
-    {
-      std::lock_guard lock(pending->mutex);
-      pending->result = result;
-      pending->done = true;
-      pending->ready.store(true, std::memory_order_release);
-    }
-    pending->answered.notify_all();
+    pending->answered.bump();
   });
   if (!queued) return true;  // the tap's run loop has ended
-  std::unique_lock lock(pending->mutex);
-  bool answered =
-      waitAnswer(lock, pending->answered, pending->done, pending->ready, clock_, timeout);
+  bool answered = waitAnswer(pending->answered, clock_, timeout);
   if (!answered || clock_.uptimeNanos() - start > timeout) {
-    lock.unlock();
     {
       std::lock_guard registryLock(registry_->mutex);
       tap->enabled = false;
@@ -430,16 +415,10 @@ void WindowServer::notifyDisabled(const std::shared_ptr<Tap>& tap, platform::Eve
   platform::TapProxy proxy{tap.get()};
   bool queued = loop->tryPerform([pending, callback, userInfo, proxy, reason] {
     callback(proxy, reason, &pending->work, userInfo);
-    {
-      std::lock_guard lock(pending->mutex);
-      pending->done = true;
-      pending->ready.store(true, std::memory_order_release);
-    }
-    pending->answered.notify_all();
+    pending->answered.bump();
   });
   if (!queued || !wait) return;
-  std::unique_lock lock(pending->mutex);
-  waitAnswer(lock, pending->answered, pending->done, pending->ready, clock_, timeout);
+  waitAnswer(pending->answered, clock_, timeout);
 }
 
 void WindowServer::record(const SessionEvent& event) {
@@ -465,7 +444,16 @@ void WindowServer::record(const SessionEvent& event) {
   r.fixedPtDeltaAxis1 = event.doubleField(fld::scrollWheelEventFixedPtDeltaAxis1);
   r.fixedPtDeltaAxis2 = event.doubleField(fld::scrollWheelEventFixedPtDeltaAxis2);
   std::lock_guard lock(mutex_);
-  received_[app].push_back(r);
+  auto it = received_.find(app);
+  if (it == received_.end()) it = received_.emplace(std::move(app), Received{}).first;
+  Received& log = it->second;
+  ++log.total;
+  if (log.ring.size() < kReceivedKept) {
+    log.ring.push_back(r);
+    return;
+  }
+  log.ring[log.next] = r;
+  log.next = (log.next + 1) % kReceivedKept;
 }
 
 void WindowServer::setFrontmost(std::function<std::string()> frontmost) {
@@ -476,7 +464,17 @@ void WindowServer::setFrontmost(std::function<std::string()> frontmost) {
 std::vector<ReceivedEvent> WindowServer::receivedEvents(const std::string& bundleId) const {
   std::lock_guard lock(mutex_);
   auto it = received_.find(bundleId);
-  return it == received_.end() ? std::vector<ReceivedEvent>{} : it->second;
+  if (it == received_.end()) return {};
+  const Received& log = it->second;
+  std::vector<ReceivedEvent> out(log.ring.begin() + std::ptrdiff_t(log.next), log.ring.end());
+  out.insert(out.end(), log.ring.begin(), log.ring.begin() + std::ptrdiff_t(log.next));
+  return out;
+}
+
+std::uint64_t WindowServer::receivedCount(const std::string& bundleId) const {
+  std::lock_guard lock(mutex_);
+  auto it = received_.find(bundleId);
+  return it == received_.end() ? 0 : it->second.total;
 }
 
 void WindowServer::clearReceived() {

@@ -91,7 +91,11 @@ class WindowServer : public platform::EventServices {
 
   // The session's frontmost application: its bundle identifier, "" for none.
   void setFrontmost(std::function<std::string()> frontmost);
+  // Each application keeps its most recent kReceivedKept events, oldest
+  // first, and the count of all it received.
+  static constexpr std::size_t kReceivedKept = 1000;
   std::vector<ReceivedEvent> receivedEvents(const std::string& bundleId) const;
+  std::uint64_t receivedCount(const std::string& bundleId) const;
   void clearReceived();
 
   // A callback slower than this is answered by disabling its tap (1 s).
@@ -152,6 +156,12 @@ class WindowServer : public platform::EventServices {
   class Port;
   class Source;
   struct Pending;
+  // A ring of the most recent events, and the count of all.
+  struct Received {
+    std::vector<ReceivedEvent> ring;
+    std::size_t next = 0;  // where the next event goes once the ring is full
+    std::uint64_t total = 0;
+  };
 
   std::shared_ptr<Tap> tapOf(platform::MachPort& port) const;
   // deliverMutex_ held by the caller.
@@ -186,7 +196,7 @@ class WindowServer : public platform::EventServices {
   double screenWidth_ = 0, screenHeight_ = 0;
   std::function<std::string()> frontmost_;
   std::function<bool()> naturalScrolling_;
-  std::map<std::string, std::vector<ReceivedEvent>> received_;
+  std::map<std::string, Received, std::less<>> received_;
   std::deque<SessionEvent> posted_;
 };
 

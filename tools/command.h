@@ -50,6 +50,7 @@ void addButtonKeyCommands(CommandTable& table);
 void addPointerCommands(CommandTable& table);
 void addMeasurementCommands(CommandTable& table);
 void addMenuCommands(CommandTable& table);
+void addFootprintCommands(CommandTable& table);
 
 CommandResult fail(int status, std::string message);
 CommandResult malformed(const std::string& message);

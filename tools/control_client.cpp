@@ -54,14 +54,15 @@ std::optional<CommandResult> decodeReply(const std::string& text) {
 
 std::optional<std::string> readLine(int fd, std::size_t limit) {
   std::string text;
-  char buf[4096];
+  char buf[65536];
   for (;;) {
     ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     text.append(buf, std::size_t(n));
     if (text.size() > limit) return std::nullopt;
-    if (text.find('\n') != std::string::npos) break;
+    // Only the bytes just read can hold the end of the line: linear in the reply.
+    if (std::memchr(buf, '\n', std::size_t(n))) break;
   }
   return text;
 }

@@ -18,6 +18,7 @@ const CommandTable& commands() {
     addPointerCommands(t);
     addMeasurementCommands(t);
     addMenuCommands(t);
+    addFootprintCommands(t);
     return t;
   }();
   return table;

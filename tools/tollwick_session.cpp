@@ -25,9 +25,12 @@ int report(const tools::CommandResult& result) {
   return result.status;
 }
 
-// Inspection of, or a change to, the saved machine: no agent needed.
+// Inspection of the saved machine (which only reads it), or a change to it:
+// no agent needed.
 int runWithoutAgent(const sim::SessionPaths& paths, const std::vector<std::string>& args) {
-  sim::Session session(sim::SessionOptions::scripted(paths.home));
+  auto options = sim::SessionOptions::scripted(paths.home);
+  options.readOnly = tools::SessionController::isInspection(args);
+  sim::Session session(options);
   tools::SessionController controller(session);
   auto result = controller.run(args);
   if (result.delivered.valid()) result.delivered.wait();

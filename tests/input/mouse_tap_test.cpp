@@ -265,8 +265,9 @@ TEST_F(MouseTapTest, SwitchesChangeWhileTheTapThreadRewrites) {
     mouseTap.setBrackets(Brackets{std::uint16_t(i % 128), 30});
   }
   wheel.join();
-  auto got = s.received();
-  ASSERT_EQ(got.size(), std::size_t(kNotches));
+  ASSERT_EQ(s.server.receivedCount("com.apple.Safari"), std::uint64_t(kNotches));
+  auto got = s.received();  // the most recent ones
+  ASSERT_EQ(got.size(), sim::WindowServer::kReceivedKept);
   for (const auto& e : got) ASSERT_EQ(std::abs(e.deltaAxis1), 3);
 }
 

@@ -292,5 +292,30 @@ TEST_F(WindowServerTest, MouseMotionMovesTheCursor) {
   EXPECT_EQ(s.received()[1].type, et::mouseMoved);
 }
 
+// An application keeps only its most recent events, oldest first, and counts
+// all of them; each application has a ring of its own.
+TEST(WindowServerReceived, KeepsTheMostRecentEventsAndCountsAll) {
+  tollwick::testing::TapSession s;
+  std::string front = "com.apple.Safari";
+  s.server.setFrontmost([&] { return front; });
+  const std::size_t total = WindowServer::kReceivedKept + 7;
+  for (std::size_t i = 0; i < total; ++i) {
+    SessionEvent e(et::scrollWheel, i);
+    s.server.deliver(e);
+  }
+  front = "com.apple.TextEdit";
+  SessionEvent other(et::scrollWheel, 99);
+  s.server.deliver(other);
+
+  EXPECT_EQ(s.server.receivedCount("com.apple.Safari"), total);
+  auto kept = s.server.receivedEvents("com.apple.Safari");
+  ASSERT_EQ(kept.size(), WindowServer::kReceivedKept);
+  for (std::size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i].timestamp, i + 7);
+  EXPECT_EQ(s.server.receivedCount("com.apple.TextEdit"), 1u);
+  EXPECT_EQ(s.server.receivedEvents("com.apple.TextEdit").size(), 1u);
+  s.server.clearReceived();
+  EXPECT_EQ(s.server.receivedCount("com.apple.Safari"), 0u);
+}
+
 }  // namespace
 }  // namespace tollwick::sim

@@ -110,12 +110,15 @@ CommandResult events(Session& s, const Args& a) {
   if (rest.size() > 2) return malformed("usage: events [BUNDLE_ID] [--json]");
   std::string app = rest.size() == 2 ? rest[1] : s.workspace.frontmostBundle();
   auto received = s.windowServer.receivedEvents(app);
+  auto total = s.windowServer.receivedCount(app);
   json list = json::array();
   for (auto& e : received) list.push_back(eventJson(e));
   if (hasFlag(a, "--json")) return done(dump(list));
   std::ostringstream out;
-  out << (app.empty() ? "(no bundle identifier)" : app) << " received " << received.size()
-      << " event" << (received.size() == 1 ? "" : "s") << "\n";
+  out << (app.empty() ? "(no bundle identifier)" : app) << " received " << total << " event"
+      << (total == 1 ? "" : "s");
+  if (total > received.size()) out << " (the last " << received.size() << " kept)";
+  out << "\n";
   for (auto& e : list) {
     out << "  type " << e["type"].get<std::uint32_t>() << typeLabel(e["type"]);
     for (auto& [field, value] : e["fields"].items())

@@ -1,0 +1,58 @@
+// The journal of accepted HID property writes, beside the machine file: one
+// small record a write, handed to the kernel with write() and never synced, so
+// a killed process loses none of them at O(1) cost a write. The session
+// compacts it into the machine file at load, at a clean exit, whenever it
+// saves the whole machine and once kCompactAfter records have built up. Each
+// record carries the sequence number of its change, so one already in the
+// machine file is skipped when read again. A power loss loses what the kernel had not yet
+// written back (seconds of writes); a torn or damaged tail is ignored.
+// Any thread: one mutex orders appends and compaction.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sim/session_hid.h"
+
+namespace tollwick::sim {
+
+class HidJournal {
+ public:
+  explicit HidJournal(std::string path);
+  ~HidJournal();
+  HidJournal(const HidJournal&) = delete;
+  HidJournal& operator=(const HidJournal&) = delete;
+
+  // The whole records of the file at `path`, in file order; reading stops at
+  // the first record that is torn, damaged or too large. Empty when missing.
+  static std::vector<SessionHid::PropertyChange> read(const std::string& path);
+
+  // Appends one record (the file is opened once, on first use). False when it
+  // could not be handed to the kernel whole.
+  bool append(const SessionHid::PropertyChange& change);
+
+  // Runs `saveAll` (which writes every journaled change into the machine
+  // file) with appends held off, and empties the journal when it succeeded.
+  bool compact(const std::function<bool()>& saveAll);
+
+  // Records appended since the journal was last emptied.
+  std::size_t records();
+
+  static constexpr std::uint32_t kRecordLimit = 1 << 20;
+  // The session folds a journal this long into the machine file, so the file
+  // stays bounded at an amortised cost per write of state / kCompactAfter.
+  static constexpr std::size_t kCompactAfter = 4096;
+
+ private:
+  bool openLocked();
+
+  std::string path_;
+  std::mutex mutex_;
+  int fd_ = -1;
+  std::size_t records_ = 0;
+};
+
+}  // namespace tollwick::sim

@@ -1,0 +1,36 @@
+#include "sim/session_log.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/temp_folder.h"
+
+namespace tollwick::sim {
+namespace {
+
+// Memory keeps the most recent lines; system.log gets every one.
+TEST(SessionLogTest, KeepsABoundedTailAndWritesEveryLineToTheFile) {
+  testutil::TempFolder folder;
+  SessionClock clock{SessionClock::Mode::virtualTime};
+  const std::string path = folder.file("system.log");
+  SessionLog log(clock, "Tollwick", path, false);
+  auto logger = log.makeLogger("org.tollwick.Tollwick", "Tollwick");
+  const std::size_t total = SessionLog::kKeptLines + 25;
+  for (std::size_t i = 0; i < total; ++i) logger->info("line %ld", {std::int64_t(i)});
+
+  auto messages = log.messages();
+  ASSERT_EQ(messages.size(), SessionLog::kKeptLines);
+  EXPECT_EQ(messages.front(), "line 25");
+  EXPECT_EQ(messages.back(), "line " + std::to_string(total - 1));
+  std::ifstream file(path);
+  std::size_t lines = 0;
+  std::string last;
+  for (std::string line; std::getline(file, line); ++lines) last = line;
+  EXPECT_EQ(lines, total);
+  EXPECT_NE(last.find("line " + std::to_string(total - 1)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tollwick::sim

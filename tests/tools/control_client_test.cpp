@@ -1,0 +1,44 @@
+#include "tools/control_client.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+namespace tollwick::tools {
+namespace {
+
+// A reply written in pieces of every size comes back whole up to its end of
+// line; one longer than the limit is refused.
+TEST(ControlClientTest, ReadsALongReplyWholeAndRefusesOneOverTheLimit) {
+  struct Case {
+    std::size_t length, limit;
+    bool whole;
+  };
+  for (auto c :
+       {Case{5, 100, true}, Case{3'000'000, 4'000'000, true}, Case{3'000'000, 1'000'000, false}}) {
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    std::string line(c.length, 'x');
+    line += '\n';
+    std::thread writer([&] {
+      for (std::size_t at = 0, piece = 1; at < line.size(); at += piece, piece = piece * 3 % 7919)
+        writeAll(fds[1], line.substr(at, piece));
+      ::close(fds[1]);
+    });
+    auto got = readLine(fds[0], c.limit);
+    ::close(fds[0]);
+    writer.join();
+    if (c.whole) {
+      ASSERT_TRUE(got) << c.length;
+      EXPECT_EQ(*got, line);
+    } else {
+      EXPECT_FALSE(got) << c.length;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tollwick::tools
