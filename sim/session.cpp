@@ -135,7 +135,9 @@ void Session::freshMachine() {
 
 void Session::loadMachine() {
   loading_ = true;
-  auto state = PlistFile(paths_.machineState).read().dict;
+  PlistFile machine(paths_.machineState);
+  machine.removeStaleTemporaries();
+  auto state = machine.read().dict;
   if (state.empty()) {
     freshMachine();
   } else {
@@ -221,10 +223,13 @@ void Session::reopen() {
   mainLoop.async([this] { application.reopen(); });
 }
 
-void Session::writeDefaultFromOutside(const std::string& key,
-                                      const std::optional<platform::Value>& value) {
-  SessionDefaults::writeKey(paths_.appDefaults, key, value);
+bool Session::writeDefaultFromOutside(const std::string& key,
+                                      const std::optional<platform::Value>& value,
+                                      std::string* why) {
+  bool written =
+      SessionDefaults::writeKey(paths_.appDefaults, key, value, defaults.snapshot(), why);
   defaults.poll();
+  return written;
 }
 
 }  // namespace tollwick::sim

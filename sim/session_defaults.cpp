@@ -151,7 +151,11 @@ void SessionDefaults::poll() {
   std::vector<Delivery> deliveries;
   {
     std::lock_guard fileLock(fileMutex_);
-    deliveries = adopt(file_.read().dict);
+    auto read = file_.read();
+    // A file that holds no dictionary now changes nothing: the last good
+    // settings stay in force.
+    if (read.corrupt) return;
+    deliveries = adopt(std::move(read.dict));
   }
   deliver(deliveries);
 }
@@ -160,7 +164,7 @@ void SessionDefaults::write(const std::string& key, const std::optional<Value>& 
   std::vector<Delivery> deliveries;
   {
     std::lock_guard fileLock(fileMutex_);
-    auto fresh = file_.update([&](Dict& dict) { setOrRemove(dict, key, value); });
+    auto fresh = file_.update([&](Dict& dict) { setOrRemove(dict, key, value); }, snapshot());
     if (!fresh) return;  // not written: the snapshot keeps what the file holds
     deliveries = adopt(std::move(*fresh));
   }
@@ -257,8 +261,11 @@ void SessionDefaults::watch(int inotifyFd, int wakeFd) {
 }
 
 bool SessionDefaults::writeKey(const std::string& path, const std::string& key,
-                               const std::optional<Value>& value) {
-  return PlistFile(path).update([&](Dict& dict) { setOrRemove(dict, key, value); }).has_value();
+                               const std::optional<Value>& value, const Dict& lastGood,
+                               std::string* why) {
+  return PlistFile(path)
+      .update([&](Dict& dict) { setOrRemove(dict, key, value); }, lastGood, why)
+      .has_value();
 }
 
 }  // namespace tollwick::sim

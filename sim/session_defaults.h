@@ -49,10 +49,12 @@ class SessionDefaults : public platform::UserDefaults {
   bool startWatching();
   void stopWatching();
 
-  // Another process's write: sets the key, or removes it when value is none.
-  // False when the file could not be written.
+  // Another process's write: sets the key, or removes it when value is none;
+  // lastGood is the base when the file holds no dictionary. False when the
+  // file could not be written, with the reason in why (else on stderr).
   static bool writeKey(const std::string& path, const std::string& key,
-                       const std::optional<platform::Value>& value);
+                       const std::optional<platform::Value>& value,
+                       const platform::Dict& lastGood = {}, std::string* why = nullptr);
 
  private:
   struct Observation {
