@@ -19,6 +19,7 @@
 
 int main() {
   using namespace tollwick;
+  sim::SessionSignals::blockTermination();
   std::string home = sim::defaultSessionHome();
   sim::SessionPaths paths(home);
   if (!tools::takeAgentLock(paths.agentLock)) {
