@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/log.h"
@@ -56,5 +57,9 @@ class SessionLog : public platform::LogService {
   std::vector<LogLine> lines_;
   std::function<void(const LogLine&)> listener_;
 };
+
+// Control characters as escapes (\n, \t, \xNN), so one message is one line
+// of the log whatever text it carries.
+std::string escapeControls(std::string_view text);
 
 }  // namespace tollwick::sim

@@ -12,6 +12,7 @@
 #include <future>
 
 #include "tools/control_client.h"
+#include "tools/socket_address.h"
 
 namespace tollwick::tools {
 
@@ -27,24 +28,26 @@ ControlServer::~ControlServer() {
   stop();
 }
 
-bool ControlServer::start() {
-  const std::string& path = session_.paths().socket;
-  sockaddr_un addr{};
-  if (path.size() >= sizeof addr.sun_path) return false;
-  addr.sun_family = AF_UNIX;
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+int ControlServer::listenOn(const std::string& path) {
+  SocketAddress addr(path);
+  if (!addr.valid()) return -1;
   // Only one agent holds the session's lock, so a socket left here is stale.
   unlink(path.c_str());
-  listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listenFd_ < 0) return false;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
   mode_t old = umask(0077);
-  bool bound = bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  bool bound = bind(fd, addr.get(), addr.size()) == 0;
   umask(old);
-  if (!bound || chmod(path.c_str(), 0600) != 0 || listen(listenFd_, 16) != 0) {
-    close(listenFd_);
-    listenFd_ = -1;
-    return false;
+  if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd, SOMAXCONN) != 0) {
+    close(fd);
+    return -1;
   }
+  return fd;
+}
+
+bool ControlServer::start(int listenFd) {
+  listenFd_ = listenFd >= 0 ? listenFd : listenOn(session_.paths().socket);
+  if (listenFd_ < 0) return false;
   wakeFd_ = eventfd(0, EFD_CLOEXEC);
   thread_ = std::thread([this] { serve(); });
   return true;

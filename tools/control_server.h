@@ -18,9 +18,13 @@ class ControlServer {
   explicit ControlServer(sim::Session& session);
   ~ControlServer();
 
-  // Binds the socket (replacing a stale one) and starts serving; false when
-  // the socket cannot be made.
-  bool start();
+  // Binds and listens at path (replacing a stale socket), owner-only; -1 when
+  // it cannot. Done first thing after taking the agent lock, so that clients
+  // that come while the agent launches wait in the backlog.
+  static int listenOn(const std::string& path);
+  // Serves on listenFd, or on a socket it binds itself; false when the socket
+  // cannot be made.
+  bool start(int listenFd = -1);
   void stop();
 
  private:

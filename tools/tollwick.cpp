@@ -13,6 +13,7 @@
 
 #include "app/tollwick_app.h"
 #include "sim/session.h"
+#include "sim/session_folder_check.h"
 #include "tools/agent_lock.h"
 #include "tools/control_client.h"
 #include "tools/control_server.h"
@@ -22,11 +23,23 @@ int main() {
   sim::SessionSignals::blockTermination();
   std::string home = sim::defaultSessionHome();
   sim::SessionPaths paths(home);
-  if (!tools::takeAgentLock(paths.agentLock)) {
-    if (!tools::sendCommand(paths.socket, {"reopen"}))
-      std::cerr << "tollwick: another agent holds " << home << " but does not answer\n";
-    return 0;
+  if (auto problem = sim::sessionFolderProblem(paths)) {
+    std::cerr << "tollwick: refusing the session folder " << home << ": " << *problem << "\n";
+    return 1;
   }
+  auto lock = tools::takeAgentLock(paths.agentLock);
+  if (lock.outcome == tools::AgentLock::Outcome::failed) {
+    std::cerr << "tollwick: cannot use the session folder " << home << ": " << lock.error << "\n";
+    return 1;
+  }
+  if (lock.outcome == tools::AgentLock::Outcome::held) {
+    auto reply = tools::sendCommand(paths.socket, {"reopen"});
+    if (reply && reply->status == 0) return 0;
+    std::cerr << "tollwick: another agent holds " << home << " but "
+              << (reply ? reply->err : std::string("does not answer")) << "\n";
+    return 1;
+  }
+  int listenFd = tools::ControlServer::listenOn(paths.socket);
   sim::SessionOptions options;
   options.home = home;
   options.clockMode = sim::SessionClock::Mode::real;
@@ -45,7 +58,8 @@ int main() {
   sim::Session session(options);
   running = &session;
   tools::ControlServer server(session);
-  if (!server.start()) std::cerr << "tollwick: no control socket at " << paths.socket << "\n";
+  if (!server.start(listenFd))
+    std::cerr << "tollwick: no control socket at " << paths.socket << "\n";
   runTollwick(session.platform());
   return 0;
 }
