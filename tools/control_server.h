@@ -5,6 +5,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -29,7 +32,9 @@ class ControlServer {
 
  private:
   void serve();
-  void handle(int client);
+  // On the client's own thread; the block posted to the main thread shares
+  // the connection, which closes when both are done with it.
+  void handle(const std::shared_ptr<int>& connection);
 
   sim::Session& session_;
   SessionController controller_;
@@ -37,6 +42,9 @@ class ControlServer {
   int wakeFd_ = -1;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
+  std::mutex clientsMutex_;
+  std::condition_variable clientsDone_;
+  int clients_ = 0;  // client threads running, under clientsMutex_
 };
 
 }  // namespace tollwick::tools
