@@ -119,22 +119,29 @@ TEST_F(SessionFolderSafety, TheClientRefusesAServerOfAnotherUser) {
   std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
   ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   ::chmod(path.c_str(), 0666);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
   pid_t child = ::fork();
   if (child == 0) {
     // The other user listens and answers with a faked state.
+    ::close(ready[0]);
     if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::listen(fd, 4) != 0) ::_exit(3);
+    if (::write(ready[1], "r", 1) != 1) ::_exit(3);
     int peer = ::accept(fd, nullptr, nullptr);
     std::string fake = "{\"status\":0,\"out\":\"accessibility: granted\\n\",\"err\":\"\"}\n";
     if (peer >= 0 && ::write(peer, fake.data(), fake.size()) < 0) ::_exit(4);
     ::_exit(0);
   }
   ::close(fd);
+  ::close(ready[1]);
+  char byte = 0;
+  bool listening = ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
   auto r = client({"state"});
   ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
-    GTEST_SKIP() << "no second user: cannot switch to user id 65534 here";
+  if (!listening) GTEST_SKIP() << "no second user: cannot switch to user id 65534 here";
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out.find("granted"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("belongs to another user"), std::string::npos) << r.err;
