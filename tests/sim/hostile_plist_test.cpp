@@ -11,6 +11,7 @@
 
 #include "sim/plist_file.h"
 #include "sim/plist_guard.h"
+#include "sim/session.h"
 #include "sim/session_defaults.h"
 #include "support/hostile_plists.h"
 #include "support/temp_folder.h"
@@ -141,6 +142,23 @@ TEST_F(HostileFileTest, AFifoAtThePathNeverBlocksAndIsMovedAside) {
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(SessionDefaults(path).snapshot().size(), 3u);
+}
+
+}  // namespace
+}  // namespace tollwick::sim
+
+namespace tollwick::sim {
+namespace {
+
+TEST(MachineStateTest, TemporariesOfAKilledWriterAreRemovedAtLoad) {
+  TempFolder home;
+  SessionPaths paths(home.path().string());
+  writeBytes(paths.machineState + ".tmp-Ab12Cd", "half a machine");
+  writeBytes(paths.stateFolder + "/other.tmp-keep", "not ours");
+  Session session(SessionOptions::scripted(home.path().string()));
+  EXPECT_FALSE(std::filesystem::exists(paths.machineState + ".tmp-Ab12Cd"));
+  EXPECT_TRUE(std::filesystem::exists(paths.stateFolder + "/other.tmp-keep"));
+  EXPECT_TRUE(std::filesystem::exists(paths.machineState));
 }
 
 }  // namespace
