@@ -14,6 +14,8 @@
 #include <limits>
 #include <variant>
 
+#include "sim/plist_guard.h"
+
 namespace tollwick::sim {
 
 using platform::Array;
@@ -131,12 +133,22 @@ void note(const std::string& text) {
   std::fprintf(stderr, "tollwick session: %s\n", text.c_str());
 }
 
+// A failure goes to the caller that asked for it, else to stderr.
+void failure(std::string* why, const std::string& text) {
+  if (why) {
+    *why = text;
+  } else {
+    note(text);
+  }
+}
+
 // An exclusive flock on "<path>.lock", held for the object's life. flock locks
 // belong to the open file, so threads of one process exclude each other too.
 class FileLock {
  public:
   explicit FileLock(const std::string& path)
-      : fd_(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+      : fd_(::open((path + ".lock").c_str(),
+                   O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600)) {
     while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
       if (errno != EINTR) {
         ::close(fd_);
@@ -155,33 +167,47 @@ class FileLock {
   int fd_;
 };
 
-enum class State { missing, dict, bad };
+// bad: bytes that are not a dictionary (perhaps a writer half-way), kept as a
+// copy; refused: not a regular file or too large, moved aside; unreadable: an
+// error opening or reading it.
+enum class State { missing, dict, empty, bad, refused, unreadable };
 struct Loaded {
   State state = State::missing;
   Dict dict;
+  std::string bytes;  // bad: what the file held
+  std::string why;    // bad, unreadable: for the note
 };
 
-// Reads the whole file; a failure other than "no such file" makes it bad.
-// An empty file is an empty dictionary.
+// Reads the file without blocking (a FIFO or device at the path is refused,
+// never opened for a read that waits) and never more than the size limit.
+// Empty is what a writer that fills the file in place shows half-way.
 Loaded load(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {errno == ENOENT ? State::missing : State::bad, {}};
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) return {};
+    return {State::unreadable, {}, {}, std::strerror(errno)};
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {State::refused, {}, {}, "not a regular file"};
+  }
   std::string bytes;
   char buf[16384];
   ssize_t n = 0;
-  while ((n = ::read(fd, buf, sizeof buf)) != 0) {
+  while (bytes.size() <= PlistLimits::kMaxBytes && (n = ::read(fd, buf, sizeof buf)) != 0) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) break;
     bytes.append(buf, static_cast<size_t>(n));
   }
+  int err = errno;
   ::close(fd);
-  if (n < 0) return {State::bad, {}};
-  // Empty holds nothing to keep, and is what a writer that does not replace
-  // the file atomically leaves between creating and filling it.
-  if (bytes.empty()) return {State::dict, {}};
+  if (n < 0) return {State::unreadable, {}, {}, std::strerror(err)};
+  if (bytes.size() > PlistLimits::kMaxBytes) return {State::refused, {}, {}, "too large"};
+  if (bytes.empty()) return {State::empty, {}, {}, {}};
   auto value = parsePlist(bytes);
-  if (!value || !value->isDict()) return {State::bad, {}};
-  return {State::dict, std::get<Dict>(std::move(value->v))};
+  if (!value || !value->isDict()) return {State::bad, {}, std::move(bytes), {}};
+  return {State::dict, std::get<Dict>(std::move(value->v)), {}, {}};
 }
 
 bool writeAll(int fd, const std::string& bytes) {
@@ -212,6 +238,22 @@ void syncFolder(const std::string& path) {
   ::close(fd);
 }
 
+// A kept copy, at most the size limit and one byte.
+std::string readAside(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return {};
+  std::string bytes;
+  char buf[16384];
+  ssize_t n = 0;
+  while (bytes.size() <= PlistLimits::kMaxBytes && (n = ::read(fd, buf, sizeof buf)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
 }  // namespace
 
 PlistHandle toPlist(const Value& value) {
@@ -231,13 +273,13 @@ std::optional<Value> fromPlist(plist_t node) {
 }
 
 std::optional<Value> parsePlist(std::string_view bytes) {
-  if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
-    return std::nullopt;
-  }
+  if (bytes.empty() || !plistBytesAcceptable(bytes)) return std::nullopt;
   plist_t root = nullptr;
   plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
   PlistHandle owned(root);
-  return fromPlist(root);
+  auto value = fromPlist(root);
+  if (value && !plistValueAcceptable(*value)) return std::nullopt;
+  return value;
 }
 
 std::string toXmlPlist(const Value& value) {
@@ -251,39 +293,83 @@ PlistFile::PlistFile(std::string path) : path_(std::move(path)) {}
 
 PlistFile::ReadResult PlistFile::read() const {
   Loaded fast = load(path_);
-  if (fast.state != State::bad) return {std::move(fast.dict), false};
+  if (fast.state == State::dict || fast.state == State::missing)
+    return {std::move(fast.dict), false};
+  if (fast.state == State::empty) return {{}, true};
   // Check again under the lock, so that a file a writer has just put in place
   // is never taken for the bad one.
   FileLock lock(path_);
   if (!lock.held()) return {{}, true};
-  auto settled = readLocked();
-  return settled ? std::move(*settled) : ReadResult{{}, true};
+  Loaded settled = load(path_);
+  if (settled.state == State::dict || settled.state == State::missing)
+    return {std::move(settled.dict), false};
+  // A file refused whole stays until the next write moves it aside, so that
+  // the write still knows to go on from the last good content.
+  if (settled.state == State::refused) {
+    note("cannot read " + path_ + ": " + settled.why);
+  } else {
+    keepAside(static_cast<int>(settled.state), settled.bytes, settled.why, nullptr);
+  }
+  return {{}, true};
 }
 
-std::optional<PlistFile::ReadResult> PlistFile::readLocked() const {
-  Loaded loaded = load(path_);
-  if (loaded.state != State::bad) return ReadResult{std::move(loaded.dict), false};
-  if (moveAside()) return ReadResult{{}, true};
-  return std::nullopt;
+bool PlistFile::keepAside(int state, const std::string& bytes, const std::string& reason,
+                          std::string* why) const {
+  switch (static_cast<State>(state)) {
+    case State::bad:
+      return keepCopy(bytes, why);
+    case State::refused:
+      return moveAside(reason, why);
+    case State::unreadable:
+      failure(why, "cannot read " + path_ + ": " + reason);
+      return false;
+    default:
+      return true;
+  }
 }
 
-std::optional<Dict> PlistFile::update(const std::function<void(Dict&)>& change) const {
+std::optional<Dict> PlistFile::update(const std::function<void(Dict&)>& change,
+                                      const Dict& lastGood, std::string* why) const {
   makeFolder();
   FileLock lock(path_);
   if (!lock.held()) {
-    note("cannot lock " + path_ + ": " + std::strerror(errno));
+    failure(why, "cannot lock " + path_ + ": " + std::strerror(errno));
     return std::nullopt;
   }
-  auto current = readLocked();
-  if (!current) return std::nullopt;
-  change(current->dict);
-  if (!write(current->dict)) return std::nullopt;
-  return std::move(current->dict);
+  Loaded loaded = load(path_);
+  Dict dict;
+  if (loaded.state == State::dict) {
+    dict = std::move(loaded.dict);
+  } else if (loaded.state != State::missing) {
+    // What the file held is kept aside; the write goes on from the last good
+    // content the caller knows, never from nothing.
+    if (!keepAside(static_cast<int>(loaded.state), loaded.bytes, loaded.why, why))
+      return std::nullopt;
+    dict = lastGood;
+  }
+  change(dict);
+  if (!write(dict, why)) return std::nullopt;
+  return dict;
 }
 
 bool PlistFile::replace(const Dict& dict) const {
   // Through update, so that a bad file is kept aside here too.
   return update([&](Dict& current) { current = dict; }).has_value();
+}
+
+void PlistFile::removeStaleTemporaries() const {
+  FileLock lock(path_);
+  if (!lock.held()) return;
+  // Writers hold the lock while their temporary file exists: any left now
+  // belongs to a writer that was killed.
+  std::filesystem::path file(path_);
+  std::string prefix = file.filename().string() + ".tmp-";
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(file.parent_path(), ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) == 0) ::unlink(it->path().c_str());
+  }
 }
 
 bool PlistFile::makeFolder() const {
@@ -296,10 +382,15 @@ bool PlistFile::makeFolder() const {
   return true;
 }
 
-bool PlistFile::write(const Dict& dict) const {
+bool PlistFile::write(const Dict& dict, std::string* why) const {
+  // What libplist could not read back must never reach the file.
+  if (!plistValueAcceptable(Value(dict))) {
+    failure(why, "cannot write " + path_ + ": a key or text is not valid, or it is too large");
+    return false;
+  }
   std::string bytes = toBinaryPlist(Value(dict));
   std::string temp = path_ + ".tmp-XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600, never through a symlink
   bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
   int err = errno;
   if (fd >= 0 && ::close(fd) != 0 && ok) {
@@ -312,24 +403,52 @@ bool PlistFile::write(const Dict& dict) const {
   }
   if (!ok) {
     if (fd >= 0) ::unlink(temp.c_str());
-    note("cannot write " + path_ + ": " + std::strerror(err));
+    failure(why, "cannot write " + path_ + ": " + std::strerror(err));
     return false;
   }
   syncFolder(path_);
   return true;
 }
 
-bool PlistFile::moveAside() const {
-  for (int n = 1; n < 10000; ++n) {
-    std::string aside = path_ + ".corrupt-" + std::to_string(n);
+std::string PlistFile::asideName(int n) const {
+  return path_ + ".corrupt-" + std::to_string(n);
+}
+
+bool PlistFile::keepCopy(const std::string& bytes, std::string* why) const {
+  // The newest copy already holds these bytes: a file that stays bad is kept once.
+  int n = 1;
+  while (n < kMaxAside && ::access(asideName(n).c_str(), F_OK) == 0) ++n;
+  if (n > 1 && readAside(asideName(n - 1)) == bytes) return true;
+  for (; n < kMaxAside; ++n) {
+    std::string aside = asideName(n);
+    int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    bool ok = fd >= 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int err = errno;
+    if (fd >= 0) ::close(fd);
+    if (!ok) {
+      if (fd >= 0) ::unlink(aside.c_str());
+      failure(why, "cannot keep a copy of " + path_ + ": " + std::strerror(err));
+      return false;
+    }
+    note(path_ + " is not a property list; kept as " + aside);
+    return true;
+  }
+  failure(why, "cannot keep a copy of " + path_ + ": too many kept already");
+  return false;
+}
+
+bool PlistFile::moveAside(const std::string& reason, std::string* why) const {
+  for (int n = 1; n < kMaxAside; ++n) {
+    std::string aside = asideName(n);
     if (renameNoReplace(path_, aside)) {
-      note(path_ + " is not a property list; kept as " + aside);
+      note(path_ + " is " + reason + "; kept as " + aside);
       return true;
     }
     if (errno == ENOENT) return true;  // gone already: nothing left to keep
     if (errno != EEXIST) break;
   }
-  note("cannot move " + path_ + " aside: " + std::strerror(errno));
+  failure(why, "cannot move " + path_ + " aside: " + std::strerror(errno));
   return false;
 }
 

@@ -38,9 +38,12 @@ std::string toXmlPlist(const platform::Value& value);
 std::string toBinaryPlist(const platform::Value& value);
 
 // One file holding a dictionary. Writes are binary, atomic (temporary file in
-// the same folder, fsync, rename) and mode 0600; reads take XML or binary.
-// A file that cannot be read or is not a dictionary is never overwritten: it is
-// renamed to "<path>.corrupt-<N>" with a note on stderr.
+// the same folder, fsync, rename) and mode 0600; reads take XML or binary,
+// never block (a FIFO is refused) and never read past the size limit.
+// A file that is not a dictionary may be a writer's work half-way: a read
+// never renames it, it keeps a copy as "<path>.corrupt-<N>" with a note on
+// stderr. A file that is not regular or is too large is moved to that name
+// by the next write.
 class PlistFile {
  public:
   explicit PlistFile(std::string path);
@@ -49,30 +52,44 @@ class PlistFile {
 
   struct ReadResult {
     platform::Dict dict;
-    bool corrupt = false;  // the file was moved aside; dict is empty
+    // No dictionary could be read now (empty, bad, refused, unreadable): dict
+    // is empty and the caller goes on with what it last read.
+    bool corrupt = false;
   };
-  // A missing or empty file is an empty dictionary.
+  // A missing file is an empty dictionary.
   ReadResult read() const;
 
   // Under the lock: re-reads the file, applies change, writes the result.
+  // When the file holds no dictionary, change applies to lastGood (what the
+  // caller last read), so a bad file never turns the settings into nothing.
   // Returns the dictionary written; none when it could not be written (the
-  // file is left as it was and a note goes to stderr).
-  std::optional<platform::Dict> update(const std::function<void(platform::Dict&)>& change) const;
+  // file is left as it was and the reason goes to why, or else to stderr).
+  std::optional<platform::Dict> update(const std::function<void(platform::Dict&)>& change,
+                                       const platform::Dict& lastGood = {},
+                                       std::string* why = nullptr) const;
   // As update, writing dict in place of the file's contents.
   bool replace(const platform::Dict& dict) const;
 
   // Creates the missing folders above the file, mode 0700.
   bool makeFolder() const;
+  // Removes "<name>.tmp-*" files that a killed writer left beside the file.
+  void removeStaleTemporaries() const;
 
  private:
+  static constexpr int kMaxAside = 10000;
   std::string path_;
 
-  // Lock held: the file's dictionary, after moving a bad file aside; none
-  // when a bad file could not be moved.
-  std::optional<ReadResult> readLocked() const;
-  bool write(const platform::Dict& dict) const;
-  // Lock held: renames the bad file to a free "<path>.corrupt-<N>".
-  bool moveAside() const;
+  // Lock held, for a load state that is not a dictionary; false when it
+  // could not be kept.
+  bool keepAside(int state, const std::string& bytes, const std::string& reason,
+                 std::string* why) const;
+  bool write(const platform::Dict& dict, std::string* why) const;
+  std::string asideName(int n) const;
+  // Lock held: copies bytes to a new "<path>.corrupt-<N>", unless the newest
+  // one holds them already.
+  bool keepCopy(const std::string& bytes, std::string* why) const;
+  // Lock held: renames the file to a free "<path>.corrupt-<N>".
+  bool moveAside(const std::string& reason, std::string* why) const;
 };
 
 }  // namespace tollwick::sim

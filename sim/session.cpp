@@ -169,7 +169,9 @@ void Session::freshMachine() {
 
 void Session::loadMachine() {
   loading_ = true;
-  auto state = PlistFile(paths_.machineState).read().dict;
+  PlistFile machine(paths_.machineState);
+  machine.removeStaleTemporaries();
+  auto state = machine.read().dict;
   if (state.empty()) {
     freshMachine();
   } else {
@@ -294,9 +296,10 @@ void Session::reopen() {
   mainLoop.async([this] { application.reopen(); });
 }
 
-void Session::writeDefaultFromOutside(const std::string& key,
-                                      const std::optional<platform::Value>& value) {
-  defaults.writeFromOutside(key, value);
+bool Session::writeDefaultFromOutside(const std::string& key,
+                                      const std::optional<platform::Value>& value,
+                                      std::string* why) {
+  return defaults.writeFromOutside(key, value, why);
 }
 
 }  // namespace tollwick::sim

@@ -116,7 +116,9 @@ class Session {
   // The user opens the application again; acted on once it has launched.
   void reopen();
   // Another process writes (or, with none, removes) one of the agent's settings.
-  void writeDefaultFromOutside(const std::string& key, const std::optional<platform::Value>& value);
+  // False when it could not be written, with the reason in why (else on stderr).
+  bool writeDefaultFromOutside(const std::string& key, const std::optional<platform::Value>& value,
+                               std::string* why = nullptr);
   void deliverSignal(int signo) { signals.deliver(signo); }
 
   // Machine state in the session folder; folds the HID journal in.

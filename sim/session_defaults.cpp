@@ -151,20 +151,26 @@ void SessionDefaults::poll(const std::optional<std::string>& written) {
   std::vector<Delivery> deliveries;
   {
     std::lock_guard fileLock(fileMutex_);
-    deliveries = adopt(file_.read().dict, written);
+    auto read = file_.read();
+    // A file that holds no dictionary now changes nothing: the last good
+    // settings stay in force.
+    if (read.corrupt) return;
+    deliveries = adopt(std::move(read.dict), written);
   }
   deliver(deliveries);
 }
 
-void SessionDefaults::write(const std::string& key, const std::optional<Value>& value) {
+bool SessionDefaults::write(const std::string& key, const std::optional<Value>& value,
+                            std::string* why) {
   std::vector<Delivery> deliveries;
   {
     std::lock_guard fileLock(fileMutex_);
-    auto fresh = file_.update([&](Dict& dict) { setOrRemove(dict, key, value); });
-    if (!fresh) return;  // not written: the snapshot keeps what the file holds
+    auto fresh = file_.update([&](Dict& dict) { setOrRemove(dict, key, value); }, snapshot(), why);
+    if (!fresh) return false;  // not written: the snapshot keeps what the file holds
     deliveries = adopt(std::move(*fresh), key);
   }
   deliver(deliveries);
+  return true;
 }
 
 std::vector<SessionDefaults::Delivery> SessionDefaults::adopt(
@@ -259,8 +265,11 @@ void SessionDefaults::watch(int inotifyFd, int wakeFd) {
 }
 
 bool SessionDefaults::writeKey(const std::string& path, const std::string& key,
-                               const std::optional<Value>& value) {
-  return PlistFile(path).update([&](Dict& dict) { setOrRemove(dict, key, value); }).has_value();
+                               const std::optional<Value>& value, const Dict& lastGood,
+                               std::string* why) {
+  return PlistFile(path)
+      .update([&](Dict& dict) { setOrRemove(dict, key, value); }, lastGood, why)
+      .has_value();
 }
 
 }  // namespace tollwick::sim

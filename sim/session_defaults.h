@@ -55,14 +55,18 @@ class SessionDefaults : public platform::UserDefaults {
   // Another process's write that this store hears of at once (cfprefsd):
   // the file changes and the key's observers are told, with no second
   // notice from the watcher. Sets the key, or removes it when value is none.
-  void writeFromOutside(const std::string& key, const std::optional<platform::Value>& value) {
-    write(key, value);
+  // False when the file could not be written, with the reason in why.
+  bool writeFromOutside(const std::string& key, const std::optional<platform::Value>& value,
+                        std::string* why = nullptr) {
+    return write(key, value, why);
   }
 
-  // Another process's write: sets the key, or removes it when value is none.
-  // False when the file could not be written.
+  // Another process's write: sets the key, or removes it when value is none;
+  // lastGood is the base when the file holds no dictionary. False when the
+  // file could not be written, with the reason in why (else on stderr).
   static bool writeKey(const std::string& path, const std::string& key,
-                       const std::optional<platform::Value>& value);
+                       const std::optional<platform::Value>& value,
+                       const platform::Dict& lastGood = {}, std::string* why = nullptr);
 
  private:
   struct Observation {
@@ -88,7 +92,8 @@ class SessionDefaults : public platform::UserDefaults {
   std::thread watcher_;
   int wakeFd_ = -1;
 
-  void write(const std::string& key, const std::optional<platform::Value>& value);
+  bool write(const std::string& key, const std::optional<platform::Value>& value,
+             std::string* why = nullptr);
   // fileMutex_ held: takes fresh as the snapshot, returns what to deliver.
   std::vector<Delivery> adopt(platform::Dict fresh, const std::optional<std::string>& written);
   static void deliver(const std::vector<Delivery>& deliveries);

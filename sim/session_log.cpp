@@ -151,6 +151,26 @@ std::vector<std::string> SessionLog::messages() const {
   return out;
 }
 
+std::string escapeControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", u);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 void SessionLog::clear() {
   std::lock_guard lock(mutex_);
   lines_.clear();
@@ -172,7 +192,7 @@ void SessionLog::write(platform::LogLevel level, const std::string& subsystem,
   std::snprintf(head, sizeof head, "%s.%06d+0000 %s[%d] <%s> [%s:%s] ", stamp, micros,
                 process_.c_str(), int(getpid()), levelText, subsystem.c_str(), category.c_str());
   LogLine line{level, subsystem, category, std::move(message), {}};
-  line.formatted = head + line.message;
+  line.formatted = head + escapeControls(line.message);
 
   std::function<void(const LogLine&)> listener;
   {

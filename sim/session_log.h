@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/log.h"
@@ -64,5 +65,9 @@ class SessionLog : public platform::LogService {
   int fd_ = -1;  // system.log, opened on the first line
   std::function<void(const LogLine&)> listener_;
 };
+
+// Control characters as escapes (\n, \t, \xNN), so one message is one line
+// of the log whatever text it carries.
+std::string escapeControls(std::string_view text);
 
 }  // namespace tollwick::sim

@@ -10,7 +10,8 @@ SessionPreferences::SessionPreferences(std::string path)
 
 void SessionPreferences::synchronize() {
   std::lock_guard fileLock(fileMutex_);
-  adopt(file_.read().dict);
+  auto read = file_.read();
+  if (!read.corrupt) adopt(std::move(read.dict));
 }
 
 std::optional<Value> SessionPreferences::copyAppValue(const std::string& key) {
@@ -19,18 +20,23 @@ std::optional<Value> SessionPreferences::copyAppValue(const std::string& key) {
   return std::nullopt;
 }
 
-bool SessionPreferences::set(const std::string& key, const Value& value) {
-  if (value.isNull()) return remove(key);
-  return update([&](Dict& dict) { dict.insert_or_assign(key, value); });
+bool SessionPreferences::set(const std::string& key, const Value& value, std::string* why) {
+  if (value.isNull()) return remove(key, why);
+  return update([&](Dict& dict) { dict.insert_or_assign(key, value); }, why);
 }
 
-bool SessionPreferences::remove(const std::string& key) {
-  return update([&](Dict& dict) { dict.erase(key); });
+bool SessionPreferences::remove(const std::string& key, std::string* why) {
+  return update([&](Dict& dict) { dict.erase(key); }, why);
 }
 
-bool SessionPreferences::update(const std::function<void(Dict&)>& change) {
+bool SessionPreferences::update(const std::function<void(Dict&)>& change, std::string* why) {
   std::lock_guard fileLock(fileMutex_);
-  auto fresh = file_.update(change);
+  Dict lastGood;
+  {
+    std::lock_guard lock(mutex_);
+    lastGood = snapshot_;
+  }
+  auto fresh = file_.update(change, lastGood, why);
   if (!fresh) return false;
   adopt(std::move(*fresh));
   return true;

@@ -23,9 +23,10 @@ class SessionPreferences : public platform::Preferences {
   // From the state of the last synchronize or write.
   std::optional<platform::Value> copyAppValue(const std::string& key) override;
 
-  // Write through to the file, changing only key; false when not written.
-  bool set(const std::string& key, const platform::Value& value);
-  bool remove(const std::string& key);
+  // Write through to the file, changing only key; false when not written,
+  // with the reason in why (else on stderr).
+  bool set(const std::string& key, const platform::Value& value, std::string* why = nullptr);
+  bool remove(const std::string& key, std::string* why = nullptr);
 
  private:
   PlistFile file_;
@@ -33,7 +34,7 @@ class SessionPreferences : public platform::Preferences {
   std::mutex mutex_;      // guards snapshot_
   platform::Dict snapshot_;
 
-  bool update(const std::function<void(platform::Dict&)>& change);
+  bool update(const std::function<void(platform::Dict&)>& change, std::string* why);
   void adopt(platform::Dict fresh);
 };
 

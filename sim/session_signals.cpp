@@ -1,6 +1,7 @@
 #include "sim/session_signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,11 @@ namespace tollwick::sim {
 
 namespace {
 int gSignalPipe[2] = {-1, -1};
+
+bool blockedHere(int signo) {
+  sigset_t mask;
+  return pthread_sigmask(SIG_BLOCK, nullptr, &mask) == 0 && sigismember(&mask, signo) == 1;
+}
 
 void onSignal(int signo) {
   int saved = errno;
@@ -48,7 +54,9 @@ void SessionSignals::ignore(int signo) {
     std::lock_guard lock(mutex_);
     ignored_.push_back(signo);
   }
-  if (catchReal_) std::signal(signo, SIG_IGN);
+  // A blocked signal is already kept from its default action until its source
+  // is resumed; ignoring it now would throw away one that is pending.
+  if (catchReal_ && !blockedHere(signo)) std::signal(signo, SIG_IGN);
 }
 
 bool SessionSignals::ignored(int signo) const {
@@ -100,6 +108,17 @@ void SessionSignals::installRealHandler(int signo) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(signo, &action, nullptr);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, signo);
+  pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+}
+
+void SessionSignals::blockTermination() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signo : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, signo);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 }  // namespace tollwick::sim

@@ -22,6 +22,12 @@ class SessionSignals : public platform::Signals {
   std::shared_ptr<platform::SignalSource> makeSource(int signo,
                                                      std::function<void()> handler) override;
 
+  // Blocks SIGTERM, SIGINT and SIGHUP in the calling thread and the threads
+  // it starts later: call first thing in main, so a signal at any moment of
+  // launch waits for its source; resuming a source unblocks its signal in the
+  // thread that resumes it (the main thread).
+  static void blockTermination();
+
   // Runs the handlers of the resumed sources for signo on the main queue.
   void deliver(int signo);
   bool ignored(int signo) const;

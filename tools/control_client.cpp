@@ -7,6 +7,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "tools/socket_address.h"
+
 namespace tollwick::tools {
 
 using nlohmann::json;
@@ -80,18 +82,24 @@ bool writeAll(int fd, const std::string& text) {
 
 std::optional<CommandResult> sendCommand(const std::string& socketPath,
                                          const std::vector<std::string>& args) {
-  sockaddr_un addr{};
-  if (socketPath.size() >= sizeof addr.sun_path) return std::nullopt;
-  addr.sun_family = AF_UNIX;
-  std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  SocketAddress addr(socketPath);
+  if (!addr.valid()) return std::nullopt;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return std::nullopt;
   // Generous: a command runs on the agent's main thread after what is queued there.
   const timeval timeout{30, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   std::optional<CommandResult> reply;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-      writeAll(fd, encodeRequest(args))) {
+  bool connected = connect(fd, addr.get(), addr.size()) == 0;
+  // The server checks its client; the client checks that the server is its own.
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  if (connected &&
+      (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid())) {
+    close(fd);
+    return fail(2, "refused: the socket " + socketPath + " belongs to another user");
+  }
+  if (connected && writeAll(fd, encodeRequest(args))) {
     if (auto line = readLine(fd, 64 << 20)) reply = decodeReply(*line);
   }
   close(fd);

@@ -12,13 +12,45 @@
 #include <future>
 
 #include "tools/control_client.h"
+#include "tools/socket_address.h"
 
 namespace tollwick::tools {
 
 namespace {
 constexpr std::size_t kRequestLimit = 64 * 1024;
-// A client that connects and says nothing must not hold the socket.
-constexpr timeval kRequestTimeout{2, 0};
+// A client must have sent its whole request by then, however it dribbles.
+constexpr std::chrono::milliseconds kRequestDeadline{2000};
+constexpr timeval kReplyTimeout{2, 0};
+// Clients read at once; one more is told the agent is busy.
+constexpr int kMaxClients = 128;
+
+std::optional<std::string> readRequest(int fd) {
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + kRequestDeadline;
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return std::nullopt;
+    pollfd p{fd, POLLIN, 0};
+    int ready = poll(&p, 1, int(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return std::nullopt;
+    ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return text.empty() ? std::nullopt : std::optional(text);
+    text.append(buf, std::size_t(n));
+    if (text.size() > kRequestLimit) return std::nullopt;
+    if (text.find('\n') != std::string::npos) return text;
+  }
+}
+
+// The client hung up: it has given up on the request (and said so).
+bool clientGone(int fd) {
+  pollfd p{fd, POLLRDHUP, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
 }  // namespace
 
 ControlServer::ControlServer(sim::Session& session) : session_(session), controller_(session) {}
@@ -27,24 +59,26 @@ ControlServer::~ControlServer() {
   stop();
 }
 
-bool ControlServer::start() {
-  const std::string& path = session_.paths().socket;
-  sockaddr_un addr{};
-  if (path.size() >= sizeof addr.sun_path) return false;
-  addr.sun_family = AF_UNIX;
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+int ControlServer::listenOn(const std::string& path) {
+  SocketAddress addr(path);
+  if (!addr.valid()) return -1;
   // Only one agent holds the session's lock, so a socket left here is stale.
   unlink(path.c_str());
-  listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listenFd_ < 0) return false;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
   mode_t old = umask(0077);
-  bool bound = bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  bool bound = bind(fd, addr.get(), addr.size()) == 0;
   umask(old);
-  if (!bound || chmod(path.c_str(), 0600) != 0 || listen(listenFd_, 16) != 0) {
-    close(listenFd_);
-    listenFd_ = -1;
-    return false;
+  if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd, SOMAXCONN) != 0) {
+    close(fd);
+    return -1;
   }
+  return fd;
+}
+
+bool ControlServer::start(int listenFd) {
+  listenFd_ = listenFd >= 0 ? listenFd : listenOn(session_.paths().socket);
+  if (listenFd_ < 0) return false;
   wakeFd_ = eventfd(0, EFD_CLOEXEC);
   thread_ = std::thread([this] { serve(); });
   return true;
@@ -56,6 +90,10 @@ void ControlServer::stop() {
   std::uint64_t one = 1;
   [[maybe_unused]] auto n = write(wakeFd_, &one, sizeof one);
   thread_.join();
+  {
+    std::unique_lock lock(clientsMutex_);
+    clientsDone_.wait(lock, [this] { return clients_ == 0; });
+  }
   close(listenFd_);
   close(wakeFd_);
   listenFd_ = wakeFd_ = -1;
@@ -72,21 +110,40 @@ void ControlServer::serve() {
     if (!(fds[0].revents & POLLIN)) continue;
     int client = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
-    handle(client);
-    close(client);
+    {
+      std::lock_guard lock(clientsMutex_);
+      if (clients_ >= kMaxClients) {
+        setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &kReplyTimeout, sizeof kReplyTimeout);
+        writeAll(client, encodeReply(fail(2, "the agent is busy; try again")));
+        close(client);
+        continue;
+      }
+      ++clients_;
+    }
+    // Each client on its own thread, so a slow one cannot hold up the others.
+    std::thread([this, client] {
+      auto owned = std::shared_ptr<int>(new int(client), [](int* fd) {
+        close(*fd);
+        delete fd;
+      });
+      handle(owned);
+      owned.reset();
+      std::lock_guard lock(clientsMutex_);
+      if (--clients_ == 0) clientsDone_.notify_all();
+    }).detach();
   }
 }
 
-void ControlServer::handle(int client) {
+void ControlServer::handle(const std::shared_ptr<int>& connection) {
+  int client = *connection;
   ucred peer{};
   socklen_t len = sizeof peer;
   if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || peer.uid != getuid()) {
     writeAll(client, encodeReply({1, "", "refused: the session belongs to another user", {}, {}}));
     return;
   }
-  setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &kRequestTimeout, sizeof kRequestTimeout);
-  setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &kRequestTimeout, sizeof kRequestTimeout);
-  auto line = readLine(client, kRequestLimit);
+  setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &kReplyTimeout, sizeof kReplyTimeout);
+  auto line = readRequest(client);
   auto args = line ? decodeRequest(*line) : std::nullopt;
   if (!args) {
     writeAll(client, encodeReply({2, "", "malformed request", {}, {}}));
@@ -96,8 +153,15 @@ void ControlServer::handle(int client) {
   // agent is ending.
   auto promise = std::make_shared<std::promise<CommandResult>>();
   auto future = promise->get_future();
-  session_.mainLoop.async(
-      [this, promise, args = std::move(*args)] { promise->set_value(controller_.run(args)); });
+  // The block keeps the connection open, so that it can still see whether
+  // its client is there; one that has given up has been told it failed.
+  session_.mainLoop.async([this, promise, connection, args = std::move(*args)] {
+    if (clientGone(*connection)) {
+      promise->set_value(fail(2, "the client has gone"));
+      return;
+    }
+    promise->set_value(controller_.run(args));
+  });
   while (future.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
     if (stopping_.load()) return;
   CommandResult result = future.get();

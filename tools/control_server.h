@@ -5,6 +5,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -18,14 +21,20 @@ class ControlServer {
   explicit ControlServer(sim::Session& session);
   ~ControlServer();
 
-  // Binds the socket (replacing a stale one) and starts serving; false when
-  // the socket cannot be made.
-  bool start();
+  // Binds and listens at path (replacing a stale socket), owner-only; -1 when
+  // it cannot. Done first thing after taking the agent lock, so that clients
+  // that come while the agent launches wait in the backlog.
+  static int listenOn(const std::string& path);
+  // Serves on listenFd, or on a socket it binds itself; false when the socket
+  // cannot be made.
+  bool start(int listenFd = -1);
   void stop();
 
  private:
   void serve();
-  void handle(int client);
+  // On the client's own thread; the block posted to the main thread shares
+  // the connection, which closes when both are done with it.
+  void handle(const std::shared_ptr<int>& connection);
 
   sim::Session& session_;
   SessionController controller_;
@@ -33,6 +42,9 @@ class ControlServer {
   int wakeFd_ = -1;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
+  std::mutex clientsMutex_;
+  std::condition_variable clientsDone_;
+  int clients_ = 0;  // client threads running, under clientsMutex_
 };
 
 }  // namespace tollwick::tools

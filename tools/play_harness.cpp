@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <exception>
 #include <fstream>
 #include <ostream>
 
@@ -92,7 +93,21 @@ int PlayHarness::runFile(const std::string& path) {
   }
   int worst = 0;
   std::string line;
-  while (std::getline(file, line)) worst = std::max(worst, runLine(line));
+  for (int number = 1; std::getline(file, line); ++number) {
+    // No line may end play with anything but a clear error naming it.
+    int status = 2;
+    try {
+      if (line.size() > kMaxLine) {
+        err_ << "tollwick-session: line " << number << ": longer than " << kMaxLine
+             << " characters\n";
+      } else {
+        status = runLine(line);
+      }
+    } catch (const std::exception& e) {
+      err_ << "tollwick-session: line " << number << ": " << e.what() << "\n";
+    }
+    worst = std::max(worst, status);
+  }
   out_ << "expectations: " << met_ << " met, " << missed_ << " missed\n";
   return worst;
 }
@@ -105,7 +120,8 @@ int PlayHarness::runLine(const std::string& line) {
   std::string rest;
   auto first = line.find_first_not_of(" \t");
   auto gap = line.find_first_of(" \t", first);
-  if (gap != std::string::npos) rest = line.substr(line.find_first_not_of(" \t", gap));
+  auto restAt = gap == std::string::npos ? gap : line.find_first_not_of(" \t", gap);
+  if (restAt != std::string::npos) rest = line.substr(restAt);
   if (c == "say") {
     out_ << "\n## " << rest << "\n";
     return 0;

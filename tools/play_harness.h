@@ -30,6 +30,8 @@ class PlayHarness {
   int runFile(const std::string& path);
   int runLine(const std::string& line);
 
+  static constexpr std::size_t kMaxLine = 64 * 1024;
+
  private:
   sim::Session& session();
   int launch(const std::vector<std::string>& words);

@@ -13,12 +13,14 @@
 
 #include "app/tollwick_app.h"
 #include "sim/session.h"
+#include "sim/session_folder_check.h"
 #include "tools/agent_lock.h"
 #include "tools/control_client.h"
 #include "tools/control_server.h"
 
 int main(int argc, char** argv) {
   using namespace tollwick;
+  sim::SessionSignals::blockTermination();
   // --login-item: started by the system at login, as a login item.
   const bool loginItem = argc == 2 && std::string(argv[1]) == "--login-item";
   if (argc > 2 || (argc == 2 && !loginItem)) {
@@ -27,11 +29,23 @@ int main(int argc, char** argv) {
   }
   std::string home = sim::defaultSessionHome();
   sim::SessionPaths paths(home);
-  if (!tools::takeAgentLock(paths.agentLock)) {
-    if (!tools::sendCommand(paths.socket, {"reopen"}))
-      std::cerr << "tollwick: another agent holds " << home << " but does not answer\n";
-    return 0;
+  if (auto problem = sim::sessionFolderProblem(paths)) {
+    std::cerr << "tollwick: refusing the session folder " << home << ": " << *problem << "\n";
+    return 1;
   }
+  auto lock = tools::takeAgentLock(paths.agentLock);
+  if (lock.outcome == tools::AgentLock::Outcome::failed) {
+    std::cerr << "tollwick: cannot use the session folder " << home << ": " << lock.error << "\n";
+    return 1;
+  }
+  if (lock.outcome == tools::AgentLock::Outcome::held) {
+    auto reply = tools::sendCommand(paths.socket, {"reopen"});
+    if (reply && reply->status == 0) return 0;
+    std::cerr << "tollwick: another agent holds " << home << " but "
+              << (reply ? reply->err : std::string("does not answer")) << "\n";
+    return 1;
+  }
+  int listenFd = tools::ControlServer::listenOn(paths.socket);
   sim::SessionOptions options;
   options.home = home;
   options.clockMode = sim::SessionClock::Mode::real;
@@ -53,7 +67,8 @@ int main(int argc, char** argv) {
   sim::Session session(options);
   running = &session;
   tools::ControlServer server(session);
-  if (!server.start()) std::cerr << "tollwick: no control socket at " << paths.socket << "\n";
+  if (!server.start(listenFd))
+    std::cerr << "tollwick: no control socket at " << paths.socket << "\n";
   // The launch Apple event is handled during the launch only.
   session.appleEvents.setLaunchedAsLoginItem(loginItem);
   session.appleEvents.setHandlingLaunch(true);

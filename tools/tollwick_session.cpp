@@ -10,6 +10,7 @@
 
 #include "sim/plist_file.h"
 #include "sim/session.h"
+#include "sim/session_folder_check.h"
 #include "tools/agent_lock.h"
 #include "tools/control_client.h"
 #include "tools/play_harness.h"
@@ -47,6 +48,11 @@ int main(int argc, char** argv) {
     return args.empty() ? 2 : 0;
   }
   sim::SessionPaths paths(sim::defaultSessionHome());
+  if (auto problem = sim::sessionFolderProblem(paths)) {
+    std::cerr << "tollwick-session: refusing the session folder " << paths.home << ": " << *problem
+              << "\n";
+    return 2;
+  }
   if (args[0] == "play") {
     if (args.size() != 2) {
       std::cerr << "tollwick-session: usage: play FILE\n";

@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "support/agent_fixture.h"
+#include "support/hostile_plists.h"
+#include "support/temp_folder.h"
 
 namespace tollwick {
 namespace {
@@ -68,6 +70,26 @@ TEST_F(LaunchTest, ACorruptSettingsFileIsKeptAsideAndTheDefaultsApply) {
   EXPECT_EQ(count("switches: Precision on, Scroll Wheel on, Buttons on"), 1);
   EXPECT_TRUE(std::filesystem::exists(
       home.file("Library/Preferences/org.tollwick.Tollwick.plist.corrupt-1")));
+}
+
+TEST_F(LaunchTest, EveryHostileSettingsFileStartsTheAgentOnTheDefaults) {
+  for (const auto& hostile : testutil::hostilePlists()) {
+    SCOPED_TRACE(hostile.name);
+    session->threads.joinAll();
+    agent.reset();
+    session.reset();
+    std::string prefs = home.file("Library/Preferences/org.tollwick.Tollwick.plist");
+    std::filesystem::remove(prefs + ".corrupt-1");
+    testutil::writeBytes(prefs, hostile.bytes);
+    ::testing::internal::CaptureStderr();
+    makeSession();
+    launch();
+    session->defaults.setBool("Scroll", true);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count("switches: Precision on, Scroll Wheel on, Buttons on"), 1);
+    EXPECT_EQ(testutil::readBytes(prefs + ".corrupt-1"), hostile.bytes);
+    EXPECT_EQ(sim::SessionDefaults(prefs).objectForKey("Scroll"), Value(true));
+  }
 }
 
 TEST_F(LaunchTest, ReopenShowsAHiddenItemAndOpensItsMenu) {

@@ -45,7 +45,10 @@ inline int countMessage(const std::string& text, const std::string& message) {
 
 class SessionFolderFixture : public ::testing::Test {
  protected:
-  std::string home() const { return root_.file("home"); }
+  std::string home() const { return home_.empty() ? root_.file("home") : home_; }
+  // Runs the binaries on another session folder from now on.
+  void useHome(std::string path) { home_ = std::move(path); }
+  std::string scratchFolder() const { return root_.path().string(); }
   std::string systemLog() const { return readFile(home() + "/system.log"); }
 
   std::unique_ptr<Process> startAgent(std::vector<std::string> args = {}) {
@@ -93,6 +96,7 @@ class SessionFolderFixture : public ::testing::Test {
   }
 
   testutil::TempFolder root_;
+  std::string home_;
   int runs_ = 0;
 };
 

@@ -165,7 +165,7 @@ TEST_F(PlistFileTest, ConcurrentWritersOfDifferentKeysLoseNothing) {
   }
 }
 
-TEST_F(PlistFileTest, XmlWrittenByHandIsReadAndAnEmptyFileIsAnEmptyDictionary) {
+TEST_F(PlistFileTest, XmlWrittenByHandIsReadAndAnEmptyFileIsNoDictionaryButNotKeptAside) {
   file.makeFolder();
   writeBytes(path, toXmlPlist(Value(Dict{{"MeasurePointer", Value(true)}})));
   auto read = file.read();
@@ -177,7 +177,7 @@ TEST_F(PlistFileTest, XmlWrittenByHandIsReadAndAnEmptyFileIsAnEmptyDictionary) {
   ::testing::internal::CaptureStderr();
   read = file.read();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  EXPECT_FALSE(read.corrupt);
+  EXPECT_TRUE(read.corrupt);
   EXPECT_TRUE(read.dict.empty());
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_FALSE(std::filesystem::exists(path + ".corrupt-1"));
@@ -201,6 +201,11 @@ TEST_F(PlistFileTest, BadFileIsKeptAsideWithANoteAndNeverOverwritten) {
     EXPECT_EQ(note,
               "tollwick session: " + path + " is not a property list; kept as " + aside + "\n");
     EXPECT_EQ(readBytes(aside), bad[i]);
+    // Kept as a copy: a writer may still be filling the file in place.
+    EXPECT_EQ(readBytes(path), bad[i]);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(file.read().corrupt);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the same bad bytes are kept once";
 
     auto written = file.update(set("Enabled", Value(false)));
     ASSERT_TRUE(written);
@@ -211,7 +216,7 @@ TEST_F(PlistFileTest, BadFileIsKeptAsideWithANoteAndNeverOverwritten) {
   EXPECT_EQ(readBytes(path + ".corrupt-1"), bad[0]);
 }
 
-TEST_F(PlistFileTest, UpdateAndReplaceMoveABadFileAsideBeforeWriting) {
+TEST_F(PlistFileTest, UpdateAndReplaceKeepABadFileAsideBeforeWriting) {
   file.makeFolder();
   writeBytes(path, "garbage one");
   ::testing::internal::CaptureStderr();
@@ -223,6 +228,16 @@ TEST_F(PlistFileTest, UpdateAndReplaceMoveABadFileAsideBeforeWriting) {
   ASSERT_TRUE(written);
   EXPECT_TRUE(sameTyped(Value(*written), Value(Dict{{"Scroll", Value(true)}})));
   EXPECT_TRUE(replaced);
+  // The write went on from the last good content its caller knew.
+  writeBytes(path, "garbage three");
+  ::testing::internal::CaptureStderr();
+  written = file.update(set("Scroll", Value(false)), Dict{{"Buttons", Value(false)}});
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(written);
+  EXPECT_TRUE(
+      sameTyped(Value(*written), Value(Dict{{"Buttons", Value(false)}, {"Scroll", Value(false)}})));
+  EXPECT_EQ(readBytes(path + ".corrupt-3"), "garbage three");
+  file.replace(Dict{{"Buttons", Value(false)}});
   EXPECT_TRUE(sameTyped(Value(file.read().dict), Value(Dict{{"Buttons", Value(false)}})));
   EXPECT_EQ(readBytes(path + ".corrupt-1"), "garbage one");
   EXPECT_EQ(readBytes(path + ".corrupt-2"), "garbage two");

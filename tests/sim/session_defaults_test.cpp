@@ -1,9 +1,12 @@
 #include "sim/session_defaults.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -188,7 +191,7 @@ TEST_F(SessionDefaultsTest, OutsideWritesAndRemovalsAreDeliveredByPoll) {
   EXPECT_TRUE(seen[0].newValue && seen[0].newValue->isNull());
 }
 
-TEST_F(SessionDefaultsTest, ACorruptFileGivesDefaultsAndIsKeptAside) {
+TEST_F(SessionDefaultsTest, ACorruptFileKeepsTheLastGoodSettingsAndACopyAside) {
   ASSERT_TRUE(SessionDefaults::writeKey(path, "Enabled", Value(false)));
   SessionDefaults defaults(path);
   defaults.addObserver(&recorder, "Enabled", platform::kObserveNew, context);
@@ -198,15 +201,45 @@ TEST_F(SessionDefaultsTest, ACorruptFileGivesDefaultsAndIsKeptAside) {
   defaults.synchronize();
   std::string note = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(note.find("is not a property list; kept as " + path + ".corrupt-1"), std::string::npos);
-  EXPECT_FALSE(defaults.objectForKey("Enabled").has_value());
-  EXPECT_FALSE(defaults.boolForKey("Enabled"));
-  auto seen = recorder.take();
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_TRUE(seen[0].newValue && seen[0].newValue->isNull());
+  EXPECT_EQ(defaults.objectForKey("Enabled"), std::optional<Value>(Value(false)));
+  EXPECT_TRUE(recorder.take().empty());
 
   defaults.setBool("Scroll", false);
   EXPECT_EQ(readBytes(path + ".corrupt-1"), "{ Enabled = 0; }");
-  EXPECT_EQ(SessionDefaults(path).objectForKey("Scroll"), std::optional<Value>(Value(false)));
+  SessionDefaults reread(path);
+  EXPECT_EQ(reread.objectForKey("Scroll"), std::optional<Value>(Value(false)));
+  EXPECT_EQ(reread.objectForKey("Enabled"), std::optional<Value>(Value(false)));
+}
+
+// A writer that fills the file in place, caught half-way by the agent.
+TEST_F(SessionDefaultsTest, AWriterCaughtHalfWayLosesNothing) {
+  Dict many;
+  for (int i = 0; i < 52; ++i) many["Key" + std::to_string(i)] = Value(i);
+  ASSERT_TRUE(PlistFile(path).replace(many));
+  SessionDefaults defaults(path);
+  many["Key0"] = Value(100);
+  std::string bytes = toBinaryPlist(Value(many));
+
+  // The pause: half the bytes are in the file; the writer keeps its descriptor.
+  std::ofstream writer(path, std::ios::binary | std::ios::trunc);
+  writer << bytes.substr(0, bytes.size() / 2) << std::flush;
+  ::testing::internal::CaptureStderr();
+  defaults.poll();
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(defaults.snapshot().size(), 52u) << "the last good settings stay in force";
+  writer << bytes.substr(bytes.size() / 2) << std::flush;
+  writer.close();
+  defaults.poll();
+  EXPECT_EQ(defaults.snapshot(), many);
+  EXPECT_EQ(SessionDefaults(path).snapshot(), many);
+
+  // Another writer has truncated the file and not yet written: the agent's own
+  // write goes on from what it knew.
+  std::ofstream(path, std::ios::binary | std::ios::trunc).close();
+  defaults.setBool("Scroll", false);
+  Dict expected = many;
+  expected["Scroll"] = Value(false);
+  EXPECT_EQ(SessionDefaults(path).snapshot(), expected);
 }
 
 TEST_F(SessionDefaultsTest, AWriteThatFailsChangesNothingAndDeliversNothing) {

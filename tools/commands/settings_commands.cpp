@@ -2,6 +2,7 @@
 // `defaults` tool, System Settings) would change them.
 #include <sstream>
 
+#include "sim/plist_guard.h"
 #include "tools/command.h"
 
 namespace tollwick::tools {
@@ -10,7 +11,13 @@ using namespace tollwick::sim;
 
 namespace {
 
+// A write that did not happen is an error: one line, status 1.
+CommandResult written(bool ok, const std::string& why) {
+  return ok ? done() : fail(1, why.empty() ? "the setting was not written" : why);
+}
+
 CommandResult defaults(Session& s, const Args& a) {
+  std::string why;
   if (a.size() >= 2 && a[1] == "read") {
     Args rest = withoutFlag(a, "--json");
     s.defaults.synchronize();
@@ -29,14 +36,13 @@ CommandResult defaults(Session& s, const Args& a) {
     return done(value->describe() + "\n");
   }
   if (a.size() == 5 && a[1] == "write") {
+    if (!sim::isValidText(a[2])) return malformed("the key is not valid text");
     auto value = parseTypedValue(a[3], a[4]);
     if (!value) return malformed("unknown type or value: " + a[3] + " " + a[4]);
-    s.writeDefaultFromOutside(a[2], value);
-    return done();
+    return written(s.writeDefaultFromOutside(a[2], value, &why), why);
   }
   if (a.size() == 3 && a[1] == "delete") {
-    s.writeDefaultFromOutside(a[2], std::nullopt);
-    return done();
+    return written(s.writeDefaultFromOutside(a[2], std::nullopt, &why), why);
   }
   return malformed(
       "usage: defaults read [KEY]|write KEY -bool|-float|-int|-string VALUE|delete KEY");
@@ -47,16 +53,16 @@ bool defaultsRead(const Args& a) {
 }
 
 CommandResult pref(Session& s, const Args& a) {
+  std::string why;
   if (a.size() == 5 && a[1] == "write") {
     if (a[3] != "-bool" && a[3] != "-float") return malformed("unknown type '" + a[3] + "'");
     auto value = parseTypedValue(a[3], a[4]);
+    if (!sim::isValidText(a[2])) return malformed("the key is not valid text");
     if (!value) return malformed("not a value: " + a[4]);
-    s.systemSettings.set(a[2], *value);
-    return done();
+    return written(s.systemSettings.set(a[2], *value, &why), why);
   }
   if (a.size() == 3 && a[1] == "delete") {
-    s.systemSettings.remove(a[2]);
-    return done();
+    return written(s.systemSettings.remove(a[2], &why), why);
   }
   return malformed("usage: pref write KEY -bool|-float VALUE | pref delete KEY");
 }

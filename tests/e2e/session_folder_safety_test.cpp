@@ -1,0 +1,151 @@
+// Session folders the agent and the client must refuse or still serve: one
+// that others can write, a deleted lock, a folder that cannot be used, and a
+// folder path longer than a socket address.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+
+#include "tests/e2e/session_folder_fixture.h"
+
+namespace tollwick::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using SessionFolderSafety = SessionFolderFixture;
+
+TEST_F(SessionFolderSafety, AFolderOthersCanWriteOrALinkedLogIsRefused) {
+  struct Case {
+    std::string name;
+    std::function<void()> plant;
+    std::string says;
+  };
+  const std::string victim = scratchFolder() + "/victim.txt";
+  testutil::writeBytes(victim, "mine\n");
+  const Case cases[] = {
+      // Planted by another user (as root, owned by nobody): open to all.
+      {"another user's Library",
+       [&] {
+         fs::create_directories(home() + "/Library");
+         ::chmod((home() + "/Library").c_str(), 0777);
+         if (::chown((home() + "/Library").c_str(), 65534, 65534) != 0)
+           fs::remove_all(home() + "/Library");
+       },
+       "belongs to another user"},
+      {"log linked to another file", [&] { fs::create_symlink(victim, home() + "/system.log"); },
+       "is a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home());
+    fs::create_directories(home());
+    ::chmod(home().c_str(), 0700);
+    c.plant();
+    if (!fs::exists(home() + "/Library") && c.says == "belongs to another user") {
+      std::cout << "[ SKIPPED  ] " << c.name << ": this user cannot give a folder away\n";
+      continue;
+    }
+    auto agent = startAgent();
+    auto status = agent->wait(kDeadline);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 1);
+    EXPECT_NE(agent->err().find("refusing the session folder"), std::string::npos) << agent->err();
+    EXPECT_NE(agent->err().find(c.says), std::string::npos) << agent->err();
+    auto r = client({"state"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(testutil::readBytes(victim), "mine\n");
+}
+
+TEST_F(SessionFolderSafety, ADeletedLockFileStillKeepsASecondAgentOut) {
+  auto first = startAgent();
+  ASSERT_TRUE(waitUntilReady(*first));
+  fs::remove(home() + "/.session/agent.lock");
+  auto second = startAgent();
+  auto status = second->wait(kDeadline);
+  ASSERT_TRUE(status) << "a second agent runs on the folder";
+  EXPECT_EQ(*status, 0) << second->err();
+  EXPECT_TRUE(first->running());
+  EXPECT_EQ(client({"quit"}).status, 0);
+  EXPECT_EQ(first->wait(kDeadline), 0);
+}
+
+TEST_F(SessionFolderSafety, AFolderThatCannotBeUsedIsSaidSoWithAnError) {
+  testutil::writeBytes(scratchFolder() + "/plain-file", "in the way");
+  useHome(scratchFolder() + "/plain-file/home");
+  auto agent = startAgent();
+  auto status = agent->wait(kDeadline);
+  ASSERT_TRUE(status);
+  EXPECT_NE(*status, 0);
+  EXPECT_EQ(agent->err().find("does not answer"), std::string::npos) << agent->err();
+  EXPECT_NE(agent->err().find("home"), std::string::npos) << agent->err();
+}
+
+TEST_F(SessionFolderSafety, ALongFolderPathStillGetsAControlSocket) {
+  std::string deep = scratchFolder();
+  while (deep.size() < 200) deep += "/a-rather-long-folder-name";
+  useHome(deep + "/home");
+  auto agent = startAgent();
+  ASSERT_TRUE(waitUntilReady(*agent));
+  EXPECT_EQ(agent->err().find("no control socket"), std::string::npos) << agent->err();
+  auto r = client({"state"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(client({"quit"}).status, 0);
+  EXPECT_EQ(agent->wait(kDeadline), 0);
+}
+
+}  // namespace
+}  // namespace tollwick::e2e
+
+namespace tollwick::e2e {
+namespace {
+
+// A second user's server on the session's socket: the client must not take
+// its answers. Needs a user id to switch to (root here gives nobody's).
+TEST_F(SessionFolderSafety, TheClientRefusesAServerOfAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "no second user: switching users needs root here";
+  auto r0 = client({"state"});  // makes the session folder
+  ASSERT_EQ(r0.status, 0) << r0.err;
+  std::string path = home() + "/.session/control.sock";
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ::chmod(path.c_str(), 0666);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    // The other user listens and answers with a faked state.
+    ::close(ready[0]);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::listen(fd, 4) != 0) ::_exit(3);
+    if (::write(ready[1], "r", 1) != 1) ::_exit(3);
+    int peer = ::accept(fd, nullptr, nullptr);
+    std::string fake = "{\"status\":0,\"out\":\"accessibility: granted\\n\",\"err\":\"\"}\n";
+    if (peer >= 0 && ::write(peer, fake.data(), fake.size()) < 0) ::_exit(4);
+    ::_exit(0);
+  }
+  ::close(fd);
+  ::close(ready[1]);
+  char byte = 0;
+  bool listening = ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+  auto r = client({"state"});
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!listening) GTEST_SKIP() << "no second user: cannot switch to user id 65534 here";
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out.find("granted"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("belongs to another user"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace tollwick::e2e

@@ -1,0 +1,165 @@
+// Settings files that once crashed, hung or exhausted the agent, and the ones
+// that always held: none may end it, and none may cost the last good settings.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+
+#include "sim/plist_file.h"
+#include "sim/plist_guard.h"
+#include "sim/session.h"
+#include "sim/session_defaults.h"
+#include "support/hostile_plists.h"
+#include "support/temp_folder.h"
+
+namespace tollwick::sim {
+namespace {
+
+using platform::Array;
+using platform::Dict;
+using platform::Value;
+using testutil::readBytes;
+using testutil::TempFolder;
+using testutil::writeBytes;
+
+TEST(PlistGuardTest, TextMustBeValidUtf8WithoutNul) {
+  struct Case {
+    std::string text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"Enabled", true},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x96\xB1", true},
+      {std::string("a\0b", 3), false},
+      {"\xC0\x80", false},          // overlong NUL
+      {"\xE0\x80\xAF", false},      // overlong slash
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+      {"\xC3", false},              // cut short
+      {"\x80", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isValidText(c.text), c.valid) << c.text;
+}
+
+TEST(PlistGuardTest, HostileBytesAreRejectedBeforeLibplistSeesThem) {
+  for (const auto& hostile : testutil::hostilePlists()) {
+    SCOPED_TRACE(hostile.name);
+    auto start = std::chrono::steady_clock::now();
+    auto parsed = parsePlist(hostile.bytes);
+    EXPECT_FALSE(parsed && parsed->isDict());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  }
+}
+
+TEST(PlistGuardTest, SoundListsWithinTheLimitsStillRead) {
+  Value deep(1);
+  for (size_t i = 1; i < PlistLimits::kMaxDepth; ++i) deep = Value(Array{deep});
+  Dict dict{{"deep", deep}, {"caf\xC3\xA9", Value("\xE2\x82\xAC")}};
+  // Shared references within the limits, as writers of other systems emit them.
+  Dict shared{{"k", testutil::sharedReferenceBomb(0)}};
+  for (const std::string& bytes : {toBinaryPlist(Value(dict)), toXmlPlist(Value(dict))}) {
+    auto back = parsePlist(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, Value(dict));
+  }
+  auto small = parsePlist(testutil::sharedReferenceBomb(3));
+  ASSERT_TRUE(small && small->isDict());
+  EXPECT_FALSE(parsePlist(toXmlPlist(Value(Array{Array{deep}}))).has_value()) << "too deep";
+  EXPECT_FALSE(parsePlist(toBinaryPlist(Value(Array{Array{deep}}))).has_value()) << "too deep";
+}
+
+struct HostileFileTest : ::testing::Test {
+  TempFolder folder;
+  std::string path = folder.file("org.tollwick.Tollwick.plist");
+  Dict lastGood{{"Enabled", Value(false)}, {"PointerSpeed", Value(2.0)}};
+};
+
+TEST_F(HostileFileTest, EachIsKeptAsideAndTheLastGoodSettingsStay) {
+  for (const auto& hostile : testutil::hostilePlists()) {
+    SCOPED_TRACE(hostile.name);
+    std::filesystem::remove_all(folder.path());
+    std::filesystem::create_directories(folder.path());
+    ASSERT_TRUE(PlistFile(path).replace(lastGood));
+    SessionDefaults defaults(path);
+    writeBytes(path, hostile.bytes);
+
+    ::testing::internal::CaptureStderr();
+    defaults.poll();
+    EXPECT_EQ(defaults.snapshot(), lastGood);
+    // A fresh start reads the defaults; the agent's next write merges what it knew.
+    EXPECT_TRUE(SessionDefaults(path).snapshot().empty());
+    defaults.setBool("Scroll", false);
+    std::string note = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(note.find("; kept as " + path + ".corrupt-1"), std::string::npos) << note;
+    EXPECT_EQ(readBytes(path + ".corrupt-1"), hostile.bytes);
+    Dict expected = lastGood;
+    expected["Scroll"] = Value(false);
+    EXPECT_EQ(SessionDefaults(path).snapshot(), expected);
+  }
+}
+
+TEST_F(HostileFileTest, TextLibplistCannotReadBackIsNeverWritten) {
+  SessionDefaults defaults(path);
+  ::testing::internal::CaptureStderr();
+  defaults.setBool("\xC0\x80", true);
+  defaults.setObject("Name", Value(std::string("a\0b", 3)));
+  std::string note = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(note.find("cannot write " + path + ": a key or text is not valid"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  std::string why;
+  EXPECT_FALSE(SessionDefaults::writeKey(path, "\xC0\x80", Value(true), {}, &why));
+  EXPECT_NE(why.find("not valid"), std::string::npos);
+}
+
+TEST_F(HostileFileTest, AFifoAtThePathNeverBlocksAndIsMovedAside) {
+  ASSERT_TRUE(PlistFile(path).replace(lastGood));
+  SessionDefaults defaults(path);
+  std::filesystem::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+
+  ::testing::internal::CaptureStderr();
+  auto polled = std::async(std::launch::async, [&] { defaults.poll(); });
+  bool returned = polled.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!returned) {
+    // Let the blocked open finish, so the test can end.
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  }
+  polled.wait();
+  ASSERT_TRUE(returned) << "reading a FIFO blocked";
+  EXPECT_EQ(defaults.snapshot(), lastGood);
+  defaults.setBool("Scroll", false);
+  std::string note = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(note.find(path + " is not a regular file; kept as " + path + ".corrupt-1"),
+            std::string::npos)
+      << note;
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(SessionDefaults(path).snapshot().size(), 3u);
+}
+
+}  // namespace
+}  // namespace tollwick::sim
+
+namespace tollwick::sim {
+namespace {
+
+TEST(MachineStateTest, TemporariesOfAKilledWriterAreRemovedAtLoad) {
+  TempFolder home;
+  SessionPaths paths(home.path().string());
+  writeBytes(paths.machineState + ".tmp-Ab12Cd", "half a machine");
+  writeBytes(paths.stateFolder + "/other.tmp-keep", "not ours");
+  Session session(SessionOptions::scripted(home.path().string()));
+  EXPECT_FALSE(std::filesystem::exists(paths.machineState + ".tmp-Ab12Cd"));
+  EXPECT_TRUE(std::filesystem::exists(paths.stateFolder + "/other.tmp-keep"));
+  EXPECT_TRUE(std::filesystem::exists(paths.machineState));
+}
+
+}  // namespace
+}  // namespace tollwick::sim

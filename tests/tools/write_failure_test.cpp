@@ -1,0 +1,93 @@
+// Writes that do not happen are errors, and requests that could not be
+// stored faithfully are refused.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <sstream>
+
+#include "support/temp_folder.h"
+#include "tools/play_harness.h"
+#include "tools/session_controller.h"
+
+namespace tollwick::tools {
+namespace {
+
+class WriteFailureTest : public ::testing::Test {
+ protected:
+  testutil::TempFolder home;
+  sim::Session session{sim::SessionOptions::scripted(home.path().string())};
+  SessionController controller{session};
+};
+
+// Files of this process may not grow: every write fails as on a full disk.
+class NoRoom {
+ public:
+  NoRoom() {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~NoRoom() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(WriteFailureTest, AWriteOnAFullDiskIsOneLineAndStatusOne) {
+  const std::vector<std::vector<std::string>> writes = {
+      {"defaults", "write", "Scroll", "-bool", "NO"},
+      {"defaults", "delete", "Scroll"},
+      {"pref", "write", "com.apple.mouse.scaling", "-float", "2"},
+      {"pref", "delete", "com.apple.mouse.scaling"},
+  };
+  for (const auto& args : writes) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    CommandResult result;
+    {
+      NoRoom full;
+      result = controller.run(args);
+    }
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.find('\n'), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("cannot write"), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(controller.run({"defaults", "write", "Scroll", "-bool", "NO"}).status, 0);
+}
+
+TEST_F(WriteFailureTest, AKeyThatIsNotTextIsRefusedNotCut) {
+  for (std::string key : {std::string("Scroll\0Evil", 11), std::string("\xC0\x80")}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"defaults", "write", key, "-bool", "NO"}, {"pref", "write", key, "-bool", "NO"}}) {
+      auto result = controller.run(args);
+      EXPECT_EQ(result.status, 2);
+      EXPECT_NE(result.err.find("not valid text"), std::string::npos) << result.err;
+    }
+  }
+  EXPECT_TRUE(session.defaults.snapshot().empty());
+}
+
+TEST(PlayLineTest, NoLineEndsPlayWithoutAnErrorNamingIt) {
+  testutil::TempFolder home;
+  const std::string file = home.file("hostile.play");
+  testutil::writeBytes(
+      file, "launch \nwait \nsignal \nexpect \n" + std::string(70000, 'x') + "\n\"\nquit\n");
+  std::ostringstream out, err;
+  int status = 0;
+  {
+    PlayHarness harness(home.file("session"), "", out, err);
+    status = harness.runFile(file);
+  }
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(err.str().find("line 5: longer than"), std::string::npos) << err.str();
+  EXPECT_NE(out.str().find("agent exited with status 0"), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace tollwick::tools
