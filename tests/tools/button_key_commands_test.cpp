@@ -11,7 +11,12 @@ namespace {
 
 class ButtonKeyCommandsTest : public ::testing::Test {
  protected:
-  int run(const std::vector<std::string>& args) { return controller.run(args).status; }
+  // Input is delivered from the session's hardware thread: wait for it.
+  int run(const std::vector<std::string>& args) {
+    auto result = controller.run(args);
+    if (result.delivered.valid()) result.delivered.wait();
+    return result.status;
+  }
   testutil::TempFolder home;
   sim::Session session{sim::SessionOptions::scripted(home.path().string())};
   SessionController controller{session};

@@ -20,15 +20,19 @@ CommandResult button(Session& s, const Args& a) {
   if (!n || (down && up)) return malformed("usage: button N [--down|--up]");
   if (*n < 0 || *n > 7) return malformed("buttons are numbered 0 to 7");
   int b = int(*n);
+  auto& server = s.windowServer;
+  bool held = server.buttonHeld(b);
+  // The press itself comes from the mouse, on the session's hardware thread.
   if (down) {
-    if (!s.windowServer.buttonDown(b)) return fail(1, "button " + rest[1] + " is already down");
-  } else if (up) {
-    if (!s.windowServer.buttonUp(b)) return fail(1, "button " + rest[1] + " is not down");
-  } else {
-    if (s.windowServer.buttonHeld(b)) return fail(1, "button " + rest[1] + " is held down");
-    s.windowServer.pressButton(b);
+    if (held) return fail(1, "button " + rest[1] + " is already down");
+    return fromHardware(s, [&server, b] { server.buttonDown(b); });
   }
-  return done();
+  if (up) {
+    if (!held) return fail(1, "button " + rest[1] + " is not down");
+    return fromHardware(s, [&server, b] { server.buttonUp(b); });
+  }
+  if (held) return fail(1, "button " + rest[1] + " is held down");
+  return fromHardware(s, [&server, b] { server.pressButton(b); });
 }
 
 std::optional<std::uint16_t> modifierKey(const std::string& name) {
@@ -66,8 +70,9 @@ CommandResult key(Session& s, const Args& a) {
       if (!parsed) return malformed("--flags takes a hexadecimal number");
       flags = *parsed;
     }
-    s.windowServer.typeKey(std::uint16_t(*code), flags);
-    return done();
+    auto& server = s.windowServer;
+    return fromHardware(
+        s, [&server, code = std::uint16_t(*code), flags] { server.typeKey(code, flags); });
   }
   return malformed("usage: key hold|release MODIFIER, key press KEYCODE [--flags HEX]");
 }
