@@ -201,7 +201,7 @@ void SessionLog::write(platform::LogLevel level, const std::string& subsystem,
     if (lines_.size() > kKeptLines) lines_.pop_front();
     listener = listener_;
     if (!filePath_.empty() && fd_ < 0)
-      fd_ = ::open(filePath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+      fd_ = ::open(filePath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ >= 0) {
       std::string text = line.formatted + '\n';
       [[maybe_unused]] auto n = ::write(fd_, text.data(), text.size());

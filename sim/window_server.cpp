@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -684,8 +685,10 @@ void WindowServer::typeKey(std::uint16_t keyCode, platform::EventFlags extraFlag
 
 void WindowServer::moveMouse(double dx, double dy) {
   if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+  std::uint32_t held = 0;
   {
     std::lock_guard lock(mutex_);
+    held = heldButtons_;
     cursor_.x += dx;
     cursor_.y += dy;
     if (screenWidth_ > 0 && screenHeight_ > 0) {
@@ -693,7 +696,13 @@ void WindowServer::moveMouse(double dx, double dy) {
       cursor_.y = std::clamp(cursor_.y, 0.0, screenHeight_ - 1);
     }
   }
-  SessionEvent e = deviceEvent(et::mouseMoved);
+  // With a button held the motion is a drag of the lowest held button.
+  int button = held ? std::countr_zero(held) : -1;
+  SessionEvent e = deviceEvent(button < 0    ? et::mouseMoved
+                               : button == 0 ? et::leftMouseDragged
+                               : button == 1 ? et::rightMouseDragged
+                                             : et::otherMouseDragged);
+  if (button >= 0) e.setIntegerField(fld::mouseEventButtonNumber, button);
   e.setDeltaField(fld::mouseEventDeltaX, dx);
   e.setDeltaField(fld::mouseEventDeltaY, dy);
   deliver(e);

@@ -52,6 +52,11 @@ bool SessionController::changesMachine(const Args& a) {
   };
   if (a.empty()) return false;
   if (a[0] == "defaults" || a[0] == "pref") return a.size() >= 2 && a[1] != "read";
+  // The user's answer in System Settings' login items; a failure armed for the
+  // agent's next call lives only in a running session.
+  if (a[0] == "login-item")
+    return a.size() == 2 && (a[1] == "approve" || a[1] == "require-approval");
+  if (a[0] == "timebase") return a.size() == 2;
   return machine.count(a[0]) > 0;
 }
 

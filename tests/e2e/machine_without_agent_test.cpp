@@ -16,6 +16,8 @@ TEST_F(MachineWithoutAgent, ChangesAreSavedAndTheNextAgentFindsThem) {
            {"app", "com.apple.Safari"},
            {"natural-scrolling", "off"},
            {"pref", "write", "com.apple.mouse.doubleClickThreshold", "-float", "0.3"},
+           {"login-item", "require-approval"},
+           {"timebase", "125/3"},
        }) {
     auto r = client(change);
     EXPECT_EQ(r.status, 0) << change[0] << ": " << r.err;
@@ -23,6 +25,8 @@ TEST_F(MachineWithoutAgent, ChangesAreSavedAndTheNextAgentFindsThem) {
   auto state = clientJson({"state", "--json"});
   EXPECT_EQ(state["permissions"]["accessibility"], true) << state.dump();
   EXPECT_EQ(state["frontmost"], "com.apple.Safari") << state.dump();
+  EXPECT_EQ(client({"login-item", "status"}).out, "login item: requires approval\n");
+  EXPECT_EQ(client({"timebase"}).out, "125/3\n");
 
   auto agent = startAgent();
   ASSERT_TRUE(eventually([&] {
@@ -52,6 +56,7 @@ TEST_F(MachineWithoutAgent, InputAndAgentControlsStillNeedTheAgent) {
            std::vector<std::string>{"scroll", "-1"},
            {"reopen"},
            {"quit"},
+           {"login-item", "fail-next"},
        }) {
     auto r = client(command);
     EXPECT_EQ(r.status, 2) << command[0];

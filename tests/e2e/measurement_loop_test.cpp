@@ -50,7 +50,9 @@ TEST_F(MeasurementLoop, MeasuredGainFollowsTheInstalledCurveAndTheSystemsOwnCome
                            "wait 5\n"
                            "quit\n"
                            "move 400 0 --reports 20\n";
-  auto played = client({"play", script});
+  // Two guided measurements at 1,000 reports a second: tens of thousands of
+  // reports through the taps, slow in the sanitizer builds.
+  auto played = client({"play", script}, std::chrono::minutes(10));
   ASSERT_EQ(played.status, 0) << played.out << played.err;
 
   // Precision: every well-filled bin agrees with the installed curve at the

@@ -64,8 +64,11 @@ class SessionFolderFixture : public ::testing::Test {
                                      name + ".err");
   }
 
-  Process::Finished client(const std::vector<std::string>& args) {
-    return Process::run(TOLLWICK_SESSION_BIN, args, env(), scratch("client"), kClientDeadline);
+  // A long scripted session (guided measurements under the sanitizers) may
+  // need a deadline of its own.
+  Process::Finished client(const std::vector<std::string>& args,
+                           std::chrono::milliseconds deadline = kClientDeadline) {
+    return Process::run(TOLLWICK_SESSION_BIN, args, env(), scratch("client"), deadline);
   }
 
   nlohmann::json clientJson(const std::vector<std::string>& args) {

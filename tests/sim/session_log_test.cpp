@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -30,6 +31,23 @@ TEST(SessionLogTest, KeepsABoundedTailAndWritesEveryLineToTheFile) {
   for (std::string line; std::getline(file, line); ++lines) last = line;
   EXPECT_EQ(lines, total);
   EXPECT_NE(last.find("line " + std::to_string(total - 1)), std::string::npos);
+}
+
+// A link planted at the log's path is not followed: the file it points at
+// stays as it was, and memory still gets the line.
+TEST(SessionLogTest, NeverWritesThroughALink) {
+  testutil::TempFolder folder;
+  SessionClock clock{SessionClock::Mode::virtualTime};
+  const std::string victim = folder.file("victim.txt");
+  std::ofstream(victim) << "mine\n";
+  const std::string path = folder.file("system.log");
+  std::filesystem::create_symlink(victim, path);
+  SessionLog log(clock, "Tollwick", path, false);
+  log.makeLogger("org.tollwick.Tollwick", "Tollwick")->info("planted", {});
+  EXPECT_EQ(log.messages().back(), "planted");
+  std::ifstream file(victim);
+  std::string text((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_EQ(text, "mine\n");
 }
 
 }  // namespace

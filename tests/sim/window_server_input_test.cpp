@@ -41,6 +41,32 @@ TEST(WindowServerInputTest, ButtonsGoDownAndUpOnceAndReportWhetherHeld) {
   EXPECT_FALSE(s.server.buttonHeld(99));
 }
 
+TEST(WindowServerInputTest, MotionWithAButtonHeldIsADragOfThatButton) {
+  testing::TapSession s;
+  struct Case {
+    int held;  // -1: none
+    platform::EventType type;
+  } cases[] = {{-1, et::mouseMoved},
+               {0, et::leftMouseDragged},
+               {1, et::rightMouseDragged},
+               {3, et::otherMouseDragged}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.held);
+    if (c.held >= 0) {
+      ASSERT_TRUE(s.server.buttonDown(c.held));
+    }
+    s.server.clearReceived();
+    s.server.moveMouse(2.5, -1);
+    auto got = s.received();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, c.type);
+    EXPECT_EQ(got[0].buttonNumber, c.held < 0 ? 0 : c.held);
+    if (c.held >= 0) {
+      ASSERT_TRUE(s.server.buttonUp(c.held));
+    }
+  }
+}
+
 TEST(WindowServerInputTest, APostedModifierDownStaysDownUntilItsUp) {
   testing::TapSession s;
   auto source = s.server.createSource(kHid);
