@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,9 +29,28 @@ int report(const tools::CommandResult& result) {
   return result.status;
 }
 
+// A saved machine that is there but cannot be read: the path and the reason.
+// Without this the client would show a fresh machine in its place.
+std::optional<std::string> unreadableMachine(const sim::SessionPaths& paths) {
+  namespace fs = std::filesystem;
+  const fs::path file = paths.machineState;
+  for (const fs::path& p : {fs::path(paths.home), file.parent_path(), file}) {
+    std::error_code ec;
+    const bool folder = fs::is_directory(p, ec);
+    if (!fs::exists(p, ec)) continue;
+    if (::access(p.c_str(), folder ? R_OK | X_OK : R_OK) != 0)
+      return p.string() + ": " + std::strerror(errno);
+  }
+  return std::nullopt;
+}
+
 // Inspection of the saved machine (which only reads it), or a change to it:
 // no agent needed.
 int runWithoutAgent(const sim::SessionPaths& paths, const std::vector<std::string>& args) {
+  if (auto problem = unreadableMachine(paths)) {
+    std::cerr << "tollwick-session: cannot read the saved machine: " << *problem << "\n";
+    return 1;
+  }
   auto options = sim::SessionOptions::scripted(paths.home);
   options.readOnly = tools::SessionController::isInspection(args);
   sim::Session session(options);

@@ -149,3 +149,38 @@ TEST_F(SessionFolderSafety, TheClientRefusesAServerOfAnotherUser) {
 
 }  // namespace
 }  // namespace tollwick::e2e
+
+namespace tollwick::e2e {
+namespace {
+
+// A saved machine that its own user cannot read is an error, not a fresh
+// machine shown in its place. Root reads everything, so the client runs as
+// nobody on nobody's folder.
+TEST_F(SessionFolderSafety, AnUnreadableMachineIsAnErrorNotAFreshOne) {
+  if (::geteuid() != 0) GTEST_SKIP() << "no second user: switching users needs root here";
+  if (!std::filesystem::exists("/usr/bin/setpriv")) GTEST_SKIP() << "no setpriv to switch users";
+  char folder[] = "/tmp/tollwick-nobody.XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string other = folder;
+  ASSERT_EQ(::chown(folder, 65534, 65534), 0);
+  useHome(other);
+  auto asNobody = [&](std::vector<std::string> args) {
+    args.insert(args.begin(),
+                {"--reuid=65534", "--regid=65534", "--clear-groups", TOLLWICK_SESSION_BIN});
+    return Process::run("/usr/bin/setpriv", args, {{"TOLLWICK_HOME", other}},
+                        scratchFolder() + "/nobody", kClientDeadline);
+  };
+  auto made = asNobody({"grant", "accessibility"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  ASSERT_EQ(asNobody({"state"}).status, 0);
+  ASSERT_EQ(::chmod((other + "/.session/machine.plist").c_str(), 0), 0);
+
+  auto r = asNobody({"state"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("cannot read the saved machine"), std::string::npos) << r.err;
+  std::filesystem::remove_all(other);
+}
+
+}  // namespace
+}  // namespace tollwick::e2e
