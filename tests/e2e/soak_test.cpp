@@ -44,6 +44,12 @@ long wakeUps(pid_t pid) {
 
 class Soak : public SessionFolderFixture {
  protected:
+  void SetUp() override {
+#ifdef TOLLWICK_SANITIZED
+    GTEST_SKIP() << "a sanitizer's quarantine and runtime threads hide the agent's own memory "
+                    "and wake-ups; the plain build runs this";
+#endif
+  }
   std::unique_ptr<Process> startScrolling() {
     auto agent = startAgent();
     EXPECT_TRUE(waitUntilReady(*agent));
