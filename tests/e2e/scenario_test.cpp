@@ -23,7 +23,8 @@ std::vector<std::string> scenarioFiles() {
 class Scenario : public SessionFolderFixture, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(Scenario, PlaysWithEveryExpectationMet) {
-  auto played = client({"play", GetParam()});
+  // The tour plays guided measurements: slow in the sanitizer builds.
+  auto played = client({"play", GetParam()}, std::chrono::minutes(10));
   EXPECT_EQ(played.status, 0) << "stdout:\n" << played.out << "stderr:\n" << played.err;
   EXPECT_NE(played.out.find(", 0 missed"), std::string::npos) << played.out;
 }
