@@ -178,6 +178,20 @@ struct Loaded {
   std::string why;    // bad, unreadable: for the note
 };
 
+// Reads at most the size limit and one byte, so an oversized file is seen as
+// such without being read whole. False on a read error (errno says which).
+bool readBounded(int fd, std::string& bytes) {
+  char buf[16384];
+  while (bytes.size() <= PlistLimits::kMaxBytes) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  return true;
+}
+
 // Reads the file without blocking (a FIFO or device at the path is refused,
 // never opened for a read that waits) and never more than the size limit.
 // Empty is what a writer that fills the file in place shows half-way.
@@ -193,16 +207,10 @@ Loaded load(const std::string& path) {
     return {State::refused, {}, {}, "not a regular file"};
   }
   std::string bytes;
-  char buf[16384];
-  ssize_t n = 0;
-  while (bytes.size() <= PlistLimits::kMaxBytes && (n = ::read(fd, buf, sizeof buf)) != 0) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
-  }
+  bool read = readBounded(fd, bytes);
   int err = errno;
   ::close(fd);
-  if (n < 0) return {State::unreadable, {}, {}, std::strerror(err)};
+  if (!read) return {State::unreadable, {}, {}, std::strerror(err)};
   if (bytes.size() > PlistLimits::kMaxBytes) return {State::refused, {}, {}, "too large"};
   if (bytes.empty()) return {State::empty, {}, {}, {}};
   auto value = parsePlist(bytes);
@@ -243,13 +251,7 @@ std::string readAside(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return {};
   std::string bytes;
-  char buf[16384];
-  ssize_t n = 0;
-  while (bytes.size() <= PlistLimits::kMaxBytes && (n = ::read(fd, buf, sizeof buf)) != 0) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
-  }
+  readBounded(fd, bytes);
   ::close(fd);
   return bytes;
 }
