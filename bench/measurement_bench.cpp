@@ -14,35 +14,7 @@
 #include "measurement/movement_collector.h"
 #include "sim/session.h"
 #include "sim/session_event.h"
-
-namespace {
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return allocate(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "tests/support/counting_allocator.h"
 
 namespace {
 
@@ -66,7 +38,7 @@ struct BenchSession {
 
 void reportAllocations(benchmark::State& state, long before) {
   state.counters["allocs/op"] =
-      benchmark::Counter(double(allocations.load() - before) / double(state.iterations()),
+      benchmark::Counter(double(testutil::allocationCount() - before) / double(state.iterations()),
                          benchmark::Counter::kAvgThreads);
 }
 
@@ -78,7 +50,7 @@ void collector_pointer(benchmark::State& state) {
   event.setDeltaField(platform::field::mouseEventDeltaX, 1.5);
   event.setDeltaField(platform::field::mouseEventDeltaY, -0.5);
   std::uint64_t now = s.session->now();
-  const long before = allocations.load();
+  const long before = testutil::allocationCount();
   for (auto _ : state) {
     s.session->clock.setVirtualNow(now += kMillis);
     collector->handlePointer(event);
@@ -120,7 +92,7 @@ void collector_value(benchmark::State& state) {
   BenchSession s;
   auto collector = std::make_shared<MovementCollector>(s.session->platform());
   std::uint64_t n = 0;
-  const long before = allocations.load();
+  const long before = testutil::allocationCount();
   for (auto _ : state) {
     ++n;
     MovementCollector::inputValueCallback(collector.get(), 0, nullptr,

@@ -10,49 +10,14 @@
 #include "input/mouse_tap.h"
 #include "input/tap_session.h"
 #include "sim/session_event.h"
-
-namespace {
-thread_local bool tCounting = false;
-thread_local int tAllocations = 0;
-
-void* allocate(std::size_t size) {
-  if (tCounting) ++tAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return allocate(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "support/counting_allocator.h"
 
 namespace tollwick {
 namespace {
 
 namespace fld = platform::field;
 
-int allocationsDuring(const std::function<void()>& work) {
-  tAllocations = 0;
-  tCounting = true;
-  work();
-  tCounting = false;
-  return tAllocations;
-}
+using testutil::allocationsDuring;
 
 TEST(WheelAllocationTest, WheelPathAndTapCallbackAllocateNothing) {
   // The counter does see an allocation.
