@@ -11,7 +11,7 @@ typedef kern_return_t IOReturn;
 #define err_sub(x) (((x)&0xfff) << 14)
 #define sys_iokit err_system(0x38)
 #define sub_iokit_common err_sub(0)
-#define iokit_common_err(return ) (sys_iokit | sub_iokit_common | return )
+#define iokit_common_err(code) (sys_iokit | sub_iokit_common | (code))
 #define kIOReturnSuccess 0
 #define kIOReturnBadArgument iokit_common_err(0x2c2)
 #define kIOReturnNotPermitted iokit_common_err(0x2e2)
