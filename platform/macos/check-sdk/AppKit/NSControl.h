@@ -10,5 +10,4 @@
 @interface NSControl : NSView
 @property(copy) NSString* stringValue;
 @property(strong) NSFont* font;
-@property(getter=isEnabled) BOOL enabled;
 @end

@@ -6,7 +6,5 @@
 #include <Foundation/Foundation.h>
 
 NS_ENUM(NSUInteger, NSBackingStoreType){
-    NSBackingStoreRetained = 0,
-    NSBackingStoreNonretained = 1,
     NSBackingStoreBuffered = 2,
 };

@@ -6,8 +6,6 @@
 #include <Foundation/Foundation.h>
 
 NS_ENUM(NSInteger, NSLayoutAttribute){
-    NSLayoutAttributeLeft = 1,
-    NSLayoutAttributeRight = 2,
     NSLayoutAttributeTop = 3,
     NSLayoutAttributeBottom = 4,
     NSLayoutAttributeLeading = 5,

@@ -7,8 +7,6 @@
 #include <Foundation/Foundation.h>
 
 NS_ENUM(NSInteger, NSLineBreakMode){
-    NSLineBreakByWordWrapping = 0,
-    NSLineBreakByCharWrapping = 1,
     NSLineBreakByClipping = 2,
 };
 

@@ -6,7 +6,6 @@
 #include <AppKit/NSStatusItem.h>
 #include <Foundation/Foundation.h>
 
-static const CGFloat NSVariableStatusItemLength = -1;
 static const CGFloat NSSquareStatusItemLength = -2;
 
 @interface NSStatusBar : NSObject

@@ -11,14 +11,12 @@
 @class NSEvent;
 
 NS_OPTIONS(NSUInteger, NSAutoresizingMaskOptions){
-    NSViewNotSizable = 0, NSViewMinXMargin = 1,     NSViewWidthSizable = 2, NSViewMaxXMargin = 4,
-    NSViewMinYMargin = 8, NSViewHeightSizable = 16, NSViewMaxYMargin = 32,
+    NSViewWidthSizable = 2,
 };
 
 @interface NSView : NSResponder <NSAccessibility>
 - (instancetype)initWithFrame:(NSRect)frameRect;
 @property NSRect frame;
-@property(readonly) NSRect bounds;
 @property(readonly, getter=isFlipped) BOOL flipped;
 @property NSAutoresizingMaskOptions autoresizingMask;
 @property BOOL translatesAutoresizingMaskIntoConstraints;

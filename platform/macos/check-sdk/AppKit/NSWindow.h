@@ -11,9 +11,7 @@
 @class NSView;
 
 NS_OPTIONS(NSUInteger, NSWindowStyleMask){
-    NSWindowStyleMaskBorderless = 0,
     NSWindowStyleMaskTitled = 1 << 0,
-    NSWindowStyleMaskClosable = 1 << 1,
 };
 
 typedef NSInteger NSWindowLevel;

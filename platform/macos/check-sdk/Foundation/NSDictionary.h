@@ -9,8 +9,6 @@
 + (instancetype)dictionaryWithObjects:(const ObjectType[])objects
                               forKeys:(const KeyType[])keys
                                 count:(NSUInteger)cnt;
-@property(readonly) NSUInteger count;
-- (ObjectType)objectForKey:(KeyType)aKey;
 - (ObjectType)objectForKeyedSubscript:(KeyType)key;
 - (void)enumerateKeysAndObjectsUsingBlock:(void (^)(KeyType key, ObjectType obj, BOOL* stop))block;
 @end

@@ -6,9 +6,6 @@
 #include <Foundation/NSNotification.h>
 
 NS_ENUM(NSUInteger, NSNotificationSuspensionBehavior){
-    NSNotificationSuspensionBehaviorDrop = 1,
-    NSNotificationSuspensionBehaviorCoalesce = 2,
-    NSNotificationSuspensionBehaviorHold = 3,
     NSNotificationSuspensionBehaviorDeliverImmediately = 4,
 };
 

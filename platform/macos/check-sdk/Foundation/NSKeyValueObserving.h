@@ -9,7 +9,6 @@
 
 NS_OPTIONS(NSUInteger, NSKeyValueObservingOptions){
     NSKeyValueObservingOptionNew = 0x01,
-    NSKeyValueObservingOptionOld = 0x02,
 };
 
 typedef NSString* NSKeyValueChangeKey;

@@ -17,10 +17,6 @@ typedef NSString* NSNotificationName;
 @end
 
 @interface NSNotificationCenter : NSObject
-- (void)addObserver:(id)observer
-           selector:(SEL)aSelector
-               name:(NSNotificationName)aName
-             object:(id)anObject;
 - (id<NSObject>)addObserverForName:(NSNotificationName)name
                             object:(id)obj
                              queue:(NSOperationQueue*)queue

@@ -12,7 +12,6 @@ NS_ENUM(NSStringEncoding, NSStringEncodingConstants){NSUTF8StringEncoding = 4};
 - (instancetype)initWithBytes:(const void*)bytes
                        length:(NSUInteger)len
                      encoding:(NSStringEncoding)encoding;
-@property(readonly) NSUInteger length;
 @property(readonly) const char* UTF8String;
 - (BOOL)isEqualToString:(NSString*)aString;
 @end

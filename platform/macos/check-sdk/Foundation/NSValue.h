@@ -10,5 +10,4 @@
 
 @interface NSNumber : NSValue
 + (NSNumber*)numberWithBool:(BOOL)value;
-@property(readonly) BOOL boolValue;
 @end
