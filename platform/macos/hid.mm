@@ -4,15 +4,6 @@
 // scheduleWithRunLoop, which run on the thread whose run loop holds it.
 #include "platform/macos/hid.h"
 
-// IOKit names kIOReturnSuccess, kIOReturnNotPermitted and
-// kIOFirstMatchNotification as macros, which would rewrite the platform's
-// constants of the same names: their values are taken before IOKit comes in.
-namespace {
-constexpr int kPlatformReturnSuccess = tollwick::platform::kIOReturnSuccess;
-constexpr int kPlatformReturnNotPermitted = tollwick::platform::kIOReturnNotPermitted;
-constexpr const char* kPlatformFirstMatch = tollwick::platform::kIOFirstMatchNotification;
-}  // namespace
-
 #include <CoreFoundation/CoreFoundation.h>
 #include <IOKit/IOKitLib.h>
 #include <IOKit/hid/IOHIDElement.h>
@@ -33,9 +24,9 @@ constexpr const char* kPlatformFirstMatch = tollwick::platform::kIOFirstMatchNot
 
 namespace tollwick::platform::macos {
 
-static_assert(kPlatformReturnSuccess == kIOReturnSuccess);
-static_assert(kPlatformReturnNotPermitted == kIOReturnNotPermitted);
-static_assert(std::string_view(kPlatformFirstMatch) == kIOFirstMatchNotification);
+static_assert(kHidReturnSuccess == kIOReturnSuccess);
+static_assert(kHidReturnNotPermitted == kIOReturnNotPermitted);
+static_assert(std::string_view(kFirstMatchNotification) == kIOFirstMatchNotification);
 static_assert(static_cast<int>(HidClientType::admin) == private_hid::kClientTypeAdmin);
 static_assert(static_cast<int>(HidClientType::monitor) == private_hid::kClientTypeMonitor);
 static_assert(static_cast<int>(HidClientType::passive) == private_hid::kClientTypePassive);
