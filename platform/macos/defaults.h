@@ -1,4 +1,4 @@
-// The native preferences services, for the Platform bundle.
+// The native user defaults and preferences services, for the Platform bundle.
 #pragma once
 
 #include <memory>
@@ -7,6 +7,8 @@
 
 namespace tollwick::platform::macos {
 
+// NSUserDefaults.standardUserDefaults (the bundle identifier's domain).
+std::unique_ptr<UserDefaults> makeUserDefaults();
 std::unique_ptr<Preferences> makePreferences();
 
 }  // namespace tollwick::platform::macos
