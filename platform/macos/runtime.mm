@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/macos/native_run_loop.h"
 #include "platform/macos/native_run_loop_source.h"
@@ -157,6 +158,20 @@ class NativeThreads : public Threads {
   }
 };
 
+bool isBlocked(int signo) {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+  return sigismember(&blocked, signo) == 1;
+}
+
+bool isPending(int signo) {
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigpending(&pending);
+  return sigismember(&pending, signo) == 1;
+}
+
 class DispatchSignalSource : public SignalSource {
  public:
   explicit DispatchSignalSource(dispatch_source_t source) : source_(source) {}
@@ -171,9 +186,17 @@ class DispatchSignalSource : public SignalSource {
   bool resumed_ = false;
 };
 
+// Main thread. A signal that is ignored while blocked (blockTerminationSignals)
+// stays blocked until its source is registered with the kernel: a signal
+// sent before that is not seen by the source, and SIG_IGN would discard it.
 class NativeSignals : public Signals {
  public:
-  void ignore(int signo) override { signal(signo, SIG_IGN); }
+  void ignore(int signo) override {
+    if (isBlocked(signo))
+      held_.push_back(signo);
+    else
+      signal(signo, SIG_IGN);
+  }
   std::shared_ptr<SignalSource> makeSource(int signo, std::function<void()> handler) override {
     dispatch_source_t source = dispatch_source_create(
         DISPATCH_SOURCE_TYPE_SIGNAL, static_cast<uintptr_t>(signo), 0, dispatch_get_main_queue());
@@ -183,8 +206,27 @@ class NativeSignals : public Signals {
     dispatch_source_set_event_handler(source, ^{
       (*body)();
     });
+    auto held = std::find(held_.begin(), held_.end(), signo);
+    if (held != held_.end()) {
+      held_.erase(held);
+      // On the main queue once the source sees every new signal, before its
+      // first event: a signal still pending came before the source could see
+      // it. Ignoring discards it and the source now stands in for it.
+      dispatch_source_set_registration_handler(source, ^{
+        const bool waited = isPending(signo);
+        signal(signo, SIG_IGN);
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, signo);
+        pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+        if (waited) (*body)();
+      });
+    }
     return std::make_shared<DispatchSignalSource>(source);
   }
+
+ private:
+  std::vector<int> held_;  // ignored while blocked, waiting for their source
 };
 
 }  // namespace
@@ -249,6 +291,13 @@ std::unique_ptr<Threads> makeThreads() {
 }
 std::unique_ptr<Signals> makeSignals() {
   return std::make_unique<NativeSignals>();
+}
+
+void blockTerminationSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signo : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, signo);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 }  // namespace tollwick::platform::macos
