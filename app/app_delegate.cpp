@@ -216,7 +216,7 @@ void AppDelegate::watchDevices() {
   port->setDispatchQueueMain();
   devicePort = port;
   auto matching = os_.hid.serviceMatching("IOHIDEventService");
-  os_.hid.addMatchingNotification(*devicePort, platform::kIOFirstMatchNotification, matching,
+  os_.hid.addMatchingNotification(*devicePort, platform::kFirstMatchNotification, matching,
                                   &AppDelegate::deviceMatched, this, &deviceIterator);
   drainDevices(deviceIterator);
 }

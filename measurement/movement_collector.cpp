@@ -20,7 +20,7 @@ bool MovementCollector::start() {
   created->setDeviceMatching(
       platform::Dict{{"DeviceUsagePage", platform::Value(1)}, {"DeviceUsage", platform::Value(2)}});
   created->registerInputValueCallback(inputValueCallback, this);
-  if (created->open(0) != platform::kIOReturnSuccess) return false;
+  if (created->open(0) != platform::kHidReturnSuccess) return false;
   manager = std::move(created);
   tap = EventTapThread::start(os_.events, os_.threads, "Tollwick measurement: pointer",
                               kPointerMask, true, [this](platform::EventType, platform::Event& e) {

@@ -47,8 +47,10 @@ struct HidValue {
   std::uint64_t timestamp = 0;  // shared by the values of one report
 };
 
-inline constexpr int kIOReturnSuccess = 0;
-inline constexpr int kIOReturnNotPermitted = static_cast<int>(0xE00002E2);
+// IOKit's kIOReturnSuccess and kIOReturnNotPermitted, named for Tollwick:
+// IOKit defines its names as macros.
+inline constexpr int kHidReturnSuccess = 0;
+inline constexpr int kHidReturnNotPermitted = static_cast<int>(0xE00002E2);
 
 // Callback for each input value: context, result, sender, value.
 using HidValueCallback = void (*)(void* context, int result, void* sender, const HidValue& value);
@@ -58,7 +60,7 @@ class HidManager {
   virtual ~HidManager() = default;
   virtual void setDeviceMatching(const Dict& matching) = 0;
   virtual void registerInputValueCallback(HidValueCallback callback, void* context) = 0;
-  // kIOReturnSuccess, or an error while Input Monitoring is not granted.
+  // kHidReturnSuccess, or an error while Input Monitoring is not granted.
   virtual int open(std::uint32_t options) = 0;
   virtual void scheduleWithRunLoop(const std::shared_ptr<RunLoop>& runLoop, RunLoopMode mode) = 0;
   virtual void unscheduleFromRunLoop(const std::shared_ptr<RunLoop>& runLoop, RunLoopMode mode) = 0;
@@ -71,7 +73,7 @@ enum class HidAccessType : std::uint32_t { granted = 0, denied = 1, unknown = 2 
 using IoObject = std::uint32_t;  // 0 is none
 using IoIterator = std::uint32_t;
 
-// kIOFirstMatchNotification and friends. The callback runs on the port's
+// kFirstMatchNotification and friends. The callback runs on the port's
 // dispatch queue with the reference constant and the iterator.
 using ServiceMatchingCallback = void (*)(void* refCon, IoIterator iterator);
 
@@ -107,6 +109,7 @@ class HidServices {
   virtual void objectRelease(IoObject object) = 0;
 };
 
-inline constexpr const char* kIOFirstMatchNotification = "IOServiceFirstMatch";
+// IOKit's kIOFirstMatchNotification (a macro there).
+inline constexpr const char* kFirstMatchNotification = "IOServiceFirstMatch";
 
 }  // namespace tollwick::platform

@@ -195,10 +195,10 @@ class SessionHid::Manager : public platform::HidManager {
     state_->context = context;
   }
   int open(std::uint32_t) override {
-    if (!hid_.permissions_.inputMonitoring()) return platform::kIOReturnNotPermitted;
+    if (!hid_.permissions_.inputMonitoring()) return platform::kHidReturnNotPermitted;
     std::lock_guard lock(state_->mutex);
     state_->open = true;
-    return platform::kIOReturnSuccess;
+    return platform::kHidReturnSuccess;
   }
   void scheduleWithRunLoop(const std::shared_ptr<platform::RunLoop>& runLoop,
                            platform::RunLoopMode) override {
@@ -213,7 +213,7 @@ class SessionHid::Manager : public platform::HidManager {
   int close(std::uint32_t) override {
     std::lock_guard lock(state_->mutex);
     state_->open = false;
-    return platform::kIOReturnSuccess;
+    return platform::kHidReturnSuccess;
   }
 
  private:
@@ -300,7 +300,7 @@ int SessionHid::addMatchingNotification(platform::NotificationPort& port, const 
                                         platform::IoIterator* iterator) {
   auto* ours = dynamic_cast<Port*>(&port);
   const Value* providerClass = platform::find(matching, "IOProviderClass");
-  if (!ours || !callback || !iterator || type != platform::kIOFirstMatchNotification ||
+  if (!ours || !callback || !iterator || type != platform::kFirstMatchNotification ||
       matching.size() != 1 || !providerClass || *providerClass != Value(kEventServiceClass))
     return kIOReturnBadArgument;
   std::lock_guard lock(mutex_);
@@ -312,7 +312,7 @@ int SessionHid::addMatchingNotification(platform::NotificationPort& port, const 
   const platform::IoIterator id = nextIoId_++;
   registrations_.emplace(id, std::move(registration));
   *iterator = id;
-  return platform::kIOReturnSuccess;
+  return platform::kHidReturnSuccess;
 }
 
 platform::IoObject SessionHid::iteratorNext(platform::IoIterator iterator) {
@@ -466,8 +466,8 @@ bool SessionHid::injectMotion(std::uint64_t deviceId, std::int64_t dx, std::int6
         context = state->context;
         sender = state->sender;
       }
-      callback(context, platform::kIOReturnSuccess, sender, x);
-      callback(context, platform::kIOReturnSuccess, sender, y);
+      callback(context, platform::kHidReturnSuccess, sender, x);
+      callback(context, platform::kHidReturnSuccess, sender, y);
     });
   }
   return true;

@@ -92,7 +92,7 @@ TEST_F(MouseMotionTest, AReportReachesTheManagersAndMovesThePointer) {
         s->thread = SessionThreads::current() ? SessionThreads::current()->name : "";
       },
       &seen);
-  ASSERT_EQ(manager->open(0), platform::kIOReturnSuccess);
+  ASSERT_EQ(manager->open(0), platform::kHidReturnSuccess);
   auto ready = session->threads.makeSemaphore(0);
   session->threads.start("hid", platform::QualityOfService::utility, [&] {
     auto loop = session->threads.currentRunLoop();

@@ -63,7 +63,7 @@ TEST_F(SessionHidTest, ArrivalsReachTheCallbackOnTheMainQueueAndPresentServicesD
   Watcher watcher(hid, loop);
   const auto matching = hid.serviceMatching("IOHIDEventService");
   EXPECT_EQ(matching, (platform::Dict{{"IOProviderClass", Value("IOHIDEventService")}}));
-  ASSERT_EQ(hid.addMatchingNotification(*port, platform::kIOFirstMatchNotification, matching,
+  ASSERT_EQ(hid.addMatchingNotification(*port, platform::kFirstMatchNotification, matching,
                                         &Watcher::matched, &watcher, &watcher.iterator),
             0);
   EXPECT_EQ(watcher.drain(), 2);  // arming: the services present now
@@ -85,7 +85,7 @@ TEST_F(SessionHidTest, AnUndrainedIteratorIsNotRearmed) {
   auto port = hid.notificationPortCreate();
   port->setDispatchQueueMain();
   Watcher watcher(hid, loop);
-  hid.addMatchingNotification(*port, platform::kIOFirstMatchNotification,
+  hid.addMatchingNotification(*port, platform::kFirstMatchNotification,
                               hid.serviceMatching("IOHIDEventService"), &Watcher::matched, &watcher,
                               &watcher.iterator);
   watcher.drain();
@@ -102,7 +102,7 @@ TEST_F(SessionHidTest, OtherMatchingIsRefusedAndNoCallbackIsRegistered) {
   auto port = hid.notificationPortCreate();
   port->setDispatchQueueMain();
   Watcher watcher(hid, loop);
-  EXPECT_NE(hid.addMatchingNotification(*port, platform::kIOFirstMatchNotification,
+  EXPECT_NE(hid.addMatchingNotification(*port, platform::kFirstMatchNotification,
                                         hid.serviceMatching("IOUSBDevice"), &Watcher::matched,
                                         &watcher, &watcher.iterator),
             0);
@@ -127,10 +127,10 @@ TEST_F(SessionHidTest, SystemFaultsAndAVanishingDeviceFailAsTheSystemWouldAndAre
     auto port = h->notificationPortCreate();
     ASSERT_NE(port, nullptr);
     Watcher watcher(*h, loop);
-    EXPECT_NE(h->addMatchingNotification(*port, platform::kIOFirstMatchNotification,
+    EXPECT_NE(h->addMatchingNotification(*port, platform::kFirstMatchNotification,
                                          h->serviceMatching("IOHIDEventService"), &Watcher::matched,
                                          &watcher, &watcher.iterator),
-              platform::kIOReturnSuccess);
+              platform::kHidReturnSuccess);
 
     auto listed = h->createSimpleClient()->copyServices().value();
     ASSERT_EQ(listed.size(), 1u);
@@ -286,7 +286,7 @@ TEST_F(SessionHidTest, AccessFollowsInputMonitoring) {
 struct Received {
   std::vector<platform::HidValue> values;
   static void callback(void* context, int result, void*, const platform::HidValue& value) {
-    EXPECT_EQ(result, platform::kIOReturnSuccess);
+    EXPECT_EQ(result, platform::kHidReturnSuccess);
     static_cast<Received*>(context)->values.push_back(value);
   }
 };
@@ -298,13 +298,13 @@ TEST_F(SessionHidTest, ManagerDeliversMotionOnItsRunLoopOnlyWhenOpenAndPermitted
   manager->setDeviceMatching({{"DeviceUsagePage", Value(1)}, {"DeviceUsage", Value(2)}});
   Received received;
   manager->registerInputValueCallback(&Received::callback, &received);
-  EXPECT_EQ(manager->open(0), platform::kIOReturnNotPermitted);
+  EXPECT_EQ(manager->open(0), platform::kHidReturnNotPermitted);
   auto runLoop = std::make_shared<ThreadRunLoop>();
   manager->scheduleWithRunLoop(runLoop, platform::RunLoopMode::defaultMode);
   hid.injectMotion(mouse, 1, 1, 10);  // not open: dropped
 
   permissions.set(Permission::inputMonitoring, true);
-  ASSERT_EQ(manager->open(0), platform::kIOReturnSuccess);
+  ASSERT_EQ(manager->open(0), platform::kHidReturnSuccess);
   EXPECT_TRUE(hid.injectMotion(mouse, 3, -2, 1000));
   EXPECT_FALSE(hid.injectMotion(keyboard, 3, -2, 1001));
   const auto late =
@@ -362,7 +362,7 @@ TEST_F(SessionHidTest, MotionFromAnotherThreadArrivesOnTheManagersThread) {
   auto manager = hid.createManager();
   manager->setDeviceMatching({});
   manager->registerInputValueCallback(&Shared::callback, &shared);
-  ASSERT_EQ(manager->open(0), platform::kIOReturnSuccess);
+  ASSERT_EQ(manager->open(0), platform::kHidReturnSuccess);
   auto runLoop = std::make_shared<ThreadRunLoop>();
   manager->scheduleWithRunLoop(runLoop, platform::RunLoopMode::defaultMode);
   std::thread device([&] { runLoop->run(); });

@@ -1,0 +1,77 @@
+// CoreFoundation values and their platform::Value form, and an owning handle
+// for a CoreFoundation reference. Any thread: the conversions touch no shared
+// state.
+#pragma once
+
+#include <CoreFoundation/CoreFoundation.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/value.h"
+
+namespace tollwick::platform::macos {
+
+// Holds one reference from a Create/Copy call (or a CFRetain) and releases it
+// with CFRelease when it goes. Null is allowed and releases nothing.
+template <typename Ref>
+class CfHandle {
+ public:
+  CfHandle() = default;
+  // Takes over a +1 reference.
+  explicit CfHandle(Ref ref) : ref_(ref) {}
+  // Retains a reference owned by someone else (the Get rule).
+  static CfHandle retain(Ref ref) {
+    if (ref) CFRetain(ref);
+    return CfHandle(ref);
+  }
+  CfHandle(const CfHandle&) = delete;
+  CfHandle& operator=(const CfHandle&) = delete;
+  CfHandle(CfHandle&& other) noexcept : ref_(std::exchange(other.ref_, nullptr)) {}
+  CfHandle& operator=(CfHandle&& other) noexcept {
+    if (this != &other) {
+      reset();
+      ref_ = std::exchange(other.ref_, nullptr);
+    }
+    return *this;
+  }
+  ~CfHandle() { reset(); }
+
+  Ref get() const { return ref_; }
+  explicit operator bool() const { return ref_ != nullptr; }
+  // Gives the +1 reference to the caller (for a call that consumes one).
+  Ref release() { return std::exchange(ref_, nullptr); }
+  void reset() {
+    if (ref_) CFRelease(ref_);
+    ref_ = nullptr;
+  }
+
+ private:
+  Ref ref_ = nullptr;
+};
+
+using CfType = CfHandle<CFTypeRef>;
+using CfString = CfHandle<CFStringRef>;
+using CfDictionary = CfHandle<CFDictionaryRef>;
+
+// Collections nested deeper than this are read as none and not made.
+inline constexpr int kMaxValueDepth = 32;
+
+// A new CFString from UTF-8 text; null when the bytes are not UTF-8.
+CfString makeString(std::string_view text);
+// The UTF-8 form of a CFString; none for null or a non-string.
+std::optional<std::string> stringFrom(CFTypeRef string);
+
+// A new CF object for the value (kCFNull for a null Value); null when a
+// string is not UTF-8 or the nesting is deeper than kMaxValueDepth.
+CfType makeObject(const Value& value);
+// A new CFDictionary; null when any entry cannot be made.
+CfDictionary makeDictionary(const Dict& dict);
+// The Value of a property-list object. None for null, for a type Value has no
+// form for (a date, …) and past kMaxValueDepth; such elements of a collection
+// are left out, as are dictionary entries whose key is not a string.
+std::optional<Value> valueFrom(CFTypeRef object);
+
+}  // namespace tollwick::platform::macos

@@ -1,0 +1,13 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <AppKit/AppKitDefines.h>
+#include <Foundation/Foundation.h>
+
+typedef NSString* NSAccessibilityRole;
+
+APPKIT_EXTERN NSAccessibilityRole const NSAccessibilityCheckBoxRole;
+APPKIT_EXTERN NSAccessibilityRole const NSAccessibilityStaticTextRole;
+APPKIT_EXTERN NSAccessibilityRole const NSAccessibilityButtonRole;

@@ -1,0 +1,17 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <AppKit/NSAccessibilityConstants.h>
+#include <Foundation/Foundation.h>
+
+@protocol NSAccessibility <NSObject>
+@optional
+@property(getter=isAccessibilityElement) BOOL accessibilityElement;
+@property(copy) NSAccessibilityRole accessibilityRole;
+@property(copy) NSString* accessibilityLabel;
+@property(strong) id accessibilityValue;
+@property(getter=isAccessibilityEnabled) BOOL accessibilityEnabled;
+- (BOOL)accessibilityPerformPress;
+@end

@@ -1,0 +1,16 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <AppKit/AppKitDefines.h>
+#include <Foundation/Foundation.h>
+
+typedef NSString* NSAppearanceName;
+
+@interface NSAppearance : NSObject
+- (NSAppearanceName)bestMatchFromAppearancesWithNames:(NSArray<NSAppearanceName>*)appearances;
+@end
+
+APPKIT_EXTERN NSAppearanceName const NSAppearanceNameAqua;
+APPKIT_EXTERN NSAppearanceName const NSAppearanceNameDarkAqua;

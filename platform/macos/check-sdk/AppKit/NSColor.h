@@ -1,0 +1,27 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <Foundation/Foundation.h>
+
+@interface NSColor : NSObject
++ (NSColor*)colorWithSRGBRed:(CGFloat)red
+                       green:(CGFloat)green
+                        blue:(CGFloat)blue
+                       alpha:(CGFloat)alpha;
+- (NSColor*)colorWithAlphaComponent:(CGFloat)alpha;
+@property(readonly) CGFloat alphaComponent;
+- (void)setFill;
+- (void)setStroke;
+@property(class, strong, readonly) NSColor* labelColor;
+@property(class, strong, readonly) NSColor* secondaryLabelColor;
+@property(class, strong, readonly) NSColor* tertiaryLabelColor;
+@property(class, strong, readonly) NSColor* quaternaryLabelColor;
+@property(class, strong, readonly) NSColor* disabledControlTextColor;
+@property(class, strong, readonly) NSColor* controlAccentColor;
+@property(class, strong, readonly) NSColor* controlBackgroundColor;
+@property(class, strong, readonly) NSColor* windowBackgroundColor;
+@property(class, strong, readonly) NSColor* selectedContentBackgroundColor;
+@property(class, strong, readonly) NSColor* separatorColor;
+@end

@@ -1,0 +1,22 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <AppKit/NSMenuItem.h>
+#include <Foundation/Foundation.h>
+
+@class NSMenu;
+
+@protocol NSMenuDelegate <NSObject>
+@optional
+- (void)menuNeedsUpdate:(NSMenu*)menu;
+@end
+
+@interface NSMenu : NSObject
+- (instancetype)initWithTitle:(NSString*)title;
+@property(weak) id<NSMenuDelegate> delegate;
+@property BOOL autoenablesItems;
+- (void)addItem:(NSMenuItem*)newItem;
+- (void)removeAllItems;
+@end

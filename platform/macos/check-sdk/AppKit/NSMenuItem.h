@@ -1,0 +1,19 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <Foundation/Foundation.h>
+
+@class NSView;
+
+@interface NSMenuItem : NSObject
++ (NSMenuItem*)separatorItem;
+- (instancetype)initWithTitle:(NSString*)string
+                       action:(SEL)selector
+                keyEquivalent:(NSString*)charCode;
+@property(weak) id target;
+@property(getter=isEnabled) BOOL enabled;
+@property(copy) NSString* toolTip;
+@property(strong) NSView* view;
+@end

@@ -1,0 +1,9 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <AppKit/NSWindow.h>
+
+@interface NSPanel : NSWindow
+@end

@@ -1,0 +1,13 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <Foundation/Foundation.h>
+
+@interface NSScreen : NSObject
+@property(class, readonly, strong) NSScreen* mainScreen;
+@property(readonly, copy) NSString* localizedName;
+@property(readonly) NSRect frame;
+@property(readonly) CGFloat backingScaleFactor;
+@end

@@ -1,0 +1,15 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <Foundation/Foundation.h>
+
+@class NSColor;
+
+@interface NSShadow : NSObject
+@property NSSize shadowOffset;
+@property CGFloat shadowBlurRadius;
+@property(copy) NSColor* shadowColor;
+- (void)set;
+@end

@@ -1,0 +1,15 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <AppKit/NSStatusItem.h>
+#include <Foundation/Foundation.h>
+
+static const CGFloat NSSquareStatusItemLength = -2;
+
+@interface NSStatusBar : NSObject
+@property(class, readonly, strong) NSStatusBar* systemStatusBar;
+- (NSStatusItem*)statusItemWithLength:(CGFloat)length;
+- (void)removeStatusItem:(NSStatusItem*)item;
+@end

@@ -1,0 +1,14 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <AppKit/NSMenu.h>
+#include <AppKit/NSStatusBarButton.h>
+#include <Foundation/Foundation.h>
+
+@interface NSStatusItem : NSObject
+@property(readonly, strong) NSStatusBarButton* button;
+@property(strong) NSMenu* menu;
+@property(getter=isVisible) BOOL visible;
+@end

@@ -1,0 +1,15 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <AppKit/NSControl.h>
+
+@class NSColor;
+
+@interface NSTextField : NSControl
++ (instancetype)labelWithString:(NSString*)stringValue;
+@property(copy) NSColor* textColor;
+@property(getter=isEditable) BOOL editable;
+@property(getter=isSelectable) BOOL selectable;
+@end

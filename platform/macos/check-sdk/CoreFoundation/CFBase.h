@@ -1,0 +1,30 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <MacTypes.h>
+
+extern "C" {
+
+typedef signed long CFIndex;
+typedef unsigned long CFTypeID;
+typedef unsigned long CFOptionFlags;
+typedef unsigned long CFHashCode;
+typedef const void* CFTypeRef;
+typedef CFTypeRef CFPropertyListRef;
+
+typedef const struct __CFString* CFStringRef;
+typedef const struct __CFAllocator* CFAllocatorRef;
+typedef const struct __CFNull* CFNullRef;
+
+extern const CFAllocatorRef kCFAllocatorDefault;
+extern const CFNullRef kCFNull;
+
+CFTypeID CFNullGetTypeID(void);
+CFTypeRef CFRetain(CFTypeRef cf);
+void CFRelease(CFTypeRef cf);
+CFTypeID CFGetTypeID(CFTypeRef cf);
+Boolean CFEqual(CFTypeRef cf1, CFTypeRef cf2);
+
+}  // extern "C"

@@ -1,0 +1,17 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <CoreFoundation/CFBase.h>
+
+extern "C" {
+
+typedef const struct __CFData* CFDataRef;
+
+CFTypeID CFDataGetTypeID(void);
+CFDataRef CFDataCreate(CFAllocatorRef allocator, const UInt8* bytes, CFIndex length);
+CFIndex CFDataGetLength(CFDataRef theData);
+const UInt8* CFDataGetBytePtr(CFDataRef theData);
+
+}  // extern "C"

@@ -1,0 +1,15 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <CoreFoundation/CFBase.h>
+
+extern "C" {
+
+extern const CFStringRef kCFPreferencesAnyApplication;
+
+CFPropertyListRef CFPreferencesCopyAppValue(CFStringRef key, CFStringRef applicationID);
+Boolean CFPreferencesAppSynchronize(CFStringRef applicationID);
+
+}  // extern "C"

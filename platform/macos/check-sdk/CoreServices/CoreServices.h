@@ -1,0 +1,18 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+// The Apple Event Manager's types and keywords (AE.framework, through
+// CoreServices).
+#pragma once
+
+#include <MacTypes.h>
+
+typedef UInt32 FourCharCode;
+typedef FourCharCode OSType;
+typedef FourCharCode DescType;
+typedef FourCharCode AEKeyword;
+
+enum {
+  keyAEPropData = 'prdt',
+  keyAELaunchedAsLogInItem = 'lgit',
+};

@@ -1,0 +1,12 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <CoreServices/CoreServices.h>
+#include <Foundation/NSObject.h>
+
+@interface NSAppleEventDescriptor : NSObject
+- (NSAppleEventDescriptor*)paramDescriptorForKeyword:(AEKeyword)keyword;
+@property(readonly) OSType enumCodeValue;
+@end

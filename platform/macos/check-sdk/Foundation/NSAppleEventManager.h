@@ -1,0 +1,12 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <Foundation/NSAppleEventDescriptor.h>
+#include <Foundation/NSObject.h>
+
+@interface NSAppleEventManager : NSObject
++ (NSAppleEventManager*)sharedAppleEventManager;
+@property(readonly, retain) NSAppleEventDescriptor* currentAppleEvent;
+@end

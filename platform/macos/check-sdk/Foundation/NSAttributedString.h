@@ -1,0 +1,15 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <Foundation/NSDictionary.h>
+#include <Foundation/NSObject.h>
+#include <Foundation/NSString.h>
+
+typedef NSString* NSAttributedStringKey;
+
+@interface NSAttributedString : NSObject
+- (instancetype)initWithString:(NSString*)str
+                    attributes:(NSDictionary<NSAttributedStringKey, id>*)attrs;
+@end

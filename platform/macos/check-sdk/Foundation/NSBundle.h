@@ -1,0 +1,14 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <Foundation/NSDictionary.h>
+#include <Foundation/NSObject.h>
+#include <Foundation/NSString.h>
+
+@interface NSBundle : NSObject
+@property(class, readonly, strong) NSBundle* mainBundle;
+@property(readonly, copy) NSDictionary<NSString*, id>* infoDictionary;
+@property(readonly, copy) NSString* bundlePath;
+@end

@@ -1,0 +1,14 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <Foundation/NSObject.h>
+
+@interface NSDictionary<KeyType, ObjectType> : NSObject
++ (instancetype)dictionaryWithObjects:(const ObjectType[])objects
+                              forKeys:(const KeyType[])keys
+                                count:(NSUInteger)cnt;
+- (ObjectType)objectForKeyedSubscript:(KeyType)key;
+- (void)enumerateKeysAndObjectsUsingBlock:(void (^)(KeyType key, ObjectType obj, BOOL* stop))block;
+@end

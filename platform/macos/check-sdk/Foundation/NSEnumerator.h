@@ -1,0 +1,20 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <Foundation/NSObject.h>
+
+typedef struct {
+  unsigned long state;
+  id __unsafe_unretained* itemsPtr;
+  unsigned long* mutationsPtr;
+  unsigned long extra[5];
+} NSFastEnumerationState;
+
+// for … in over a collection.
+@protocol NSFastEnumeration
+- (NSUInteger)countByEnumeratingWithState:(NSFastEnumerationState*)state
+                                  objects:(id __unsafe_unretained[])buffer
+                                    count:(NSUInteger)len;
+@end

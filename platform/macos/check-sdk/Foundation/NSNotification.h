@@ -1,0 +1,24 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <Foundation/NSDictionary.h>
+#include <Foundation/NSObject.h>
+#include <Foundation/NSString.h>
+
+@class NSOperationQueue;
+
+typedef NSString* NSNotificationName;
+
+@interface NSNotification : NSObject
+@property(readonly, copy) NSNotificationName name;
+@property(readonly, copy) NSDictionary* userInfo;
+@end
+
+@interface NSNotificationCenter : NSObject
+- (id<NSObject>)addObserverForName:(NSNotificationName)name
+                            object:(id)obj
+                             queue:(NSOperationQueue*)queue
+                        usingBlock:(void (^)(NSNotification* notification))block;
+@end

@@ -1,0 +1,15 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <Foundation/NSObjCRuntime.h>
+#include <objc/NSObject.h>
+
+// Declared by objc/NSObject.h on a Mac; the objc declarations of this check
+// carry only the root class's allocation.
+@interface NSObject (NSObjectQueries)
++ (Class)class;
+- (BOOL)isKindOfClass:(Class)aClass;
+- (BOOL)respondsToSelector:(SEL)aSelector;
+@end

@@ -1,0 +1,13 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <Foundation/NSObject.h>
+
+@class NSString;
+
+@interface NSURL : NSObject
++ (instancetype)URLWithString:(NSString*)URLString;
+@property(readonly, copy) NSString* path;
+@end

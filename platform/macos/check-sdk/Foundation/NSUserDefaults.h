@@ -1,0 +1,18 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <Foundation/NSObject.h>
+#include <Foundation/NSString.h>
+
+@interface NSUserDefaults : NSObject
+@property(class, readonly, strong) NSUserDefaults* standardUserDefaults;
+- (id)objectForKey:(NSString*)defaultName;
+- (BOOL)boolForKey:(NSString*)defaultName;
+- (double)doubleForKey:(NSString*)defaultName;
+- (void)setBool:(BOOL)value forKey:(NSString*)defaultName;
+- (void)setObject:(id)value forKey:(NSString*)defaultName;
+- (void)removeObjectForKey:(NSString*)defaultName;
+- (BOOL)synchronize;
+@end

@@ -1,0 +1,19 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <CoreFoundation/CoreFoundation.h>
+
+extern "C" {
+
+typedef struct __TISInputSource* TISInputSourceRef;
+
+extern const CFStringRef kTISPropertyUnicodeKeyLayoutData;
+
+TISInputSourceRef TISCopyCurrentKeyboardLayoutInputSource(void);
+TISInputSourceRef TISCopyCurrentASCIICapableKeyboardLayoutInputSource(void);
+// Get rule: the source owns the result.
+void* TISGetInputSourceProperty(TISInputSourceRef inputSource, CFStringRef propertyKey);
+
+}  // extern "C"

@@ -1,0 +1,19 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <CoreFoundation/CoreFoundation.h>
+#include <IOKit/IOKitLib.h>
+
+extern "C" {
+
+typedef struct __IOHIDValue* IOHIDValueRef;
+typedef struct __IOHIDElement* IOHIDElementRef;
+
+enum { kIOHIDOptionsTypeNone = 0x00 };
+
+typedef void (*IOHIDValueCallback)(void* context, IOReturn result, void* sender,
+                                   IOHIDValueRef value);
+
+}  // extern "C"

@@ -1,0 +1,14 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <IOKit/hid/IOHIDBase.h>
+
+extern "C" {
+
+IOHIDElementRef IOHIDValueGetElement(IOHIDValueRef value);
+CFIndex IOHIDValueGetIntegerValue(IOHIDValueRef value);
+uint64_t IOHIDValueGetTimeStamp(IOHIDValueRef value);
+
+}  // extern "C"

@@ -1,0 +1,18 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <CoreFoundation/CoreFoundation.h>
+
+extern "C" {
+
+typedef struct __IOHIDServiceClient* IOHIDServiceClientRef;
+
+CFTypeRef IOHIDServiceClientCopyProperty(IOHIDServiceClientRef service, CFStringRef key);
+Boolean IOHIDServiceClientSetProperty(IOHIDServiceClientRef service, CFStringRef key,
+                                      CFTypeRef property);
+Boolean IOHIDServiceClientConformsTo(IOHIDServiceClientRef service, uint32_t usagePage,
+                                     uint32_t usage);
+
+}  // extern "C"

@@ -1,0 +1,50 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <os/object.h>
+#include <stdint.h>
+#include <time.h>
+
+extern "C" {
+
+typedef void (^dispatch_block_t)(void);
+
+OS_OBJECT_DECL_CLASS(dispatch_object);
+OS_OBJECT_DECL_SUBCLASS(dispatch_queue, dispatch_object);
+typedef dispatch_queue_t dispatch_queue_main_t;
+OS_OBJECT_DECL_SUBCLASS(dispatch_source, dispatch_object);
+OS_OBJECT_DECL_SUBCLASS(dispatch_semaphore, dispatch_object);
+
+typedef uint64_t dispatch_time_t;
+#define DISPATCH_TIME_NOW (0ull)
+#define DISPATCH_TIME_FOREVER (~0ull)
+#define NSEC_PER_SEC 1000000000ull
+
+dispatch_time_t dispatch_walltime(const struct timespec* when, int64_t delta);
+
+dispatch_queue_main_t dispatch_get_main_queue(void);
+void dispatch_async(dispatch_queue_t queue, dispatch_block_t block);
+void dispatch_resume(dispatch_object_t object);
+
+typedef const struct dispatch_source_type_s* dispatch_source_type_t;
+extern const struct dispatch_source_type_s _dispatch_source_type_timer;
+extern const struct dispatch_source_type_s _dispatch_source_type_signal;
+#define DISPATCH_SOURCE_TYPE_TIMER (&_dispatch_source_type_timer)
+#define DISPATCH_SOURCE_TYPE_SIGNAL (&_dispatch_source_type_signal)
+
+dispatch_source_t dispatch_source_create(dispatch_source_type_t type, uintptr_t handle,
+                                         uintptr_t mask, dispatch_queue_t queue);
+void dispatch_source_set_event_handler(dispatch_source_t source, dispatch_block_t handler);
+void dispatch_source_set_registration_handler(dispatch_source_t source, dispatch_block_t handler);
+void dispatch_source_set_timer(dispatch_source_t source, dispatch_time_t start, uint64_t interval,
+                               uint64_t leeway);
+void dispatch_source_cancel(dispatch_source_t source);
+intptr_t dispatch_source_testcancel(dispatch_source_t source);
+
+dispatch_semaphore_t dispatch_semaphore_create(intptr_t value);
+intptr_t dispatch_semaphore_signal(dispatch_semaphore_t dsema);
+intptr_t dispatch_semaphore_wait(dispatch_semaphore_t dsema, dispatch_time_t timeout);
+
+}  // extern "C"

@@ -1,0 +1,8 @@
+// Exists only for scripts/check-macos, which compiles the backend on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
+// only what platform/macos/ calls, as Apple documents it.
+#pragma once
+
+#include <sys/qos.h>
+
+extern "C" int pthread_set_qos_class_self_np(qos_class_t qos_class, int relative_priority);
