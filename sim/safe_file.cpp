@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace tollwick::sim {
 
@@ -132,8 +133,9 @@ OpenedFile openRegular(const std::string& path, int flags, Shared shared, mode_t
   return out;
 }
 
-ReadFile readRegular(const std::string& path, std::size_t limit, Shared shared) {
-  OpenedFile opened = openRegular(path, O_RDONLY, shared);
+namespace {
+
+ReadFile readOpened(OpenedFile opened, std::size_t limit) {
   ReadFile out;
   out.why = opened.why;
   switch (opened.status) {
@@ -167,6 +169,45 @@ ReadFile readRegular(const std::string& path, std::size_t limit, Shared shared) 
   }
   out.status = ReadFile::Status::ok;
   return out;
+}
+
+}  // namespace
+
+ReadFile readRegular(const std::string& path, std::size_t limit, Shared shared) {
+  return readOpened(openRegular(path, O_RDONLY, shared), limit);
+}
+
+ReadFile readInside(const std::string& folder, const std::string& relative, std::size_t limit) {
+  namespace fs = std::filesystem;
+  fs::path rel(relative);
+  ReadFile refused;
+  refused.status = ReadFile::Status::refused;
+  refused.why = "it is not a name inside the folder";
+  if (relative.empty() || rel.is_absolute()) return refused;
+  for (const auto& part : rel)
+    if (part == ".." || part == ".") return refused;
+  UniqueFd at(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!at) return readOpened(openFailure(errno), limit);
+  std::vector<std::string> parts;
+  for (const auto& part : rel) parts.push_back(part.string());
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    UniqueFd next(::openat(at.get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW |
+                                                           O_CLOEXEC));
+    if (!next) {
+      OpenedFile failed = openFailure(errno == ENOTDIR ? ENOENT : errno);
+      return readOpened(std::move(failed), limit);
+    }
+    at = std::move(next);
+  }
+  UniqueFd fd(::openat(at.get(), parts.back().c_str(), O_RDONLY | kSafeFlags));
+  if (!fd) return readOpened(openFailure(errno), limit);
+  struct stat st {};
+  OpenedFile opened;
+  if (::fstat(fd.get(), &st) != 0) return readOpened(openFailure(errno), limit);
+  opened.why = fileProblem(st, Shared::allowed);
+  opened.status = opened.why.empty() ? OpenedFile::Status::ok : OpenedFile::Status::refused;
+  if (opened.why.empty()) opened.fd = std::move(fd);
+  return readOpened(std::move(opened), limit);
 }
 
 bool writeWhole(const std::string& path, std::string_view bytes, mode_t mode, std::string& why,

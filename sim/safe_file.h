@@ -50,6 +50,11 @@ struct ReadFile {
 // The whole file, when it is a regular file of this user's of at most limit bytes.
 ReadFile readRegular(const std::string& path, std::size_t limit, Shared shared = Shared::allowed);
 
+// As readRegular, for relative (no "..", not absolute) under folder: no link
+// is followed anywhere below folder, so the file read is inside it even when
+// the folders are changed meanwhile.
+ReadFile readInside(const std::string& folder, const std::string& relative, std::size_t limit);
+
 // Replaces path whole or not at all: a temporary file in the same folder,
 // written, synced and renamed over the name, then the folder synced. The
 // folder must be a real folder of this user's (not a link) and a file already

@@ -320,7 +320,7 @@ void Session::loadTimebase(const platform::Value* value) {
     return i && *i >= 1 && *i <= 0xFFFFFFFF ? std::uint32_t(*i) : 0;
   };
   auto numer = part((*pair)[0]), denom = part((*pair)[1]);
-  if (numer && denom) clock.setTimebase({numer, denom});
+  if (SessionClock::usableTimebase({numer, denom})) clock.setTimebase({numer, denom});
 }
 
 void Session::reopen() {
