@@ -1,13 +1,13 @@
 #include "sim/cairo_graphics_context.h"
 
-#include "sim/safe_file.h"
-
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+
+#include "sim/safe_file.h"
 
 namespace tollwick::sim {
 

@@ -79,13 +79,15 @@ class BoundedCbor {
   }
   bool string(json::string_t& v) { return dom_.string(v); }
   bool binary(json::binary_t& v) { return dom_.binary(v); }
-  bool start_object(std::size_t n) { return ++depth_ <= kMaxDepth && dom_.start_object(n); }
+  // A declared length is not passed on: the builder throws for one past its
+  // maximum, and the payload's own size bounds what can follow.
+  bool start_object(std::size_t) { return ++depth_ <= kMaxDepth && dom_.start_object(kUnknown); }
   bool key(json::string_t& v) { return dom_.key(v); }
   bool end_object() {
     --depth_;
     return dom_.end_object();
   }
-  bool start_array(std::size_t n) { return ++depth_ <= kMaxDepth && dom_.start_array(n); }
+  bool start_array(std::size_t) { return ++depth_ <= kMaxDepth && dom_.start_array(kUnknown); }
   bool end_array() {
     --depth_;
     return dom_.end_array();
@@ -98,6 +100,7 @@ class BoundedCbor {
   static constexpr std::size_t kMaxDepth = PlistLimits::kMaxDepth + 1;
 
  private:
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
   nlohmann::detail::json_sax_dom_parser<json> dom_;
   std::size_t depth_ = 0;
 };
@@ -162,9 +165,13 @@ std::optional<SessionHid::PropertyChange> HidJournal::decode(std::string_view pa
   if (payload.size() > kRecordLimit) return std::nullopt;
   json record;
   BoundedCbor sax(record);
-  if (!json::sax_parse(payload.begin(), payload.end(), &sax, nlohmann::detail::input_format_t::cbor,
-                       true))
-    return std::nullopt;
+  try {
+    if (!json::sax_parse(payload.begin(), payload.end(), &sax,
+                         nlohmann::detail::input_format_t::cbor, true))
+      return std::nullopt;
+  } catch (const json::exception&) {
+    return std::nullopt;  // nothing from a file may end the process
+  }
   if (!record.is_object() || record.size() > 4) return std::nullopt;
   auto sequence = record.find("sequence"), service = record.find("service"),
        key = record.find("key");

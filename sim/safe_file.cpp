@@ -23,8 +23,7 @@ std::string fileProblem(const struct stat& st, Shared shared) {
   if (S_ISDIR(st.st_mode)) return "it is a folder";
   if (!S_ISREG(st.st_mode)) return "it is not a regular file";
   if (st.st_uid != ::geteuid()) return "it belongs to another user";
-  if (shared == Shared::refused && (st.st_mode & (S_IWGRP | S_IWOTH)))
-    return "others can write it";
+  if (shared == Shared::refused && (st.st_mode & (S_IWGRP | S_IWOTH))) return "others can write it";
   return {};
 }
 
@@ -61,7 +60,7 @@ UniqueFd openOwnFolder(int at, const std::string& name, std::string& why) {
   UniqueFd fd(::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd) {
     int err = errno;
-    why = err == ELOOP ? "\"" + name + "\" is a symbolic link"
+    why = err == ELOOP     ? "\"" + name + "\" is a symbolic link"
           : err == ENOTDIR ? "\"" + name + "\" is not a folder"
                            : "\"" + name + "\": " + std::strerror(err);
     return fd;
@@ -191,8 +190,8 @@ ReadFile readInside(const std::string& folder, const std::string& relative, std:
   std::vector<std::string> parts;
   for (const auto& part : rel) parts.push_back(part.string());
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-    UniqueFd next(::openat(at.get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW |
-                                                           O_CLOEXEC));
+    UniqueFd next(
+        ::openat(at.get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!next) {
       OpenedFile failed = openFailure(errno == ENOTDIR ? ENOENT : errno);
       return readOpened(std::move(failed), limit);

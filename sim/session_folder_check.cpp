@@ -45,9 +45,9 @@ std::optional<std::string> linkProblem(const std::string& path, const struct sta
   struct stat st {};
   if (::stat(above.empty() ? "." : above.c_str(), &st) != 0)
     return above + ": " + std::strerror(errno);
-  const bool othersMayRename =
-      st.st_uid != ::geteuid() ? (st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX)
-                               : (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  const bool othersMayRename = st.st_uid != ::geteuid()
+                                   ? (st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX)
+                                   : (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
   if (othersMayRename) return path + " is a symbolic link in a folder others can change";
   return std::nullopt;
 }
@@ -62,9 +62,9 @@ std::optional<std::string> findProblem(const SessionPaths& paths, bool missingOk
        {paths.home + "/Library", paths.preferences, paths.downloads, paths.stateFolder}) {
     if (auto problem = folderProblem(folder, missingOk)) return problem;
   }
-  for (const std::string& file : {paths.socket, paths.agentLock, paths.systemLog,
-                                  paths.machineState, paths.hidJournal, paths.appDefaults,
-                                  paths.globalDefaults}) {
+  for (const std::string& file :
+       {paths.socket, paths.agentLock, paths.systemLog, paths.machineState, paths.hidJournal,
+        paths.appDefaults, paths.globalDefaults}) {
     if (auto problem = fileProblem(file)) return problem;
   }
   return std::nullopt;

@@ -1,7 +1,5 @@
 #include "sim/session_log.h"
 
-#include "sim/safe_file.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,6 +7,8 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+
+#include "sim/safe_file.h"
 
 namespace tollwick::sim {
 

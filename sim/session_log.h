@@ -63,7 +63,7 @@ class SessionLog : public platform::LogService {
   mutable std::mutex mutex_;
   bool debug_ = false;
   std::deque<LogLine> lines_;
-  UniqueFd fd_;  // system.log, opened on the first line
+  UniqueFd fd_;           // system.log, opened on the first line
   bool refused_ = false;  // something else is at its name
   std::function<void(const LogLine&)> listener_;
 };

@@ -79,7 +79,8 @@ bool agentLockHeld(const std::string& path) {
                 errno == EAGAIN || errno == EINPROGRESS))
     return true;
   sim::OpenedFile lock = sim::openRegular(path, O_RDONLY);
-  return lock.status == sim::OpenedFile::Status::ok && ::flock(lock.fd.get(), LOCK_SH | LOCK_NB) != 0;
+  return lock.status == sim::OpenedFile::Status::ok &&
+         ::flock(lock.fd.get(), LOCK_SH | LOCK_NB) != 0;
 }
 
 }  // namespace tollwick::tools

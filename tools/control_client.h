@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "sim/safe_file.h"
-
 #include "tools/session_controller.h"
 
 namespace tollwick::tools {

@@ -139,7 +139,8 @@ void ControlServer::handle(const std::shared_ptr<int>& connection) {
   ucred peer{};
   socklen_t len = sizeof peer;
   if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || peer.uid != getuid()) {
-    sim::writeAll(client, encodeReply({1, "", "refused: the session belongs to another user", {}, {}}));
+    sim::writeAll(client,
+                  encodeReply({1, "", "refused: the session belongs to another user", {}, {}}));
     return;
   }
   setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &kReplyTimeout, sizeof kReplyTimeout);

@@ -169,22 +169,24 @@ TEST_F(HidJournalTest, ABadRecordIsSkippedReportedOnceAndDropped) {
   const auto seq = first[0].sequence, id = first[0].serviceId;
   const std::string curves9 = cbor(nlohmann::json::array({{{"mouseAccel", 9}}}));
   std::string journal = journalBytes();
-  journal += rawRecord(seq + 1, id, kCurves, std::string(100000, '\x81') + "\xF6");  // nested arrays
-  journal += rawRecord(seq + 2, id, "\xC0\x80", curves9);             // not UTF-8
-  journal += rawRecord(seq + 3, id, std::string("Cur\0ves", 7), curves9);  // a NUL
+  journal +=
+      rawRecord(seq + 1, id, kCurves, std::string(100000, '\x81') + "\xF6");     // nested arrays
+  journal += rawRecord(seq + 2, id, "\xC0\x80", curves9);                        // not UTF-8
+  journal += rawRecord(seq + 3, id, std::string("Cur\0ves", 7), curves9);        // a NUL
   journal += rawRecord(seq + 4, id, kCurves, "\xA1" + cbor("k\xFF") + cbor(1));  // a key inside
-  journal += rawRecord(seq + 5, id, kCurves, curves9);
+  journal += rawRecord(seq + 5, id, kCurves, "\x9B" + std::string(8, '\x84'));   // 2^64 items
+  journal += rawRecord(seq + 6, id, kCurves, curves9);
   writeBytes(paths.hidJournal, journal);
 
   auto contents = HidJournal::readAll(paths.hidJournal);
   EXPECT_EQ(contents.changes.size(), 2u);
-  EXPECT_EQ(contents.skipped, 4u);
+  EXPECT_EQ(contents.skipped, 5u);
 
   ::testing::internal::CaptureStderr();
   s = open();
   std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(curves(*s), curveSet(9));
-  const std::string report = paths.hidJournal + ": skipped 4 bad records";
+  const std::string report = paths.hidJournal + ": skipped 5 bad records";
   ASSERT_NE(said.find(report), std::string::npos) << said;
   EXPECT_EQ(said.find(report, said.find(report) + 1), std::string::npos) << said;
   EXPECT_TRUE(journalBytes().empty());
