@@ -19,9 +19,12 @@ std::string millis(std::uint64_t nanos) {
 std::optional<std::uint64_t> deliveryLatency(std::uint64_t timestamp, std::uint64_t now,
                                              platform::Timebase timebase) {
   std::uint64_t denom = timebase.denom ? timebase.denom : 1;
-  std::uint64_t converted = (timestamp / denom) * timebase.numer;
   if (now >= timestamp && now - timestamp < kStale) return now - timestamp;
-  if (now >= converted && now - converted < kStale) return now - converted;
+  // In 128 bits: a product past 64 bits is no time on this clock, never a wrapped one.
+  unsigned __int128 converted = (unsigned __int128)(timestamp / denom) * timebase.numer;
+  if (converted > now) return std::nullopt;
+  std::uint64_t age = now - std::uint64_t(converted);
+  if (age < kStale) return age;
   return std::nullopt;
 }
 

@@ -230,7 +230,7 @@ std::pair<bool, std::string> saveMeasurement(const std::vector<Sample>& windows,
       error = std::string("the summary could not be serialized: ") + e.what();
       saved = false;
     }
-    saved = saved && os.files.writeFile(folder + "/" + stem + ".json", text, false, error);
+    saved = saved && os.files.writeFile(folder + "/" + stem + ".json", text, true, error);
   }
   saved = saved && os.files.writeFile(folder + "/" + stem + "-windows.csv", measurementCsv(windows),
                                       true, error);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "sim/safe_file.h"
+
 namespace tollwick::sim {
 
 using platform::Appearance;
@@ -330,7 +332,16 @@ Rgba CairoGraphicsContext::pixelAt(platform::Point p) const {
 
 bool CairoGraphicsContext::writePng(const std::string& path) const {
   cairo_surface_flush(surface_);
-  return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  std::string bytes;
+  auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  if (cairo_surface_write_to_png_stream(surface_, append, &bytes) != CAIRO_STATUS_SUCCESS)
+    return false;
+  // Never into a FIFO or through a link at the name; a picture cut short never replaces one.
+  std::string why;
+  return writeWhole(path, bytes, 0644, why);
 }
 
 }  // namespace tollwick::sim

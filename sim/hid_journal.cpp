@@ -5,8 +5,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <variant>
+
+#include "sim/plist_guard.h"
+#include "sim/safe_file.h"
 
 namespace tollwick::sim {
 
@@ -60,8 +64,49 @@ json toJson(const Value& value) {
       value.v);
 }
 
-std::optional<Value> fromJson(const json& j, int depth = 0) {
-  if (depth > 64) return std::nullopt;
+// Builds the record's tree while the CBOR is read, refusing nesting deeper
+// than the limit before the reader descends into it: the reader recurses once
+// per level, so a record of nested arrays must be stopped here, not after.
+class BoundedCbor {
+ public:
+  explicit BoundedCbor(json& out) : dom_(out, false) {}
+  bool null() { return dom_.null(); }
+  bool boolean(bool v) { return dom_.boolean(v); }
+  bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool number_float(json::number_float_t v, const json::string_t& s) {
+    return dom_.number_float(v, s);
+  }
+  bool string(json::string_t& v) { return dom_.string(v); }
+  bool binary(json::binary_t& v) { return dom_.binary(v); }
+  // A declared length is not passed on: the builder throws for one past its
+  // maximum, and the payload's own size bounds what can follow.
+  bool start_object(std::size_t) { return ++depth_ <= kMaxDepth && dom_.start_object(kUnknown); }
+  bool key(json::string_t& v) { return dom_.key(v); }
+  bool end_object() {
+    --depth_;
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t) { return ++depth_ <= kMaxDepth && dom_.start_array(kUnknown); }
+  bool end_array() {
+    --depth_;
+    return dom_.end_array();
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    return false;
+  }
+
+  // The record's own map and the value's nesting within the property-list limit.
+  static constexpr std::size_t kMaxDepth = PlistLimits::kMaxDepth + 1;
+
+ private:
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+  std::size_t depth_ = 0;
+};
+
+std::optional<Value> fromJson(const json& j, std::size_t depth = 0) {
+  if (depth > PlistLimits::kMaxDepth) return std::nullopt;
   switch (j.type()) {
     case json::value_t::null:
       return Value();
@@ -114,29 +159,51 @@ std::string encode(const SessionHid::PropertyChange& change) {
   return out;
 }
 
-std::optional<SessionHid::PropertyChange> decode(std::string_view payload) {
-  json record = json::from_cbor(payload.begin(), payload.end(), true, false);
-  if (!record.is_object()) return std::nullopt;
+}  // namespace
+
+std::optional<SessionHid::PropertyChange> HidJournal::decode(std::string_view payload) {
+  if (payload.size() > kRecordLimit) return std::nullopt;
+  json record;
+  BoundedCbor sax(record);
+  try {
+    if (!json::sax_parse(payload.begin(), payload.end(), &sax,
+                         nlohmann::detail::input_format_t::cbor, true))
+      return std::nullopt;
+  } catch (const json::exception&) {
+    return std::nullopt;  // nothing from a file may end the process
+  }
+  if (!record.is_object() || record.size() > 4) return std::nullopt;
   auto sequence = record.find("sequence"), service = record.find("service"),
        key = record.find("key");
   if (sequence == record.end() || !sequence->is_number_unsigned() || service == record.end() ||
       !service->is_number_unsigned() || key == record.end() || !key->is_string())
     return std::nullopt;
+  const std::string& name = key->get_ref<const std::string&>();
+  // A key or value the machine file could not hold would make every later
+  // save of the machine fail: such a record is refused here.
+  if (name.empty() || name.size() > kMaxKeyBytes || !isValidText(name)) return std::nullopt;
   SessionHid::PropertyChange change{sequence->get<std::uint64_t>(), service->get<std::uint64_t>(),
-                                    key->get<std::string>(), std::nullopt};
+                                    name, std::nullopt};
   if (auto value = record.find("value"); value != record.end()) {
     change.value = fromJson(*value);
-    if (!change.value) return std::nullopt;
+    if (!change.value || !plistValueAcceptable(*change.value)) return std::nullopt;
+  } else if (record.size() != 3) {
+    return std::nullopt;
   }
   return change;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+namespace {
+
+// Reads exactly size bytes; false at the end of the file or an error.
+bool readExact(int fd, std::string& bytes, std::size_t size) {
+  bytes.resize(size);
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::read(fd, bytes.data() + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    bytes.remove_prefix(std::size_t(n));
+    done += std::size_t(n);
   }
   return true;
 }
@@ -145,41 +212,46 @@ bool writeAll(int fd, std::string_view bytes) {
 
 HidJournal::HidJournal(std::string path) : path_(std::move(path)) {}
 
-HidJournal::~HidJournal() {
-  if (fd_ >= 0) ::close(fd_);
-}
+HidJournal::~HidJournal() = default;
 
-std::vector<SessionHid::PropertyChange> HidJournal::read(const std::string& path) {
-  std::vector<SessionHid::PropertyChange> out;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return out;
-  std::string bytes;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.append(buf, std::size_t(n));
+HidJournal::Contents HidJournal::readAll(const std::string& path) {
+  Contents out;
+  OpenedFile file = openRegular(path, O_RDONLY, Shared::refused);
+  if (file.status == OpenedFile::Status::missing) return out;
+  if (file.status != OpenedFile::Status::ok) {
+    out.problem = path + ": " + file.why;
+    return out;
   }
-  ::close(fd);
-  std::string_view rest(bytes);
-  while (rest.size() >= kHeader) {
-    std::uint32_t length = getWord(rest);
-    if (length > kRecordLimit || rest.size() - kHeader < length) break;
-    std::string_view payload = rest.substr(kHeader, length);
-    if (checksum(payload) != getWord(rest.substr(4))) break;
-    auto change = decode(payload);
-    if (!change) break;
-    out.push_back(std::move(*change));
-    rest.remove_prefix(kHeader + length);
+  // One record at a time: memory stays within one record whatever the file holds.
+  std::string header, payload;
+  std::size_t records = 0;
+  while (readExact(file.fd.get(), header, kHeader)) {
+    if (++records > kMaxRecords) {
+      out.problem = path + ": more than " + std::to_string(kMaxRecords) + " records";
+      break;
+    }
+    std::uint32_t length = getWord(header);
+    // A torn or damaged record hides where the next one starts: the rest is lost.
+    if (length > kRecordLimit || !readExact(file.fd.get(), payload, length)) break;
+    if (checksum(payload) != getWord(std::string_view(header).substr(4))) break;
+    if (auto change = decode(payload)) {
+      out.changes.push_back(std::move(*change));
+    } else {
+      ++out.skipped;
+    }
   }
   return out;
 }
 
+std::vector<SessionHid::PropertyChange> HidJournal::read(const std::string& path) {
+  return readAll(path).changes;
+}
+
 bool HidJournal::openLocked() {
-  if (fd_ >= 0) return true;
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  return fd_ >= 0;
+  if (fd_) return true;
+  OpenedFile file = openForAppend(path_);
+  fd_ = std::move(file.fd);
+  return bool(fd_);
 }
 
 bool HidJournal::append(const SessionHid::PropertyChange& change) {
@@ -187,13 +259,12 @@ bool HidJournal::append(const SessionHid::PropertyChange& change) {
   if (record.size() - kHeader > kRecordLimit) return false;
   std::lock_guard lock(mutex_);
   if (!openLocked()) return false;
-  if (writeAll(fd_, record)) {
+  if (writeAll(fd_.get(), record)) {
     ++records_;
     return true;
   }
   // A short write leaves a torn tail that would hide later records.
-  ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
   return false;
 }
 
@@ -206,12 +277,25 @@ bool HidJournal::compact(const std::function<bool()>& saveAll) {
   std::lock_guard lock(mutex_);
   if (!saveAll()) return false;
   records_ = 0;
-  if (fd_ >= 0) return ::ftruncate(fd_, 0) == 0;
-  int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return errno == ENOENT;
-  bool ok = ::ftruncate(fd, 0) == 0;
-  ::close(fd);
-  return ok;
+  if (fd_) return ::ftruncate(fd_.get(), 0) == 0;
+  OpenedFile file = openRegular(path_, O_WRONLY);
+  if (file.status == OpenedFile::Status::missing) return true;
+  // Anything else at the name is kept aside, so that the next load reads a journal.
+  if (file.status == OpenedFile::Status::refused) return keepAside();
+  return file.status == OpenedFile::Status::ok && ::ftruncate(file.fd.get(), 0) == 0;
+}
+
+bool HidJournal::keepAside() {
+  for (int n = 1; n < 1000; ++n) {
+    std::string aside = path_ + ".corrupt-" + std::to_string(n);
+    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+      std::fprintf(stderr, "tollwick session: %s is not a journal; kept as %s\n", path_.c_str(),
+                   aside.c_str());
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 }  // namespace tollwick::sim

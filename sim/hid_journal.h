@@ -12,10 +12,13 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/session_hid.h"
+#include "sim/unique_fd.h"
 
 namespace tollwick::sim {
 
@@ -26,9 +29,22 @@ class HidJournal {
   HidJournal(const HidJournal&) = delete;
   HidJournal& operator=(const HidJournal&) = delete;
 
-  // The whole records of the file at `path`, in file order; reading stops at
-  // the first record that is torn, damaged or too large. Empty when missing.
+  struct Contents {
+    std::vector<SessionHid::PropertyChange> changes;  // in file order
+    // Whole records whose content was refused (too deep, a key or value the
+    // machine file cannot hold): skipped, and gone at the next fold.
+    std::size_t skipped = 0;
+    std::string problem;  // a file that is not a journal, or one too long
+  };
+  // The file at `path`, read record by record (never more than one record in
+  // memory besides the changes); reading stops at the first record that is
+  // torn, damaged or too large, or after kMaxRecords. Empty when missing; a
+  // FIFO, link or file of another user is not read.
+  static Contents readAll(const std::string& path);
+  // The changes of readAll.
   static std::vector<SessionHid::PropertyChange> read(const std::string& path);
+  // One record's payload, checked: nesting, size, key and value; none when refused.
+  static std::optional<SessionHid::PropertyChange> decode(std::string_view payload);
 
   // Appends one record (the file is opened once, on first use). False when it
   // could not be handed to the kernel whole.
@@ -42,16 +58,21 @@ class HidJournal {
   std::size_t records();
 
   static constexpr std::uint32_t kRecordLimit = 1 << 20;
+  static constexpr std::size_t kMaxKeyBytes = 1024;
   // The session folds a journal this long into the machine file, so the file
   // stays bounded at an amortised cost per write of state / kCompactAfter.
   static constexpr std::size_t kCompactAfter = 4096;
+  // Far more than a journal that is folded in at kCompactAfter ever holds.
+  static constexpr std::size_t kMaxRecords = 4 * kCompactAfter;
 
  private:
   bool openLocked();
+  // Lock held: moves what is at the journal's name aside.
+  bool keepAside();
 
   std::string path_;
   std::mutex mutex_;
-  int fd_ = -1;
+  UniqueFd fd_;
   std::size_t records_ = 0;
 };
 

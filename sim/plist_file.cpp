@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "sim/plist_guard.h"
+#include "sim/safe_file.h"
 
 namespace tollwick::sim {
 
@@ -146,25 +147,27 @@ void failure(std::string* why, const std::string& text) {
 // belong to the open file, so threads of one process exclude each other too.
 class FileLock {
  public:
-  explicit FileLock(const std::string& path)
-      : fd_(::open((path + ".lock").c_str(),
-                   O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600)) {
-    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+  explicit FileLock(const std::string& path) {
+    OpenedFile opened = openRegular(path + ".lock", O_RDWR | O_CREAT);
+    if (opened.status != OpenedFile::Status::ok) {
+      why_ = opened.why;
+      return;
+    }
+    fd_ = std::move(opened.fd);
+    while (::flock(fd_.get(), LOCK_EX) != 0) {
       if (errno != EINTR) {
-        ::close(fd_);
-        fd_ = -1;
+        why_ = std::strerror(errno);
+        fd_.reset();
+        return;
       }
     }
   }
-  ~FileLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return bool(fd_); }
+  const std::string& why() const { return why_; }
 
  private:
-  int fd_;
+  UniqueFd fd_;
+  std::string why_;
 };
 
 // bad: bytes that are not a dictionary (perhaps a writer half-way), kept as a
@@ -178,55 +181,27 @@ struct Loaded {
   std::string why;    // bad, unreadable: for the note
 };
 
-// Reads at most the size limit and one byte, so an oversized file is seen as
-// such without being read whole. False on a read error (errno says which).
-bool readBounded(int fd, std::string& bytes) {
-  char buf[16384];
-  while (bytes.size() <= PlistLimits::kMaxBytes) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) return true;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    bytes.append(buf, static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Reads the file without blocking (a FIFO or device at the path is refused,
-// never opened for a read that waits) and never more than the size limit.
-// Empty is what a writer that fills the file in place shows half-way.
+// Reads the file without blocking or following a link (a FIFO, device, link
+// or file of another user at the path is refused) and never more than the
+// size limit. Empty is what a writer that fills the file in place shows half-way.
 Loaded load(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    if (errno == ENOENT) return {};
-    return {State::unreadable, {}, {}, std::strerror(errno)};
+  ReadFile file = readRegular(path, PlistLimits::kMaxBytes, Shared::refused);
+  switch (file.status) {
+    case ReadFile::Status::missing:
+      return {};
+    case ReadFile::Status::refused:
+    case ReadFile::Status::tooLarge:
+      return {State::refused, {}, {}, file.why};
+    case ReadFile::Status::failed:
+      return {State::unreadable, {}, {}, file.why};
+    case ReadFile::Status::ok:
+      break;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return {State::refused, {}, {}, "not a regular file"};
-  }
-  std::string bytes;
-  bool read = readBounded(fd, bytes);
-  int err = errno;
-  ::close(fd);
-  if (!read) return {State::unreadable, {}, {}, std::strerror(err)};
-  if (bytes.size() > PlistLimits::kMaxBytes) return {State::refused, {}, {}, "too large"};
+  std::string bytes = std::move(file.bytes);
   if (bytes.empty()) return {State::empty, {}, {}, {}};
   auto value = parsePlist(bytes);
   if (!value || !value->isDict()) return {State::bad, {}, std::move(bytes), {}};
   return {State::dict, std::get<Dict>(std::move(value->v)), {}, {}};
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 // Renames from to to unless to exists; EEXIST when it does.
@@ -238,22 +213,9 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
   return ::unlink(from.c_str()) == 0;
 }
 
-void syncFolder(const std::string& path) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// A kept copy, at most the size limit and one byte.
+// A kept copy, at most the size limit.
 std::string readAside(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) return {};
-  std::string bytes;
-  readBounded(fd, bytes);
-  ::close(fd);
-  return bytes;
+  return readRegular(path, PlistLimits::kMaxBytes).bytes;
 }
 
 }  // namespace
@@ -335,7 +297,7 @@ std::optional<Dict> PlistFile::update(const std::function<void(Dict&)>& change,
   makeFolder();
   FileLock lock(path_);
   if (!lock.held()) {
-    failure(why, "cannot lock " + path_ + ": " + std::strerror(errno));
+    failure(why, "cannot lock " + path_ + ": " + lock.why());
     return std::nullopt;
   }
   Loaded loaded = load(path_);
@@ -390,25 +352,11 @@ bool PlistFile::write(const Dict& dict, std::string* why) const {
     failure(why, "cannot write " + path_ + ": a key or text is not valid, or it is too large");
     return false;
   }
-  std::string bytes = toBinaryPlist(Value(dict));
-  std::string temp = path_ + ".tmp-XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600, never through a symlink
-  bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-  int err = errno;
-  if (fd >= 0 && ::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && ::rename(temp.c_str(), path_.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    if (fd >= 0) ::unlink(temp.c_str());
-    failure(why, "cannot write " + path_ + ": " + std::strerror(err));
+  std::string reason;
+  if (!writeWhole(path_, toBinaryPlist(Value(dict)), 0600, reason)) {
+    failure(why, "cannot write " + path_ + ": " + reason);
     return false;
   }
-  syncFolder(path_);
   return true;
 }
 
@@ -423,13 +371,17 @@ bool PlistFile::keepCopy(const std::string& bytes, std::string* why) const {
   if (n > 1 && readAside(asideName(n - 1)) == bytes) return true;
   for (; n < kMaxAside; ++n) {
     std::string aside = asideName(n);
-    int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0 && errno == EEXIST) continue;
-    bool ok = fd >= 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    UniqueFd fd(::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd && errno == EEXIST) continue;
+    const bool made = bool(fd);
+    bool ok = made && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     int err = errno;
-    if (fd >= 0) ::close(fd);
+    if (!fd.close() && ok) {
+      ok = false;
+      err = errno;
+    }
     if (!ok) {
-      if (fd >= 0) ::unlink(aside.c_str());
+      if (made) ::unlink(aside.c_str());
       failure(why, "cannot keep a copy of " + path_ + ": " + std::strerror(err));
       return false;
     }
@@ -444,7 +396,9 @@ bool PlistFile::moveAside(const std::string& reason, std::string* why) const {
   for (int n = 1; n < kMaxAside; ++n) {
     std::string aside = asideName(n);
     if (renameNoReplace(path_, aside)) {
-      note(path_ + " is " + reason + "; kept as " + aside);
+      // "it is a symbolic link" reads as "<path> is a symbolic link".
+      const bool sentence = reason.rfind("it ", 0) == 0;
+      note(path_ + (sentence ? " " + reason.substr(3) : ": " + reason) + "; kept as " + aside);
       return true;
     }
     if (errno == ENOENT) return true;  // gone already: nothing left to keep

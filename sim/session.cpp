@@ -3,26 +3,24 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "sim/plist_file.h"
+#include "sim/safe_file.h"
 
 namespace tollwick::sim {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void makeOwnerOnlyFolder(const std::string& path) {
-  std::error_code ec;
-  fs::create_directories(path, ec);
-  ::chmod(path.c_str(), 0700);
-}
 
 platform::Dict readInfoPlist(const std::string& bundlePath) {
   if (bundlePath.empty()) return {};
@@ -72,9 +70,22 @@ SessionPaths::SessionPaths(const std::string& h)
       hidJournal(stateFolder + "/hid.journal"),
       socket(stateFolder + "/control.sock"),
       agentLock(stateFolder + "/agent.lock"),
-      systemLog(h + "/system.log") {
-  for (const auto& folder : {home, h + "/Library", preferences, downloads, stateFolder})
-    makeOwnerOnlyFolder(folder);
+      systemLog(h + "/system.log") {}
+
+bool SessionPaths::makeFolders(std::string& why) const {
+  std::error_code ec;
+  if (!fs::exists(home, ec) && ::mkdir(home.c_str(), 0700) != 0 && errno != EEXIST) {
+    why = home + ": " + std::strerror(errno);
+    return false;
+  }
+  for (const auto& folder : {preferences, downloads, stateFolder}) {
+    std::string reason;
+    if (!sim::makeFolders(home, folder, reason)) {
+      why = home + ": " + reason;
+      return false;
+    }
+  }
+  return true;
 }
 
 Session::Session(SessionOptions options)
@@ -98,12 +109,16 @@ Session::Session(SessionOptions options)
       bundle(options_.bundlePath, readInfoPlist(options_.bundlePath)),
       system(paths_.home),
       signals(mainLoop, options_.live),
+      files(paths_.home),
       mouseMotion(hid, windowServer, preferences, clock),
       hand(mouseMotion, mainLoop, clock),
       platform_{clock,  mainLoop,    threads,   signals,     log,         windowServer, textInput,
                 hid,    application, workspace, distributed, appleEvents, defaults,     preferences,
                 bundle, loginItems,  system,    statusBar,   files,       panels},
       hidJournal_(paths_.hidJournal) {
+  // A folder that cannot be made shows later as a file that cannot be written.
+  std::string unused;
+  paths_.makeFolders(unused);
   if (clock.isVirtual() && options_.virtualStartNanos)
     clock.setVirtualNow(options_.virtualStartNanos);
   hid.setNewMouseProperties([this] { return systemMouseProperties(); });
@@ -193,7 +208,14 @@ void Session::loadMachine() {
     if (auto* h = platform::find(state, "hid"); h && h->asDict()) hid.loadState(*h->asDict());
     // Writes made after the machine file was written; a fresh machine starts
     // without them (its ids are not theirs).
-    for (const auto& change : HidJournal::read(paths_.hidJournal)) hid.replay(change);
+    auto journal = HidJournal::readAll(paths_.hidJournal);
+    for (const auto& change : journal.changes) hid.replay(change);
+    // Reported once, at this load; the fold below leaves them out.
+    if (journal.skipped)
+      std::fprintf(stderr, "tollwick session: %s: skipped %zu bad records\n",
+                   paths_.hidJournal.c_str(), journal.skipped);
+    if (!journal.problem.empty())
+      std::fprintf(stderr, "tollwick session: %s\n", journal.problem.c_str());
     std::vector<std::optional<std::string>> running;
     if (auto* apps = platform::find(state, "running"); apps && apps->asArray())
       for (auto& app : *apps->asArray()) running.push_back(textOrNone(&app));
@@ -210,10 +232,18 @@ void Session::loadMachine() {
   saveMachine();
 }
 
-void Session::saveMachine() {
-  if (loading_ || options_.readOnly) return;
+bool Session::saveMachine(std::string* why) {
+  if (loading_ || options_.readOnly) return true;
   std::lock_guard lock(saveMutex_);
-  hidJournal_.compact([this] { return PlistFile(paths_.machineState).replace(machineState()); });
+  std::string reason;
+  bool saved = hidJournal_.compact([&] {
+    auto state = machineState();
+    return PlistFile(paths_.machineState)
+        .update([&](platform::Dict& current) { current = std::move(state); }, {}, &reason)
+        .has_value();
+  });
+  if (!saved && why) *why = reason.empty() ? "cannot empty " + paths_.hidJournal : reason;
+  return saved;
 }
 
 platform::Dict Session::machineState() {
@@ -289,7 +319,7 @@ void Session::loadTimebase(const platform::Value* value) {
     return i && *i >= 1 && *i <= 0xFFFFFFFF ? std::uint32_t(*i) : 0;
   };
   auto numer = part((*pair)[0]), denom = part((*pair)[1]);
-  if (numer && denom) clock.setTimebase({numer, denom});
+  if (SessionClock::usableTimebase({numer, denom})) clock.setTimebase({numer, denom});
 }
 
 void Session::reopen() {

@@ -70,7 +70,11 @@ std::string defaultSessionHome();
 std::string bundleBesideExecutable();
 
 struct SessionPaths {
+  // Names only: nothing is made on disk.
   explicit SessionPaths(const std::string& home);
+  // Makes the missing folders (mode 0700), never through a link, never
+  // changing the mode of one that exists. False with why.
+  bool makeFolders(std::string& why) const;
   std::string home;
   std::string preferences;     // Library/Preferences
   std::string appDefaults;     // the agent's own domain file
@@ -121,8 +125,9 @@ class Session {
                                std::string* why = nullptr);
   void deliverSignal(int signo) { signals.deliver(signo); }
 
-  // Machine state in the session folder; folds the HID journal in.
-  void saveMachine();
+  // Machine state in the session folder; folds the HID journal in. False,
+  // with the reason in why, when the machine could not be kept.
+  bool saveMachine(std::string* why = nullptr);
 
   // Virtual clock: run due main-queue work, or move time forward.
   void drain() { mainLoop.drain(); }

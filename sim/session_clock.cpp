@@ -68,9 +68,18 @@ void SessionClock::setTimebase(platform::Timebase tb) {
   timebase_.store(numer << 32 | denom, std::memory_order_relaxed);
 }
 
+bool SessionClock::usableTimebase(platform::Timebase tb) {
+  if (tb.numer == 0 || tb.denom == 0) return false;
+  // At most kMaxTickNanos nanoseconds a tick, at most kMaxTicksPerNano ticks a nanosecond.
+  return std::uint64_t(tb.numer) <= std::uint64_t(tb.denom) * kMaxTickNanos &&
+         std::uint64_t(tb.denom) <= std::uint64_t(tb.numer) * kMaxTicksPerNano;
+}
+
 std::uint64_t SessionClock::eventTimestamp() const {
   auto tb = timebase();
-  return std::uint64_t((unsigned __int128)uptimeNanos() * tb.denom / tb.numer);
+  unsigned __int128 ticks = (unsigned __int128)uptimeNanos() * tb.denom / tb.numer;
+  // Saturates rather than wraps, so timestamps never run backwards.
+  return ticks > UINT64_MAX ? UINT64_MAX : std::uint64_t(ticks);
 }
 
 void SessionClock::setVirtualNow(std::uint64_t t) {

@@ -28,6 +28,11 @@ class SessionClock : public platform::Clock {
   platform::Timebase timebase() const override;
   // Numerator and denominator of at least 1.
   void setTimebase(platform::Timebase tb);
+  // A time base a machine could have: a tick of at most a microsecond, and
+  // few enough ticks a nanosecond that 64-bit timestamps last for years.
+  static bool usableTimebase(platform::Timebase tb);
+  static constexpr std::uint64_t kMaxTickNanos = 1000;
+  static constexpr std::uint64_t kMaxTicksPerNano = 100;
   // An event's timestamp now: uptime in ticks of the time base, which are
   // nanoseconds when the time base is 1/1.
   std::uint64_t eventTimestamp() const;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "platform/files.h"
 
@@ -11,7 +12,12 @@ namespace tollwick::sim {
 
 class SessionFiles : public platform::Files {
  public:
+  // Folders are made only inside home, never through a link.
+  explicit SessionFiles(std::string home) : home_(std::move(home)) {}
+
   bool createDirectories(const std::string& path, std::string& error) override;
+  // Whole or nothing when atomically; in place (still never through a link,
+  // never into a FIFO) when not.
   bool writeFile(const std::string& path, std::string_view bytes, bool atomically,
                  std::string& error) override;
 
@@ -20,7 +26,7 @@ class SessionFiles : public platform::Files {
   std::optional<std::size_t> spaceLeft() const { return spaceLeft_; }
 
  private:
-  bool writeAll(int fd, std::string_view bytes, std::string& error);
+  std::string home_;
   std::optional<std::size_t> spaceLeft_;
 };
 

@@ -8,6 +8,8 @@
 #include <ctime>
 #include <iostream>
 
+#include "sim/safe_file.h"
+
 namespace tollwick::sim {
 
 namespace {
@@ -115,9 +117,7 @@ SessionLog::SessionLog(const SessionClock& clock, std::string process, std::stri
       filePath_(std::move(filePath)),
       toStderr_(toStderr) {}
 
-SessionLog::~SessionLog() {
-  if (fd_ >= 0) ::close(fd_);
-}
+SessionLog::~SessionLog() = default;
 
 std::shared_ptr<platform::Logger> SessionLog::makeLogger(std::string subsystem,
                                                          std::string category) {
@@ -200,12 +200,14 @@ void SessionLog::write(platform::LogLevel level, const std::string& subsystem,
     lines_.push_back(line);
     if (lines_.size() > kKeptLines) lines_.pop_front();
     listener = listener_;
-    if (!filePath_.empty() && fd_ < 0)
-      fd_ = ::open(filePath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ >= 0) {
-      std::string text = line.formatted + '\n';
-      [[maybe_unused]] auto n = ::write(fd_, text.data(), text.size());
+    // Opened once: a FIFO, link or file of another user at the name is never
+    // written (and never waited on); the lines then stay in memory only.
+    if (!filePath_.empty() && !fd_ && !refused_) {
+      OpenedFile file = openForAppend(filePath_);
+      refused_ = file.status == OpenedFile::Status::refused;
+      fd_ = std::move(file.fd);
     }
+    if (fd_) writeAll(fd_.get(), line.formatted + '\n');
     if (toStderr_) std::cerr << line.formatted << '\n' << std::flush;
   }
   if (listener) listener(line);

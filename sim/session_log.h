@@ -14,6 +14,7 @@
 
 #include "platform/log.h"
 #include "sim/session_clock.h"
+#include "sim/unique_fd.h"
 
 namespace tollwick::sim {
 
@@ -62,7 +63,8 @@ class SessionLog : public platform::LogService {
   mutable std::mutex mutex_;
   bool debug_ = false;
   std::deque<LogLine> lines_;
-  int fd_ = -1;  // system.log, opened on the first line
+  UniqueFd fd_;           // system.log, opened on the first line
+  bool refused_ = false;  // something else is at its name
   std::function<void(const LogLine&)> listener_;
 };
 

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "sim/safe_file.h"
+
 namespace tollwick::tools {
 
 namespace {
@@ -33,16 +35,15 @@ sockaddr_un abstractName(const std::string& path, socklen_t& length) {
 
 // A socket bound to the name and listening (never accepting: a probe's
 // connection only shows that the name is held), or -1 with errno set.
-int bindName(const std::string& path) {
+sim::UniqueFd bindName(const std::string& path) {
   socklen_t length = 0;
   sockaddr_un addr = abstractName(path, length);
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0 || ::listen(fd, 1) != 0) {
+  sim::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd && (::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), length) != 0 ||
+             ::listen(fd.get(), 1) != 0)) {
     int err = errno;
-    ::close(fd);
+    fd.reset();
     errno = err;
-    return -1;
   }
   return fd;
 }
@@ -50,39 +51,36 @@ int bindName(const std::string& path) {
 }  // namespace
 
 AgentLock takeAgentLock(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-  if (fd < 0) return {AgentLock::Outcome::failed, path + ": " + std::strerror(errno)};
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  sim::OpenedFile lock = sim::openRegular(path, O_RDWR | O_CREAT);
+  if (lock.status != sim::OpenedFile::Status::ok)
+    return {AgentLock::Outcome::failed, path + ": " + lock.why};
+  if (::flock(lock.fd.get(), LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
-    ::close(fd);
     if (err == EWOULDBLOCK) return {AgentLock::Outcome::held, {}};
     return {AgentLock::Outcome::failed, path + ": " + std::strerror(err)};
   }
-  // Both stay open for the life of the process.
-  if (bindName(path) < 0) {
+  sim::UniqueFd name = bindName(path);
+  if (!name) {
     int err = errno;
-    ::close(fd);
     if (err == EADDRINUSE) return {AgentLock::Outcome::held, {}};
     return {AgentLock::Outcome::failed, std::string("agent lock: ") + std::strerror(err)};
   }
+  // Both stay open for the life of the process.
+  lock.fd.release();
+  name.release();
   return {AgentLock::Outcome::taken, {}};
 }
 
 bool agentLockHeld(const std::string& path) {
   socklen_t length = 0;
   sockaddr_un addr = abstractName(path, length);
-  int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (probe >= 0) {
-    bool connected = ::connect(probe, reinterpret_cast<sockaddr*>(&addr), length) == 0 ||
-                     errno == EAGAIN || errno == EINPROGRESS;
-    ::close(probe);
-    if (connected) return true;
-  }
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return false;
-  bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-  ::close(fd);
-  return held;
+  sim::UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (probe && (::connect(probe.get(), reinterpret_cast<sockaddr*>(&addr), length) == 0 ||
+                errno == EAGAIN || errno == EINPROGRESS))
+    return true;
+  sim::OpenedFile lock = sim::openRegular(path, O_RDONLY);
+  return lock.status == sim::OpenedFile::Status::ok &&
+         ::flock(lock.fd.get(), LOCK_SH | LOCK_NB) != 0;
 }
 
 }  // namespace tollwick::tools

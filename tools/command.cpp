@@ -113,4 +113,17 @@ std::string dump(const json& j) {
   return j.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
+// A picture goes into the session folder under a plain file name; none for
+// a path that could lead elsewhere.
+std::optional<std::string> pictureFile(sim::Session& s, const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      name.find('\0') != std::string::npos)
+    return std::nullopt;
+  return s.paths().home + "/" + name;
+}
+
+CommandResult notAPictureName(const std::string& name) {
+  return malformed("'" + name + "' is not a file name: a picture is drawn into the session folder");
+}
+
 }  // namespace tollwick::tools

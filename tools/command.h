@@ -59,6 +59,11 @@ CommandResult done(std::string out = {});
 // as real devices deliver. Every input command goes through here.
 CommandResult fromHardware(sim::Session& s, std::function<void()> input);
 
+// A picture goes into the session folder under a plain file name; none for
+// a name that could lead elsewhere.
+std::optional<std::string> pictureFile(sim::Session& s, const std::string& name);
+CommandResult notAPictureName(const std::string& name);
+
 bool hasFlag(const Args& a, const char* flag);
 Args withoutFlag(Args a, const char* flag);
 std::optional<long long> parseInt(const std::string& s);

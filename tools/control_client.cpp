@@ -69,17 +69,6 @@ std::optional<std::string> readLine(int fd, std::size_t limit) {
   return text;
 }
 
-bool writeAll(int fd, const std::string& text) {
-  std::size_t sent = 0;
-  while (sent < text.size()) {
-    ssize_t n = send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    sent += std::size_t(n);
-  }
-  return true;
-}
-
 std::optional<CommandResult> sendCommand(const std::string& socketPath,
                                          const std::vector<std::string>& args) {
   SocketAddress addr(socketPath);
@@ -99,7 +88,7 @@ std::optional<CommandResult> sendCommand(const std::string& socketPath,
     close(fd);
     return fail(2, "refused: the socket " + socketPath + " belongs to another user");
   }
-  if (connected && writeAll(fd, encodeRequest(args))) {
+  if (connected && sim::writeAll(fd, encodeRequest(args))) {
     if (auto line = readLine(fd, 64 << 20)) reply = decodeReply(*line);
   }
   close(fd);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/safe_file.h"
 #include "tools/session_controller.h"
 
 namespace tollwick::tools {
@@ -21,6 +22,5 @@ std::optional<CommandResult> decodeReply(const std::string& text);
 
 // Reads from fd until a newline or end of file; none past limit bytes.
 std::optional<std::string> readLine(int fd, std::size_t limit);
-bool writeAll(int fd, const std::string& text);
 
 }  // namespace tollwick::tools

@@ -114,7 +114,7 @@ void ControlServer::serve() {
       std::lock_guard lock(clientsMutex_);
       if (clients_ >= kMaxClients) {
         setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &kReplyTimeout, sizeof kReplyTimeout);
-        writeAll(client, encodeReply(fail(2, "the agent is busy; try again")));
+        sim::writeAll(client, encodeReply(fail(2, "the agent is busy; try again")));
         close(client);
         continue;
       }
@@ -139,14 +139,15 @@ void ControlServer::handle(const std::shared_ptr<int>& connection) {
   ucred peer{};
   socklen_t len = sizeof peer;
   if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || peer.uid != getuid()) {
-    writeAll(client, encodeReply({1, "", "refused: the session belongs to another user", {}, {}}));
+    sim::writeAll(client,
+                  encodeReply({1, "", "refused: the session belongs to another user", {}, {}}));
     return;
   }
   setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &kReplyTimeout, sizeof kReplyTimeout);
   auto line = readRequest(client);
   auto args = line ? decodeRequest(*line) : std::nullopt;
   if (!args) {
-    writeAll(client, encodeReply({2, "", "malformed request", {}, {}}));
+    sim::writeAll(client, encodeReply({2, "", "malformed request", {}, {}}));
     return;
   }
   // Shared with the main-thread block, which may outlive this wait when the
@@ -167,7 +168,7 @@ void ControlServer::handle(const std::shared_ptr<int>& connection) {
   CommandResult result = future.get();
   // Input is delivered from the hardware thread while the main thread goes on.
   if (result.delivered.valid()) result.delivered.wait();
-  writeAll(client, encodeReply(result));
+  sim::writeAll(client, encodeReply(result));
   if (result.afterReply) result.afterReply();
 }
 

@@ -65,7 +65,15 @@ CommandResult SessionController::run(const Args& a) {
   auto it = commands().find(a[0]);
   if (it == commands().end()) return malformed("unknown command '" + a[0] + "'; " + usage());
   CommandResult result = it->second.run(session_, a);
-  if (result.status == 0 && !isInspection(a)) session_.saveMachine();
+  if (result.status != 0 || isInspection(a)) return result;
+  std::string why;
+  // A change to the machine that is not on disk is lost at the next start.
+  if (!session_.saveMachine(&why) && changesMachine(a)) {
+    CommandResult failed = fail(1, "the change could not be kept: " + why);
+    failed.afterReply = std::move(result.afterReply);
+    failed.delivered = std::move(result.delivered);
+    return failed;
+  }
   return result;
 }
 

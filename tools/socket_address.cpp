@@ -19,17 +19,15 @@ SocketAddress::SocketAddress(const std::string& path) {
   std::string name = path;
   if (!fits(addr_, name)) {
     std::filesystem::path p(path);
-    folderFd_ = ::open(p.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd_ < 0) return;
-    name = "/proc/self/fd/" + std::to_string(folderFd_) + "/" + p.filename().string();
+    folderFd_.reset(::open(p.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd_) return;
+    name = "/proc/self/fd/" + std::to_string(folderFd_.get()) + "/" + p.filename().string();
     if (!fits(addr_, name)) return;
   }
   std::memcpy(addr_.sun_path, name.c_str(), name.size() + 1);
   valid_ = true;
 }
 
-SocketAddress::~SocketAddress() {
-  if (folderFd_ >= 0) ::close(folderFd_);
-}
+SocketAddress::~SocketAddress() = default;
 
 }  // namespace tollwick::tools

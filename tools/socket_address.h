@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "sim/unique_fd.h"
+
 namespace tollwick::tools {
 
 class SocketAddress {
@@ -23,7 +25,7 @@ class SocketAddress {
 
  private:
   sockaddr_un addr_{};
-  int folderFd_ = -1;
+  sim::UniqueFd folderFd_;
   bool valid_ = false;
 };
 

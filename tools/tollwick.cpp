@@ -28,11 +28,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string home = sim::defaultSessionHome();
-  sim::SessionPaths paths(home);
-  if (auto problem = sim::sessionFolderProblem(paths)) {
+  if (auto problem = sim::prepareSessionFolder(home)) {
     std::cerr << "tollwick: refusing the session folder " << home << ": " << *problem << "\n";
     return 1;
   }
+  sim::SessionPaths paths(home);
   auto lock = tools::takeAgentLock(paths.agentLock);
   if (lock.outcome == tools::AgentLock::Outcome::failed) {
     std::cerr << "tollwick: cannot use the session folder " << home << ": " << lock.error << "\n";

@@ -69,12 +69,13 @@ int main(int argc, char** argv) {
               << tools::SessionController::usage() << "\n";
     return args.empty() ? 2 : 0;
   }
-  sim::SessionPaths paths(sim::defaultSessionHome());
-  if (auto problem = sim::sessionFolderProblem(paths)) {
-    std::cerr << "tollwick-session: refusing the session folder " << paths.home << ": " << *problem
+  std::string home = sim::defaultSessionHome();
+  if (auto problem = sim::prepareSessionFolder(home)) {
+    std::cerr << "tollwick-session: refusing the session folder " << home << ": " << *problem
               << "\n";
     return 2;
   }
+  sim::SessionPaths paths(home);
   if (args[0] == "play") {
     if (args.size() != 2) {
       std::cerr << "tollwick-session: usage: play FILE\n";

@@ -35,6 +35,7 @@ TEST(DeliveryLatencyTest, NanosecondsOrTicksWithinTwoSeconds) {
       {"nanoseconds, 2 s old", now - 2 * kSecond, ns, std::nullopt},
       {"ticks, 2 s old", (now - 2 * kSecond) / 125 * 3, arm, std::nullopt},
       {"zero", 0, arm, std::nullopt},
+      {"ticks whose product passes 64 bits", UINT64_MAX / 2, {4294967295u, 1}, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -153,6 +153,8 @@ namespace {
 TEST(MachineStateTest, TemporariesOfAKilledWriterAreRemovedAtLoad) {
   TempFolder home;
   SessionPaths paths(home.path().string());
+  std::string why;
+  ASSERT_TRUE(paths.makeFolders(why)) << why;
   writeBytes(paths.machineState + ".tmp-Ab12Cd", "half a machine");
   writeBytes(paths.stateFolder + "/other.tmp-keep", "not ours");
   Session session(SessionOptions::scripted(home.path().string()));

@@ -47,6 +47,8 @@ TEST_F(ButtonKeyCommandsTest, MalformedAndRefusedArguments) {
       {{"timebase", "0/3"}, 2},
       {{"timebase", "125/4294967296"}, 2},
       {{"timebase", "a/b"}, 2},
+      {{"timebase", "4294967295/1"}, 2},  // a tick of 4 s
+      {{"timebase", "1/4294967295"}, 2},  // timestamps would wrap after 4 s
   };
   for (const auto& c : cases) {
     std::string shown;

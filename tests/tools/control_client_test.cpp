@@ -25,7 +25,7 @@ TEST(ControlClientTest, ReadsALongReplyWholeAndRefusesOneOverTheLimit) {
     line += '\n';
     std::thread writer([&] {
       for (std::size_t at = 0, piece = 1; at < line.size(); at += piece, piece = piece * 3 % 7919)
-        writeAll(fds[1], line.substr(at, piece));
+        sim::writeAll(fds[1], line.substr(at, piece));
       ::close(fds[1]);
     });
     auto got = readLine(fds[0], c.limit);

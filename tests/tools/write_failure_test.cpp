@@ -61,6 +61,30 @@ TEST_F(WriteFailureTest, AWriteOnAFullDiskIsOneLineAndStatusOne) {
   EXPECT_EQ(controller.run({"defaults", "write", "Scroll", "-bool", "NO"}).status, 0);
 }
 
+// A change to the machine that could not be written would be lost at the
+// next start: the command says so instead of succeeding.
+TEST_F(WriteFailureTest, AMachineChangeOnAFullDiskFails) {
+  const std::vector<std::vector<std::string>> changes = {
+      {"grant", "accessibility"}, {"layout", "Dvorak"},        {"connect", "mouse"},
+      {"timebase", "125/3"},      {"app", "com.apple.Safari"},
+  };
+  for (const auto& args : changes) {
+    SCOPED_TRACE(args[0]);
+    CommandResult result;
+    {
+      NoRoom full;
+      result = controller.run(args);
+    }
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("the change could not be kept"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\n'), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(controller.run({"grant", "accessibility"}).status, 0);
+  // Inspection writes nothing, so a full disk does not fail it.
+  NoRoom full;
+  EXPECT_EQ(controller.run({"state"}).status, 0);
+}
+
 TEST_F(WriteFailureTest, AKeyThatIsNotTextIsRefusedNotCut) {
   for (std::string key : {std::string("Scroll\0Evil", 11), std::string("\xC0\x80")}) {
     for (const auto& args : std::vector<std::vector<std::string>>{

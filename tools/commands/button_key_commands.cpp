@@ -125,7 +125,12 @@ CommandResult timebase(Session& s, const Args& a) {
   auto inRange = [](const std::optional<long long>& v) { return v && *v >= 1 && *v <= 0xFFFFFFFF; };
   if (!inRange(numer) || !inRange(denom))
     return malformed("the time base is two whole numbers from 1 to 4294967295");
-  s.setTimebase({std::uint32_t(*numer), std::uint32_t(*denom)});
+  const platform::Timebase tb{std::uint32_t(*numer), std::uint32_t(*denom)};
+  if (!SessionClock::usableTimebase(tb))
+    return malformed("no machine has that time base: a tick is at most " +
+                     std::to_string(SessionClock::kMaxTickNanos) + " ns and at least 1/" +
+                     std::to_string(SessionClock::kMaxTicksPerNano) + " ns");
+  s.setTimebase(tb);
   return done();
 }
 

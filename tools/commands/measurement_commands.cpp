@@ -1,9 +1,8 @@
 // What the measurement shows and leaves: its panel on the screen and the
 // files in the session's Downloads folder.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "sim/safe_file.h"
 #include "tools/command.h"
 
 namespace tollwick::tools {
@@ -21,13 +20,12 @@ CommandResult panel(Session& s, const Args& all) {
   const bool dark = hasFlag(all, "--dark");
   Args a = withoutFlag(all, "--dark");
   if (a.size() == 3 && a[1] == "--png") {
-    fs::path file(a[2]);
-    if (!file.is_absolute()) file = fs::path(s.paths().home) / file;
-    if (!s.panels.renderPanel(file.string(),
+    auto file = pictureFile(s, a[2]);
+    if (!file) return notAPictureName(a[2]);
+    if (!s.panels.renderPanel(*file,
                               dark ? platform::Appearance::dark : platform::Appearance::light))
-      return fail(
-          1, s.panels.visiblePanels().empty() ? "no panel shows" : "cannot write " + file.string());
-    return done("panel drawn into " + file.string() + "\n");
+      return fail(1, s.panels.visiblePanels().empty() ? "no panel shows" : "cannot write " + *file);
+    return done("panel drawn into " + *file + "\n");
   }
   if (dark || a.size() > 2 || (a.size() == 2 && a[1] != "--json"))
     return malformed("usage: panel [--json] | panel --png FILE [--dark]");
@@ -55,32 +53,21 @@ CommandResult panel(Session& s, const Args& all) {
   return done(text.empty() ? "no panel\n" : text);
 }
 
-// A path inside Downloads, or none for one that would leave it.
-std::optional<fs::path> insideDownloads(Session& s, const std::string& relative) {
-  fs::path rel(relative);
-  if (relative.empty() || rel.is_absolute()) return std::nullopt;
-  for (const auto& part : rel)
-    if (part == "..") return std::nullopt;
-  std::error_code ec;
-  fs::path root = fs::weakly_canonical(s.paths().downloads, ec);
-  fs::path full = fs::weakly_canonical(root / rel, ec);
-  if (ec) return std::nullopt;
-  auto [r, f] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
-  if (r != root.end()) return std::nullopt;
-  return full;
-}
-
 CommandResult downloads(Session& s, const Args& a) {
   if (a.size() == 3 && a[1] == "show") {
-    auto path = insideDownloads(s, a[2]);
-    std::error_code ec;
-    if (!path || !fs::is_regular_file(*path, ec))
-      return fail(1, "no file '" + a[2] + "' in Downloads");
-    if (fs::file_size(*path, ec) > kMaxShownBytes) return fail(1, a[2] + " is too large to show");
-    std::ifstream file(*path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return done(bytes.str());
+    // Opened without following a link anywhere below Downloads: what is shown
+    // is inside it, whatever is changed meanwhile.
+    auto file = readInside(s.paths().downloads, a[2], kMaxShownBytes);
+    switch (file.status) {
+      case ReadFile::Status::ok:
+        return done(std::move(file.bytes));
+      case ReadFile::Status::tooLarge:
+        return fail(1, a[2] + " is too large to show");
+      case ReadFile::Status::refused:
+        return fail(1, "not showing '" + a[2] + "': " + file.why);
+      default:
+        return fail(1, "no file '" + a[2] + "' in Downloads");
+    }
   }
   if (a.size() > 2 || (a.size() == 2 && a[1] != "--json"))
     return malformed("usage: downloads [--json] | downloads show FILE");
@@ -90,7 +77,8 @@ CommandResult downloads(Session& s, const Args& a) {
   fs::recursive_directory_iterator it(s.paths().downloads, ec), end;
   int listed = 0;
   for (; !ec && it != end && listed < kMaxListed; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
+    // A link is not followed: it could name a file outside Downloads.
+    if (!fs::is_regular_file(it->symlink_status(ec))) continue;
     std::string rel = fs::relative(it->path(), s.paths().downloads, ec).string();
     auto size = it->file_size(ec);
     list.push_back({{"file", rel}, {"bytes", size}});

@@ -43,11 +43,6 @@ std::string entryText(const json& e) {
 }
 
 // A relative file name lands in the session folder.
-std::string pictureFile(Session& s, const std::string& name) {
-  std::filesystem::path p(name);
-  return p.is_absolute() ? name : (std::filesystem::path(s.paths().home) / p).string();
-}
-
 CommandResult noItem() {
   return fail(1, "no status item: the agent has not launched");
 }
@@ -90,9 +85,10 @@ CommandResult menu(Session& s, const Args& a) {
       item->performClick();
     }
     auto file = pictureFile(s, args[2]);
-    if (!item->renderMenu(file, dark ? platform::Appearance::dark : platform::Appearance::light))
-      return fail(1, "cannot write " + file);
-    return done("menu drawn into " + file + "\n");
+    if (!file) return notAPictureName(args[2]);
+    if (!item->renderMenu(*file, dark ? platform::Appearance::dark : platform::Appearance::light))
+      return fail(1, "cannot write " + *file);
+    return done("menu drawn into " + *file + "\n");
   }
   if (dark) return malformed(std::string("usage: ") + kMenuUsage);
   if (args.size() == 1 || (args.size() == 2 && args[1] == "--json"))
@@ -130,9 +126,10 @@ CommandResult statusItem(Session& s, const Args& a) {
   if (!item) return noItem();
   auto appearance = hasFlag(a, "--dark") ? platform::Appearance::dark : platform::Appearance::light;
   auto file = pictureFile(s, args[2]);
-  if (!item->renderButton(file, appearance)) return fail(1, "cannot write " + file);
+  if (!file) return notAPictureName(args[2]);
+  if (!item->renderButton(*file, appearance)) return fail(1, "cannot write " + *file);
   std::ostringstream out;
-  out << "status item drawn into " << file << ": "
+  out << "status item drawn into " << *file << ": "
       << (item->image() ? item->image()->symbolName : std::string("(no image)"))
       << (item->appearsDisabled() ? ", looks disabled" : "")
       << (item->isVisible() ? "" : ", hidden") << "\n";
