@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/session_controller.h"
+#include "tools/command.h"
 
 namespace tollwick::tools {
 

@@ -2,8 +2,10 @@
 // files in the session's Downloads folder.
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "sim/session.h"
 #include "tools/command.h"
 
 namespace tollwick::tools {
