@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <mutex>
 #include <new>
+#include <nlohmann/json.hpp>
 
 #include "measurement/measurement_analysis.h"
 #include "measurement/movement_collector.h"

@@ -2,9 +2,9 @@
 
 namespace tollwick {
 
-EventTapThread::EventTapThread(Token, platform::EventServices& services, platform::Threads& threads,
-                               Handler handler)
-    : handler(std::move(handler)), services(services), threads(threads) {}
+EventTapThread::EventTapThread(Token, platform::EventServices& eventServices,
+                               platform::Threads& threadPool, Handler tapHandler)
+    : handler(std::move(tapHandler)), services(eventServices), threads(threadPool) {}
 
 std::shared_ptr<EventTapThread> EventTapThread::start(platform::EventServices& services,
                                                       platform::Threads& threads, std::string name,

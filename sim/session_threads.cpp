@@ -50,7 +50,7 @@ void SessionThreads::start(std::string name, platform::QualityOfService qos,
     pthread_setname_np(pthread_self(), info.name.substr(0, 15).c_str());
     body();
     tRunLoop.reset();
-    std::lock_guard lock(mutex_);
+    std::lock_guard ended(mutex_);
     --live_;
     finished_.push_back(std::this_thread::get_id());
   });

@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "sim/session.h"
 
 namespace tollwick::tools {
 

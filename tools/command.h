@@ -6,13 +6,16 @@
 #include <functional>
 #include <future>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/value.h"
-#include "sim/session.h"
+
+namespace tollwick::sim {
+class Session;
+}  // namespace tollwick::sim
 
 namespace tollwick::tools {
 

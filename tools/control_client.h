@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/safe_file.h"
-#include "tools/session_controller.h"
+#include "tools/command.h"
 
 namespace tollwick::tools {
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <thread>
 
-#include "sim/session.h"
 #include "tools/session_controller.h"
 
 namespace tollwick::tools {

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <ostream>
 
+#include "app/app_delegate.h"
 #include "app/tollwick_app.h"
+#include "sim/session.h"
 
 namespace tollwick::tools {
 

@@ -9,14 +9,18 @@
 // Every other line is a session command. Main thread.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
-#include "app/app_delegate.h"
-#include "sim/session.h"
 #include "tools/session_controller.h"
+
+namespace tollwick {
+class AppDelegate;
+}  // namespace tollwick
 
 namespace tollwick::tools {
 

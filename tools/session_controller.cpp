@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "sim/session.h"
+
 namespace tollwick::tools {
 
 namespace {

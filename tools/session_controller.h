@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "sim/session.h"
 #include "tools/command.h"
 
 namespace tollwick::tools {

@@ -203,7 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
                  [](sim::Session& s) { s.writeDefaultFromOutside("PointerSpeed", Value(1.5)); }},
         Occasion{"SpeedScale", false, true,
                  [](sim::Session& s) { s.writeDefaultFromOutside("SpeedScale", Value(2.0)); }}),
-    [](const ::testing::TestParamInfo<Occasion>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Occasion>& tested) {
+      return std::string(tested.param.name);
+    });
 
 }  // namespace
 }  // namespace tollwick

@@ -65,9 +65,9 @@ TEST_P(ArrivalWatchFailureTest, TheAgentRunsWithoutArrivalsUntilTheNextForcedApp
 
 INSTANTIATE_TEST_SUITE_P(Faults, ArrivalWatchFailureTest,
                          ::testing::Values(SystemFault::notificationPort, SystemFault::matching),
-                         [](const ::testing::TestParamInfo<SystemFault>& info) {
-                           return info.param == SystemFault::matching ? "Matching"
-                                                                      : "NotificationPort";
+                         [](const ::testing::TestParamInfo<SystemFault>& tested) {
+                           return tested.param == SystemFault::matching ? "Matching"
+                                                                        : "NotificationPort";
                          });
 
 }  // namespace

@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClientErrorCase{"QuitWithoutAgent", {"quit"}, false, "no agent is running"},
         ClientErrorCase{"PlayWithoutFile", {"play"}, false, "usage: play FILE"},
         ClientErrorCase{"PlayMissingFile", {"play", "/nonexistent.play"}, false, "cannot read"}),
-    [](const ::testing::TestParamInfo<ClientErrorCase>& info) {
-      return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<ClientErrorCase>& tested) {
+      return std::string(tested.param.name);
     });
 
 using Inspection = SessionFolderFixture;

@@ -86,8 +86,8 @@ TEST_P(TerminationSignal, EndsThroughNormalTermination) {
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal,
                          ::testing::Values(SignalCase{"TERM", SIGTERM}, SignalCase{"INT", SIGINT},
                                            SignalCase{"HUP", SIGHUP}),
-                         [](const ::testing::TestParamInfo<SignalCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<SignalCase>& tested) {
+                           return std::string(tested.param.name);
                          });
 
 using Killed = SessionFolderFixture;

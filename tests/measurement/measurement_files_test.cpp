@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "measurement/measurement_analysis.h"
 #include "support/agent_fixture.h"

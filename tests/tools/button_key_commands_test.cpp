@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/session.h"
 #include "support/temp_folder.h"
 #include "tools/session_controller.h"
 

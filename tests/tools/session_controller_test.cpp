@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/session.h"
 #include "support/temp_folder.h"
 
 namespace tollwick::tools {

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <sstream>
 
+#include "sim/session.h"
 #include "support/temp_folder.h"
 #include "tools/play_harness.h"
 #include "tools/session_controller.h"

@@ -2,8 +2,10 @@
 // held and released, typed keys, the keyboard layout, the HID modifier state,
 // and the machine's time base.
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "sim/session.h"
 #include "tools/command.h"
 
 namespace tollwick::tools {

@@ -1,5 +1,6 @@
 // Devices the user plugs in and pulls out, and the faults a device or the
 // HID event system can show.
+#include "sim/session.h"
 #include "tools/command.h"
 
 namespace tollwick::tools {

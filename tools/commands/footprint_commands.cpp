@@ -5,9 +5,11 @@
 #include <dirent.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "sim/hid_journal.h"
+#include "sim/session.h"
 #include "tools/command.h"
 
 namespace tollwick::tools {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "sim/session.h"
 #include "tools/command.h"
 
 namespace tollwick::tools {

@@ -1,5 +1,6 @@
 // The machine and the user around the agent: permissions, sleep and wake,
 // the user session, opening the application again, quitting it.
+#include "sim/session.h"
 #include "tools/command.h"
 
 namespace tollwick::tools {

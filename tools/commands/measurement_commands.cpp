@@ -1,8 +1,10 @@
 // What the measurement shows and leaves: its panel on the screen and the
 // files in the session's Downloads folder.
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "sim/safe_file.h"
+#include "sim/session.h"
 #include "tools/command.h"
 
 namespace tollwick::tools {

@@ -2,8 +2,10 @@
 // click, press or choose its entries, close it, draw it and the status item
 // into PNG files; the system's permission requests; the login item.
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "sim/session.h"
 #include "tools/command.h"
 
 namespace tollwick::tools {

@@ -3,7 +3,9 @@
 // gain is now.
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
+#include "sim/session.h"
 #include "sim/simulated_hand.h"
 #include "tools/command.h"
 

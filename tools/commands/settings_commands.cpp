@@ -1,8 +1,10 @@
 // The user's settings and the system preferences, as another process (the
 // `defaults` tool, System Settings) would change them.
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "sim/plist_guard.h"
+#include "sim/session.h"
 #include "tools/command.h"
 
 namespace tollwick::tools {

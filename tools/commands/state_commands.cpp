@@ -2,9 +2,11 @@
 // services. Each also works from the saved machine when no agent runs.
 #include <cstdio>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "pointer/curve_description.h"
+#include "sim/session.h"
 #include "tools/command.h"
 
 namespace tollwick::tools {

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <sim/s.h>  // breaks
+
+#include "../pointer/p.h"  // breaks
+#include "platform/a.h"
+#include "support/u.h"
+#include "t2.h"

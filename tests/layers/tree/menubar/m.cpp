@@ -1,0 +1,3 @@
+#include "menubar/m.h"
+
+#include "app/x.h"  // breaks

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "../s.h"
+#include "input/t.h"  // breaks
+#include "sim/s.h"

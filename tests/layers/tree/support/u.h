@@ -1,0 +1,4 @@
+#pragma once
+
+#include "input/t.h"  // breaks
+#include "platform/b.h"
