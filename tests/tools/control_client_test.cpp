@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "sim/safe_file.h"
+
 namespace tollwick::tools {
 namespace {
 
