@@ -97,7 +97,8 @@ TEST(AnalyzeWindows, SkewedDataSeparatesMedianMeanAndRoundings) {
   std::vector<Sample> halves(5, exact(1000.5, 1, 4));
   json report = analyzeWindows(halves, "x", context());
   EXPECT_EQ(report["curve"][0]["countsPerSecond"].get<double>(), 1001);
-  EXPECT_EQ(report["pollingHz"].get<double>(), 64);  // 4 reports in 1/16 s
+  EXPECT_EQ(report["pollingHz"].get<double>(), 64);                       // 4 reports in 1/16 s
+  EXPECT_EQ(report["curve"][0]["countsPerReport"].get<double>(), 15.63);  // of 15.6328125
   EXPECT_EQ(roundTo(2.5, 0), 3);
   EXPECT_EQ(roundTo(-2.5, 0), -3);
   EXPECT_EQ(roundTo(0.125, 2), 0.13);
