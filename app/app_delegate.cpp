@@ -1,6 +1,8 @@
 #include "app/app_delegate.h"
 
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 
 #include "app/settings.h"
 
@@ -10,6 +12,8 @@ namespace {
 
 constexpr std::uint64_t kDeviceQuietNanos = 1'500'000'000;
 constexpr std::uint64_t kAccessibilityDelayNanos = 500'000'000;
+// Observed so that a write from outside is applied as a menu toggle is.
+constexpr const char* kSwitchKeys[] = {"Enabled", "NoAcceleration", "Scroll", "Buttons"};
 
 const char* onOff(bool on) {
   return on ? "on" : "off";
@@ -55,6 +59,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   os_.defaults.addObserver(this, "PointerSpeed", 0, nullptr);
   os_.defaults.addObserver(this, "SpeedScale", 0, nullptr);
   os_.defaults.addObserver(this, "Measure", platform::kObserveNew, nullptr);
+  for (const char* key : kSwitchKeys) os_.defaults.addObserver(this, key, 0, nullptr);
   applySwitches(true);
   promptIfMissing();
 }
@@ -103,6 +108,7 @@ void AppDelegate::applySwitches(bool force) {
   tap.setButtons(buttons);
   tap.update();
   if (force || pointerPending) pointerPending = !pointer.apply(chosenMode());
+  if (force) appliedSwitches = readSwitchSettings(defaults);
 
   std::string switchesText =
       modeLabel(defaults) + ", Scroll Wheel " + onOff(scroll) + ", Buttons " + onOff(buttons);
@@ -120,6 +126,13 @@ void AppDelegate::applySwitches(bool force) {
     loggedAccess = access;
     appLogger_->info("permissions: %{public}s", {access});
   }
+}
+
+void AppDelegate::switchesChanged() {
+  const auto before = appliedSwitches;
+  applySwitches(true);
+  if (before && appliedSwitches && turnedOn(*before, *appliedSwitches)) promptIfMissing();
+  menuBar->refreshRows();
 }
 
 void AppDelegate::readNaturalScrolling() {
@@ -188,12 +201,18 @@ void AppDelegate::observeValue(const std::string& keyPath, const platform::KeyVa
                                void*) {
   // Any thread: only note what changed and hand the work to the main thread.
   bool isMeasure = keyPath == "Measure";
+  bool isSwitch =
+      std::find(std::begin(kSwitchKeys), std::end(kSwitchKeys), keyPath) != std::end(kSwitchKeys);
   bool hasNew = change.newValue && !change.newValue->isNull();
-  os_.mainQueue.async([this, isMeasure, hasNew] {
-    if (!isMeasure)
+  os_.mainQueue.async([this, isMeasure, isSwitch, hasNew] {
+    if (isSwitch) {
+      // A menu row has applied its own write already; one from outside has not.
+      if (readSwitchSettings(os_.defaults) != appliedSwitches) switchesChanged();
+    } else if (!isMeasure) {
       applySwitches(true);
-    else if (hasNew)
+    } else if (hasNew) {
       measurement.start(modeLabel(os_.defaults));
+    }
   });
 }
 

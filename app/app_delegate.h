@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/missing_permission.h"
+#include "app/settings.h"
 #include "input/mouse_tap.h"
 #include "input/pointer_probe.h"
 #include "input/time_base.h"
@@ -31,6 +32,9 @@ class AppDelegate : public platform::ApplicationDelegate, public platform::KeyVa
   bool applicationShouldHandleReopen(bool hasVisibleWindows) override;
 
   void applySwitches(bool force);
+  // One path for a switch written by a menu row or from outside: the forced
+  // apply step, the ask-once prompt when a feature turned on, fresh rows.
+  void switchesChanged();
   void readNaturalScrolling();
 
   // System observers.
@@ -84,6 +88,8 @@ class AppDelegate : public platform::ApplicationDelegate, public platform::KeyVa
   std::string loggedSwitches;
   bool inputMonitoringGranted = false;
   std::shared_ptr<platform::Task> pendingDevices;
+  // The switches the last forced apply step acted on; none before launch.
+  std::optional<SwitchSettings> appliedSwitches;
 
  private:
   void drainDevices(platform::IoIterator iterator);

@@ -27,6 +27,16 @@ bool readNoAcceleration(platform::UserDefaults& defaults) {
   return readBoolOr(defaults, "NoAcceleration", false);
 }
 
+SwitchSettings readSwitchSettings(platform::UserDefaults& defaults) {
+  return {readEnabled(defaults), readNoAcceleration(defaults), readScroll(defaults),
+          readButtons(defaults)};
+}
+
+bool turnedOn(const SwitchSettings& before, const SwitchSettings& after) {
+  return (!before.enabled && after.enabled) || (!before.scroll && after.scroll) ||
+         (!before.buttons && after.buttons);
+}
+
 std::string modeLabel(platform::UserDefaults& defaults) {
   if (!readEnabled(defaults)) return "Motion off";
   return readNoAcceleration(defaults) ? "Precision off" : "Precision on";

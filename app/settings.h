@@ -16,6 +16,18 @@ bool readButtons(platform::UserDefaults& defaults);
 // "NoAcceleration": the stored boolean, else false.
 bool readNoAcceleration(platform::UserDefaults& defaults);
 
+// The four switches a menu row flips; a write from outside changes them too.
+struct SwitchSettings {
+  bool enabled = true;
+  bool noAcceleration = false;
+  bool scroll = true;
+  bool buttons = true;
+  bool operator==(const SwitchSettings&) const = default;
+};
+SwitchSettings readSwitchSettings(platform::UserDefaults& defaults);
+// Whether Motion, Scroll Wheel or Buttons went from off to on.
+bool turnedOn(const SwitchSettings& before, const SwitchSettings& after);
+
 // "Motion off", "Precision on" or "Precision off".
 std::string modeLabel(platform::UserDefaults& defaults);
 

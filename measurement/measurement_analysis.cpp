@@ -107,6 +107,36 @@ locale_t unicodeLocale() {
   return locale;
 }
 
+// The key of the first number that is not finite, depth first; JSON has no
+// form for it, so the report cannot be written at all.
+std::optional<std::string> nonFiniteKey(const json& value, const std::string& key) {
+  if (value.is_number_float()) {
+    if (!std::isfinite(value.get<double>())) return key;
+  } else if (value.is_object()) {
+    for (const auto& [k, v] : value.items())
+      if (auto found = nonFiniteKey(v, k)) return found;
+  } else if (value.is_array()) {
+    for (const auto& v : value)
+      if (auto found = nonFiniteKey(v, key)) return found;
+  }
+  return std::nullopt;
+}
+
+// Pretty-printed with sorted keys; false with the reason when it cannot be.
+bool serializeReport(const json& report, std::string& text, std::string& error) {
+  if (auto key = nonFiniteKey(report, "report")) {
+    error = "the summary could not be serialized: invalid number value in \"" + *key + "\"";
+    return false;
+  }
+  try {
+    text = report.dump(2, ' ', false, json::error_handler_t::replace);
+  } catch (const json::exception& e) {
+    error = std::string("the summary could not be serialized: ") + e.what();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 double median(std::vector<double> values) {
@@ -225,12 +255,7 @@ std::pair<bool, std::string> saveMeasurement(const std::vector<Sample>& windows,
   bool saved = os.files.createDirectories(folder, error);
   if (saved) {
     std::string text;
-    try {
-      text = report.dump(2, ' ', false, json::error_handler_t::replace);
-    } catch (const json::exception& e) {
-      error = std::string("the summary could not be serialized: ") + e.what();
-      saved = false;
-    }
+    saved = serializeReport(report, text, error);
     saved = saved && os.files.writeFile(folder + "/" + stem + ".json", text, true, error);
   }
   saved = saved && os.files.writeFile(folder + "/" + stem + "-windows.csv", measurementCsv(windows),

@@ -23,8 +23,11 @@ bool MovementCollector::start() {
   if (created->open(0) != platform::kHidReturnSuccess) return false;
   manager = std::move(created);
   tap = EventTapThread::start(os_.events, os_.threads, "Tollwick measurement: pointer",
-                              kPointerMask, true, [this](platform::EventType, platform::Event& e) {
-                                handlePointer(e);
+                              kPointerMask, true,
+                              // Each callback holds the collector for its length,
+                              // so a finish that drops it cannot free it mid-call.
+                              [owner = weak_from_this()](platform::EventType, platform::Event& e) {
+                                if (auto self = owner.lock()) self->handlePointer(e);
                                 return true;
                               });
   if (!tap) {

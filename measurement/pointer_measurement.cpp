@@ -12,7 +12,7 @@ PointerMeasurement::PointerMeasurement(platform::Platform& os,
       logger_(std::move(logger)),
       title(os.panels.makeLabel()),
       countdown(os.panels.makeLabel()),
-      phaseStart(os.clock.uptimeNanos()) {}
+      phaseStart(os.clock.continuousNanos()) {}
 
 void PointerMeasurement::start(const std::string& label) {
   if (collector) return;
@@ -43,7 +43,7 @@ void PointerMeasurement::start(const std::string& label) {
 
 void PointerMeasurement::beginPhase(std::int64_t index) {
   phase = index;
-  phaseStart = os_.clock.uptimeNanos();
+  phaseStart = os_.clock.continuousNanos();
   title->setText(measurementPhases[std::size_t(index)].text);
   if (collector) {
     std::lock_guard guard(collector->lock);
@@ -52,7 +52,7 @@ void PointerMeasurement::beginPhase(std::int64_t index) {
 }
 
 void PointerMeasurement::tick() {
-  const double elapsed = double(os_.clock.uptimeNanos() - phaseStart) / 1e9;
+  const double elapsed = double(os_.clock.continuousNanos() - phaseStart) / 1e9;
   const double remaining = measurementPhases[std::size_t(phase)].seconds - elapsed;
   if (remaining > 0) {
     std::size_t windows = 0;

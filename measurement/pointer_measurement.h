@@ -54,7 +54,7 @@ class PointerMeasurement {
   std::shared_ptr<platform::Label> countdown;
   std::shared_ptr<platform::Task> timer;
   std::int64_t phase = 0;
-  // Monotonic: a wall clock set back would stall the phase.
+  // Continuous clock: counts sleep, as wall time does, and never goes back.
   std::uint64_t phaseStart = 0;
   std::string mode;
 };

@@ -95,20 +95,13 @@ void MenuBarItem::refreshRows() {
 }
 
 void MenuBarItem::toggleSetting(bool (*reader)(platform::UserDefaults&), const std::string& key) {
-  const bool was = reader(os_.defaults);
-  os_.defaults.setBool(key, !was);
-  app_.applySwitches(true);
-  if (!was) {
-    MissingPermission missing = app_.missingPermission();
-    if (missing != MissingPermission::none) app_.promptOnce(missing);
-  }
-  refreshRows();
+  os_.defaults.setBool(key, !reader(os_.defaults));
+  app_.switchesChanged();
 }
 
 void MenuBarItem::toggleAcceleration() {
   os_.defaults.setBool("NoAcceleration", !readNoAcceleration(os_.defaults));
-  app_.applySwitches(true);
-  refreshRows();
+  app_.switchesChanged();
 }
 
 void MenuBarItem::toggleLoginItem() {

@@ -35,7 +35,8 @@ void SessionHardware::stop() {
 }
 
 void SessionHardware::run() {
-  ::pthread_setname_np(::pthread_self(), "session hardware");
+  // Linux takes at most 15 characters and refuses a longer name.
+  ::pthread_setname_np(::pthread_self(), "hardware input");
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });

@@ -73,6 +73,8 @@ std::shared_ptr<platform::RunLoop> SessionThreads::currentRunLoop() {
   if (!tRunLoop) {
     tRunLoop = std::make_shared<ThreadRunLoop>();
     std::lock_guard lock(mutex_);
+    // Only loops that someone still holds: the list stays as long as they are.
+    std::erase_if(runLoops_, [](const auto& weak) { return weak.expired(); });
     runLoops_.push_back(tRunLoop);
   }
   return tRunLoop;
@@ -99,6 +101,11 @@ void SessionThreads::joinAll() {
     if (auto loop = weak.lock()) loop->stop();
   for (auto& t : threads)
     if (t.joinable()) t.join();
+}
+
+std::size_t SessionThreads::runLoopsKept() const {
+  std::lock_guard lock(mutex_);
+  return runLoops_.size();
 }
 
 int SessionThreads::liveThreads() const {

@@ -37,6 +37,8 @@ class SessionThreads : public platform::Threads {
   void joinAll();
   // Threads started and not yet ended.
   int liveThreads() const;
+  // Run loops the session can still reach to stop; gone ones are let go.
+  std::size_t runLoopsKept() const;
 
  private:
   mutable std::mutex mutex_;

@@ -39,6 +39,10 @@ std::string SessionController::usage() {
   return text + " (inspection commands take --json)";
 }
 
+bool SessionController::isKnown(const Args& a) {
+  return !a.empty() && commands().count(a[0]) > 0;
+}
+
 bool SessionController::isInspection(const Args& a) {
   if (a.empty()) return false;
   auto it = commands().find(a[0]);

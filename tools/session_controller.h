@@ -25,6 +25,8 @@ class SessionController {
   static bool changesMachine(const std::vector<std::string>& args);
 
   static std::string usage();
+  // The first argument names a command of this controller.
+  static bool isKnown(const std::vector<std::string>& args);
 
  private:
   sim::Session& session_;

@@ -89,6 +89,12 @@ int main(int argc, char** argv) {
     tools::PlayHarness harness(paths.home, sim::bundleBesideExecutable(), std::cout, std::cerr);
     return harness.runFile(args[1]);
   }
+  // Named alike with or without an agent.
+  if (!tools::SessionController::isKnown(args)) {
+    std::cerr << "tollwick-session: unknown command '" << args[0] << "'; "
+              << tools::SessionController::usage() << "\n";
+    return 2;
+  }
   if (auto reply = tools::sendCommand(paths.socket, args)) return report(*reply);
   if (tools::agentLockHeld(paths.agentLock)) {
     std::cerr << "tollwick-session: the agent in " << paths.home << " does not answer\n";

@@ -90,10 +90,14 @@ TEST_F(ApplyDecisionsTest, AFailedRestoreIsLoggedAsSuch) {
 
 TEST_F(ApplyDecisionsTest, ServicesPresentAtLaunchAreNotArrivals) {
   launch();
-  // Taken only by a forced apply; no arrival may bring one.
-  session->writeDefaultFromOutside("NoAcceleration", Value(true));
+  // A double-click speed written behind the agent's back is taken only by a
+  // forced apply; no arrival may bring one.
+  const Value before = mouseProperty("HIDClickTime");
+  session->systemSettings.set("com.apple.mouse.doubleClickThreshold", Value(0.3));
   session->advance(5 * kSeconds);
-  EXPECT_NE(platform::find(curveAtOne(), "HIDAccelGainParabolic"), nullptr);
+  EXPECT_EQ(mouseProperty("HIDClickTime"), before);
+  agent->applySwitches(true);
+  EXPECT_NE(mouseProperty("HIDClickTime"), before);  // the probe can tell
 }
 
 TEST_F(ApplyDecisionsTest, TheScrollSettingOffStopsTheWheelRewrite) {

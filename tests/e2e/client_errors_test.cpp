@@ -41,7 +41,14 @@ TEST_P(ClientError, OneLineOnStderrAndStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClientError,
     ::testing::Values(
-        ClientErrorCase{"UnknownCommandToAgent", {"frobnicate"}, true, "unknown command"},
+        ClientErrorCase{"UnknownCommandToAgent",
+                        {"frobnicate"},
+                        true,
+                        "unknown command 'frobnicate'; commands: "},
+        ClientErrorCase{"UnknownCommandWithoutAgent",
+                        {"frobnicate"},
+                        false,
+                        "unknown command 'frobnicate'; commands: "},
         ClientErrorCase{"MalformedScrollToAgent", {"scroll", "down"}, true, "DY and DX"},
         ClientErrorCase{
             "UnknownTypeToAgent", {"defaults", "write", "K", "-date", "x"}, true, "-date x"},

@@ -93,6 +93,21 @@ TEST_F(LatencyTest, EveryHundredthWheelEventLogsABatch) {
   EXPECT_EQ(logged().size(), 1u);
 }
 
+// Handling is timed from the callback's start to the end of the work: begun
+// 2 or 4 µs before now, it averages 3 µs.
+TEST_F(LatencyTest, TheWheelLineCarriesTheHandlingTimes) {
+  MouseTap mouseTap{s.server, s.threads, s.textInput, s.timeBase, s.logger};
+  const std::uint64_t now = s.clock.uptimeNanos();
+  for (int i = 0; i < 100; ++i) {
+    const std::uint64_t start = now - (i % 2 ? 4'000 : 2'000);
+    sim::SessionEvent e(et::scrollWheel, start - kMs);
+    mouseTap.recordWheel(e, start);
+  }
+  EXPECT_EQ(logged(), std::vector<std::string>{
+                          "wheel: 100 events, delivery avg 1.000 ms max 1.000 ms, Tollwick's "
+                          "handling avg 0.003 ms max 0.004 ms"});
+}
+
 TEST_F(LatencyTest, WheelStatisticsOnlyWhenMeasuring) {
   MouseTap mouseTap{s.server, s.threads, s.textInput, s.timeBase, s.logger};
   for (int i = 0; i < 150; ++i) {
@@ -142,6 +157,11 @@ TEST_F(ProbeTest, ABatchOfAThousandGivesTheRateCappedAtAMillion) {
   moves(1000, 500);  // 0.4995 ms in all
   EXPECT_EQ(logged(), std::vector<std::string>{
                           "pointer: 1000 events, delivery avg 1.000 ms max 1.000 ms, 1000000 "
+                          "events a second"});
+  s.log.clear();
+  moves(1000, 300'000);  // 0.2997 s: 3336.67 a second, truncated
+  EXPECT_EQ(logged(), std::vector<std::string>{
+                          "pointer: 1000 events, delivery avg 1.000 ms max 1.000 ms, 3336 "
                           "events a second"});
 }
 

@@ -242,6 +242,24 @@ TEST_F(SideButtonsTest, ButtonsSwitchOffPassesEverythingAndTheLineIsDebugOnly) {
   EXPECT_EQ(s.log.messages(), std::vector<std::string>{"back in com.apple.Safari"});
 }
 
+// Buttons switched off mid-press lose the converted button's up; a later
+// press in a browser must not have its up swallowed for it.
+TEST_F(SideButtonsTest, AnUpLostWhileSwitchedOffLeavesNoButtonStuck) {
+  auto press = [&](platform::EventType type) {
+    sim::SessionEvent e(type, 0);
+    e.setIntegerField(fld::mouseEventButtonNumber, 3);
+    return mouseTap.handleEvent(type, e);
+  };
+  mouseTap.setFrontmostApp("com.apple.Safari");
+  EXPECT_FALSE(press(et::otherMouseDown));  // converted
+  mouseTap.setButtons(false);
+  EXPECT_TRUE(press(et::otherMouseUp));  // passes unseen
+  mouseTap.setButtons(true);
+  mouseTap.setFrontmostApp("com.google.Chrome");
+  EXPECT_TRUE(press(et::otherMouseDown));
+  EXPECT_TRUE(press(et::otherMouseUp));
+}
+
 TEST_F(SideButtonsTest, ThroughTheTapSafariGetsTheShortcutAndChromeTheRawButton) {
   mouseTap.update();
   mouseTap.setFrontmostApp("com.apple.Safari");

@@ -79,6 +79,48 @@ TEST(AnalyzeWindows, MediansQuartileAndPollingFigures) {
   EXPECT_DOUBLE_EQ(report["pollingHzMedian"].get<double>(), 600);
 }
 
+// Data that separates the alternatives: skewed rates (median, not mean), a
+// median of 1000.5 (halves away from zero, not to even), 5-decimal gains (4
+// places, not 2), twenty report rates (the 90th percentile, not the maximum).
+TEST(AnalyzeWindows, SkewedDataSeparatesMedianMeanAndRoundings) {
+  // Seconds of 1/16 keep every rate exact.
+  auto exact = [](double rate, double gain, double reports) {
+    const double counts = rate * 0.0625;
+    return Sample{0.0625, counts, reports, counts * gain, counts * 0.5, 1};
+  };
+  std::vector<Sample> windows{exact(1000, 1.23456, 4),   exact(1000.5, 1.23456, 4),
+                              exact(1000.5, 1.23456, 4), exact(1400, 0.2, 4),
+                              exact(1450, 0.2, 4),       exact(1000.5, 1.23456, 4)};
+  json point = analyzeWindows(windows, "x", context())["curve"][0];
+  EXPECT_EQ(point["countsPerSecond"].get<double>(), 1001);  // median 1000.5; mean 1142
+  EXPECT_EQ(point["pointsPerCount"].get<double>(), 1.2346);
+  EXPECT_EQ(point["windows"], 6);
+
+  std::vector<Sample> halves(5, exact(1000.5, 1, 4));
+  json report = analyzeWindows(halves, "x", context());
+  EXPECT_EQ(report["curve"][0]["countsPerSecond"].get<double>(), 1001);
+  EXPECT_EQ(report["pollingHz"].get<double>(), 64);                       // 4 reports in 1/16 s
+  EXPECT_EQ(report["curve"][0]["countsPerReport"].get<double>(), 15.63);  // of 15.6328125
+  EXPECT_EQ(roundTo(2.5, 0), 3);
+  EXPECT_EQ(roundTo(-2.5, 0), -3);
+  EXPECT_EQ(roundTo(0.125, 2), 0.13);
+
+  // Twenty report rates 50 ... 1000: index 18 is 950, the largest 1000.
+  std::vector<Sample> twenty;
+  for (int i = 1; i <= 20; ++i) twenty.push_back({0.0625, 40, 3.125 * i, 20, 20, 2});
+  report = analyzeWindows(twenty, "x", context());
+  EXPECT_EQ(report["pollingHz"].get<double>(), 950);
+  EXPECT_EQ(report["pollingHzMedian"].get<double>(), 550);  // index 10
+}
+
+TEST(AnalyzeWindows, TheReportCarriesTheContextInItsPlaces) {
+  json report = analyzeWindows({}, "Precision off", context());
+  EXPECT_EQ(report["display"], json({{"name", "Built-in"}, {"points", {1512, 982}}, {"scale", 2}}));
+  EXPECT_EQ(report["trackingSpeedSlider"].get<double>(), 0.6875);
+  EXPECT_EQ(report["macOS"], "Version 15.2");
+  EXPECT_EQ(report["pointer"], "Precision off");
+}
+
 TEST(AnalyzeWindows, NoWindowsAndNoScreen) {
   MeasurementContext noScreen = context();
   noScreen.screen.reset();

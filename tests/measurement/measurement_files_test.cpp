@@ -46,6 +46,38 @@ TEST_F(MeasurementFiles, WritesBothIntoDownloadsAndASecondRunReplacesThem) {
   EXPECT_EQ(count("measurement Precision on: 6 samples, saved=true"), 1);
 }
 
+// The global preferences file, as a person edits it by hand.
+void writeScaling(const std::string& path, const std::string& real) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<plist version=\"1.0\"><dict><key>com.apple.mouse.scaling</key><real>"
+                      << real << "</real></dict></plist>\n";
+}
+
+TEST_F(MeasurementFiles, TheSliderComesFromTheTrackingSpeedSetting) {
+  writeScaling(session->paths().globalDefaults, "1.5");
+  auto [saved, stem] = save(windows(3));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(nlohmann::json::parse(read(stem + ".json"))["trackingSpeedSlider"], 1.5);
+}
+
+// JSON has no form for a number that is not finite: no file, a failure.
+TEST_F(MeasurementFiles, ANumberThatIsNotFiniteSavesNothing) {
+  for (const char* real : {"nan", "inf"}) {
+    writeScaling(session->paths().globalDefaults, real);
+    clearLog();
+    auto [saved, stem] = save(windows(3));
+    EXPECT_FALSE(saved) << real;
+    EXPECT_FALSE(fs::exists(folder() + "/" + stem + ".json")) << real;
+    EXPECT_FALSE(fs::exists(folder() + "/" + stem + "-windows.csv")) << real;
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "measurement not saved: the summary could not be serialized: "
+                              "invalid number value in \"trackingSpeedSlider\"",
+                              "measurement Precision on: 3 samples, saved=false"}))
+        << real;
+  }
+}
+
 TEST_F(MeasurementFiles, NoWindowsStillSavesTheHeaderAlone) {
   auto [saved, stem] = save({});
   EXPECT_TRUE(saved);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
+#include "sim/session_event.h"
 #include "support/agent_fixture.h"
 
 namespace tollwick {
@@ -131,7 +135,8 @@ TEST_F(MovementCollectorTest, StopLeavesNothingRunningAndASecondStopCallsNothing
   ASSERT_FALSE(taps.empty());
   EXPECT_EQ(taps.back().threadName, "Tollwick measurement: pointer");
   EXPECT_TRUE(taps.back().listenOnly);
-  EXPECT_EQ(taps.back().mask, MovementCollector::kPointerMask);
+  // Moved, left, right and other dragged: 5, 6, 7 and 27.
+  EXPECT_EQ(taps.back().mask, 0x80000E0u);
 
   collector->stop();
   EXPECT_EQ(collector->tap, nullptr);
@@ -144,6 +149,44 @@ TEST_F(MovementCollectorTest, StopLeavesNothingRunningAndASecondStopCallsNothing
   // Motion after the stop reaches nobody.
   values(4, 0, 9);
   EXPECT_EQ(pending().second, 0);
+}
+
+// A pointer event whose location is read only once the test lets it go: the
+// collector's callback is in flight meanwhile.
+class HeldEvent : public sim::SessionEvent {
+ public:
+  HeldEvent() : SessionEvent(platform::event_type::mouseMoved, 0, {5, 5}) {}
+  platform::Point location() const override {
+    inFlight.set_value();
+    release.get_future().wait();
+    return SessionEvent::location();
+  }
+  mutable std::promise<void> inFlight;
+  mutable std::promise<void> release;
+};
+
+// The measurement drops its collector right after stop(); a callback already
+// running keeps it alive until it returns.
+TEST_F(MovementCollectorTest, ACallbackInFlightKeepsTheCollectorAlive) {
+  ASSERT_TRUE(collector->start());
+  std::shared_ptr<EventTapThread> tap = collector->tap;
+  std::weak_ptr<MovementCollector> watch = collector;
+  HeldEvent event;
+  std::thread callback([&] {
+    EventTapThread::tapCallback({}, platform::event_type::mouseMoved, &event, tap.get());
+  });
+  event.inFlight.get_future().wait();
+  collector->stop();
+  collector.reset();
+  session->threads.joinAll();  // the HID thread has let go
+  EXPECT_FALSE(watch.expired());
+  event.release.set_value();
+  callback.join();
+  EXPECT_TRUE(watch.expired());
+  // A callback that comes after the drop finds no collector and passes the event.
+  sim::SessionEvent late(platform::event_type::mouseMoved, 0);
+  EXPECT_EQ(EventTapThread::tapCallback({}, platform::event_type::mouseMoved, &late, tap.get()),
+            &late);
 }
 
 TEST_F(MovementCollectorTest, RefusedWithoutInputMonitoringStartsNothing) {

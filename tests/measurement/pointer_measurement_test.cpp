@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <thread>
 
 #include "sim/simulated_hand.h"
 #include "support/agent_fixture.h"
@@ -12,6 +16,10 @@ namespace {
 
 using testing::kMillis;
 using testing::kSeconds;
+
+const char* const kPhaseTexts[] = {"Get ready", "SLOW: move the mouse slowly, in wide circles",
+                                   "NORMAL: move the mouse as you usually do",
+                                   "FAST: quick flicks, left and right"};
 
 class PointerMeasurementPhases : public testing::AgentFixture {
  protected:
@@ -63,7 +71,7 @@ TEST_F(PointerMeasurementPhases, ASecondStartChangesNothing) {
   EXPECT_EQ(panels()[0].title, "Tollwick: measuring the pointer (Precision on)");
   EXPECT_EQ(agent->measurement.mode, "Precision on");
   EXPECT_EQ(agent->measurement.phase, 1);
-  EXPECT_EQ(title(), measurementPhases[1].text);
+  EXPECT_EQ(title(), "SLOW: move the mouse slowly, in wide circles");
 }
 
 // A guided hand, tick by tick: the countdown at each phase's first tick, the
@@ -105,7 +113,7 @@ TEST_F(PointerMeasurementPhases, CountsDownEachPhaseAndSavesAtTheEnd) {
     firstTickDue = agent->measurement.phase != seenPhase;
     if (firstTickDue) {
       seenPhase = agent->measurement.phase;
-      EXPECT_EQ(title(), measurementPhases[std::size_t(seenPhase)].text);
+      EXPECT_EQ(title(), kPhaseTexts[std::size_t(seenPhase)]);
     }
   }
   EXPECT_EQ(seenPhase, 3);
@@ -117,6 +125,84 @@ TEST_F(PointerMeasurementPhases, CountsDownEachPhaseAndSavesAtTheEnd) {
   EXPECT_EQ(panels().size(), 1u);
   session->advance(200 * kMillis);
   EXPECT_TRUE(panels().empty());
+}
+
+// Seconds left are rounded up: 3.3 s shows 4, the last 0.1 s shows 1, never 0.
+TEST_F(PointerMeasurementPhases, TheCountdownRoundsUpAndKeepsItsFrame) {
+  session->setPermission(sim::Permission::inputMonitoring, true);
+  requestMeasurement(true);
+  session->advance(700 * kMillis);
+  EXPECT_EQ(countdown(), "4 s left     samples so far: 0");
+  session->advance(3200 * kMillis);  // 0.1 s left
+  EXPECT_EQ(countdown(), "1 s left     samples so far: 0");
+  EXPECT_EQ(title(), "Get ready");
+  session->advance(100 * kMillis);
+  EXPECT_EQ(title(), kPhaseTexts[1]);
+  session->advance(100 * kMillis);
+  EXPECT_EQ(countdown(), "12 s left     samples so far: 0");
+  session->advance(800 * kMillis);  // 11.1 s left
+  EXPECT_EQ(countdown(), "12 s left     samples so far: 0");
+}
+
+// A Mac that sleeps through "Get ready" wakes into the next phase.
+TEST_F(PointerMeasurementPhases, SleepCountsTowardThePhase) {
+  session->setPermission(sim::Permission::inputMonitoring, true);
+  requestMeasurement(true);
+  session->advance(100 * kMillis);
+  session->sleep(10 * kSeconds);
+  session->wake();
+  session->advance(200 * kMillis);
+  EXPECT_EQ(agent->measurement.phase, 1);
+  EXPECT_EQ(title(), kPhaseTexts[1]);
+}
+
+TEST_F(PointerMeasurementPhases, AFailedSaveIsShownAsOne) {
+  session->setPermission(sim::Permission::inputMonitoring, true);
+  std::filesystem::create_directories(home.file("Downloads"));
+  std::ofstream(home.file("Downloads/mouse-curve-mac")) << "a file where the folder goes";
+  requestMeasurement(true);
+  session->advance(40500 * kMillis);
+  ASSERT_FALSE(agent->measurement.isRunning());
+  EXPECT_EQ(title(), "Done, but the files could not be saved.");
+  EXPECT_EQ(countdown(), "");
+  EXPECT_EQ(count("measurement Precision on: 0 samples, saved=false"), 1);
+}
+
+TEST_F(PointerMeasurementPhases, DeletingMeasureStartsNothing) {
+  session->setPermission(sim::Permission::inputMonitoring, true);
+  session->writeDefaultFromOutside("Measure", std::nullopt);
+  session->drain();
+  requestMeasurement(platform::Value());  // null: removed as well
+  EXPECT_FALSE(agent->measurement.isRunning());
+  EXPECT_TRUE(panels().empty());
+  requestMeasurement(false);  // even false starts one
+  EXPECT_TRUE(agent->measurement.isRunning());
+}
+
+// The countdown reads the window count while the tap thread appends; the
+// sanitizer build reports an unlocked read.
+TEST_F(PointerMeasurementPhases, TheCountIsReadWhileTheTapThreadAppends) {
+  session->setPermission(sim::Permission::inputMonitoring, true);
+  requestMeasurement(true);
+  session->advance(4100 * kMillis);
+  ASSERT_EQ(agent->measurement.phase, 1);
+  const std::uint64_t mouse = session->hid.firstMouse();
+  const std::uint64_t base = session->now();
+  std::atomic<bool> done{false};
+  std::thread hand([&] {
+    for (int i = 1; i <= 300; ++i) {
+      session->clock.setVirtualNow(base + std::uint64_t(i) * 10 * kMillis);
+      session->mouseMotion.report(mouse, 3, 4);
+    }
+    done = true;
+  });
+  while (!done) agent->measurement.tick();
+  hand.join();
+  agent->measurement.tick();
+  std::smatch m;
+  const std::string text = countdown();
+  ASSERT_TRUE(std::regex_match(text, m, std::regex("[0-9]+ s left     samples so far: ([0-9]+)")));
+  EXPECT_GT(std::stol(m[1]), 50);
 }
 
 }  // namespace

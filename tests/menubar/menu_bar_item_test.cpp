@@ -39,6 +39,13 @@ class MenuTest : public testing::AgentFixture {
     for (auto& e : item().menu()->items()) out.push_back(e->isSeparator ? "---" : e->title);
     return out;
   }
+  // Writes of the pointer curves to the mouse since the log was cleared.
+  int curveWrites() {
+    int n = 0;
+    for (auto& m : messages())
+      n += m.rfind("set USB Optical Mouse UserPointerAccelCurvesKey", 0) == 0;
+    return n;
+  }
   int requests(Permission p) {
     return p == Permission::accessibility ? session->permissions.accessibilityRequests.load()
                                           : session->permissions.inputMonitoringRequests.load();
@@ -83,7 +90,14 @@ TEST_F(MenuTest, ItemsCarryTheirTooltipsAndKeyEquivalents) {
   launch();
   openMenu();
   EXPECT_EQ(entry("Motion")->toolTip, "Pointer like Windows. Off: macOS' own pointer.");
+  EXPECT_EQ(entry("Precision")->toolTip,
+            "Windows' Enhance pointer precision. Off: constant pointer speed. Tracking speed "
+            "stays in System Settings.");
+  EXPECT_EQ(entry("Scroll Wheel")->toolTip,
+            "Mouse wheel like Windows: 3 lines a notch, Windows direction. Trackpad untouched.");
   EXPECT_EQ(entry("Buttons")->toolTip, "Back/forward mouse buttons.");
+  EXPECT_EQ(item().length(), -2.0);  // square
+  EXPECT_EQ(item().toolTip(), "Tollwick");
   EXPECT_EQ(entry("Open at Login")->toolTip, "");
   EXPECT_EQ(entry("Hide from Menu Bar")->toolTip,
             "Tollwick keeps working. Open Tollwick again to show it.");
@@ -115,6 +129,23 @@ TEST_F(MenuTest, MotionOffDisablesPrecisionAndTheIconAndOpeningPicksUpOutsideCha
   EXPECT_FALSE(pressed);
   EXPECT_FALSE(session->defaults.boolForKey("NoAcceleration"));
   EXPECT_EQ(row("Precision").accessibilityValue(), true);
+}
+
+// Motion back on in the open menu: the icon and the Precision row come back.
+TEST_F(MenuTest, MotionOnAgainRestoresTheIconAndThePrecisionRow) {
+  launch();
+  openMenu();
+  ASSERT_EQ(item().clickRow("Motion", false), Outcome::done);
+  ASSERT_TRUE(item().appearsDisabled());
+  ASSERT_EQ(row("Precision").label->textColor(),
+            platform::Color::byRole(platform::ColorRole::disabledControlText));
+  ASSERT_EQ(item().clickRow("Motion", false), Outcome::done);
+  EXPECT_FALSE(item().appearsDisabled());
+  EXPECT_EQ(item().image()->symbolName, "computermouse.fill");
+  EXPECT_EQ(item().image()->accessibilityDescription, "Tollwick on");
+  EXPECT_TRUE(row("Precision").isAccessibilityEnabled());
+  EXPECT_EQ(row("Precision").label->textColor(),
+            platform::Color::byRole(platform::ColorRole::label));
 }
 
 TEST_F(MenuTest, ShowEnabledTwiceWithTheSameValueChangesTheImageOnce) {
@@ -160,6 +191,7 @@ TEST_P(ToggleRows, FlipTheStoredValueForceTheApplyAndPromptOnlyWhenTurnedOn) {
   // Turning it off again never prompts, even with a permission missing that
   // was never asked for.
   session->defaults.setBool(std::string(c.key) == "Buttons" ? "Scroll" : "Buttons", true);
+  session->drain();  // applied as a toggle would be, with its own prompt
   session->defaults.setBool("AskedAccessibility", false);
   session->defaults.setBool("AskedInputMonitoring", false);
   const int asked = requests(Permission::accessibility) + requests(Permission::inputMonitoring);
@@ -177,21 +209,79 @@ INSTANTIATE_TEST_SUITE_P(
                       ToggleCase{"Precision", "NoAcceleration", Permission::inputMonitoring,
                                  false}));
 
-TEST_F(MenuTest, AToggleForcesThePointerInstallation) {
+TEST_F(MenuTest, APrecisionToggleInstallsThePointerAtOnce) {
   session->setPermission(Permission::accessibility, true);
   session->setPermission(Permission::inputMonitoring, true);
   launch();
-  // Stored behind the agent's back: an unforced apply leaves the pointer alone.
-  session->defaults.setBool("NoAcceleration", true);
   openMenu();
   clearLog();
-  agent->applySwitches(false);
-  EXPECT_EQ(count("switches: Precision off, Scroll Wheel on, Buttons on"), 0);
-  ASSERT_EQ(item().clickRow("Buttons", false), Outcome::done);
-  bool installed = false;
-  for (auto& m : messages())
-    installed |= m.rfind("set USB Optical Mouse UserPointerAccelCurvesKey", 0) == 0;
-  EXPECT_TRUE(installed);
+  ASSERT_EQ(item().clickRow("Precision", true), Outcome::done);
+  EXPECT_TRUE(session->defaults.boolForKey("NoAcceleration"));
+  EXPECT_EQ(curveWrites(), 1);
+  EXPECT_EQ(count("switches: Precision off, Scroll Wheel on, Buttons on"), 1);
+  clearLog();
+  ASSERT_EQ(item().clickRow("Precision", false), Outcome::done);
+  EXPECT_EQ(curveWrites(), 1);
+  session->drain();  // the store's own notice of the row's write changes nothing more
+  EXPECT_EQ(curveWrites(), 1);
+  EXPECT_EQ(count("switches: Precision on, Scroll Wheel on, Buttons on"), 1);
+}
+
+// A switch written from outside is applied as the row's toggle would be: what
+// the menu shows and what is installed never disagree.
+struct OutsideCase {
+  const char* key;
+  bool value;
+  const char* switches;
+  int curveWrites;
+};
+
+class OutsideWrites : public MenuTest, public ::testing::WithParamInterface<OutsideCase> {};
+
+TEST_P(OutsideWrites, AreAppliedAtOnce) {
+  const auto& c = GetParam();
+  session->setPermission(Permission::accessibility, true);
+  session->setPermission(Permission::inputMonitoring, true);
+  launch();
+  openMenu();
+  clearLog();
+  ASSERT_TRUE(session->writeDefaultFromOutside(c.key, platform::Value(c.value)));
+  session->drain();
+  EXPECT_EQ(count(std::string("switches: ") + c.switches), 1) << c.key;
+  EXPECT_EQ(curveWrites(), c.curveWrites) << c.key;
+  // The open menu shows it too.
+  const char* title = std::string(c.key) == "Enabled"          ? "Motion"
+                      : std::string(c.key) == "NoAcceleration" ? "Precision"
+                      : std::string(c.key) == "Scroll"         ? "Scroll Wheel"
+                                                               : "Buttons";
+  const bool shown = std::string(c.key) == "NoAcceleration" ? !c.value : c.value;
+  EXPECT_EQ(row(title).accessibilityValue(), shown) << c.key;
+  EXPECT_EQ(item().appearsDisabled(), std::string(c.key) == "Enabled") << c.key;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, OutsideWrites,
+    ::testing::Values(
+        OutsideCase{"NoAcceleration", true, "Precision off, Scroll Wheel on, Buttons on", 1},
+        OutsideCase{"Enabled", false, "Motion off, Scroll Wheel on, Buttons on", 1},
+        OutsideCase{"Scroll", false, "Precision on, Scroll Wheel off, Buttons on", 0},
+        OutsideCase{"Buttons", false, "Precision on, Scroll Wheel on, Buttons off", 0}));
+
+// Scroll turned on from outside asks once for the missing permission, as the
+// row does; turned off it asks nothing.
+TEST_F(MenuTest, AnOutsideTurnOnPromptsAsTheRowDoes) {
+  session->defaults.setBool("Scroll", false);
+  session->defaults.setBool("Buttons", false);
+  session->setPermission(Permission::inputMonitoring, true);
+  launch();
+  ASSERT_EQ(requests(Permission::accessibility), 0);
+  session->writeDefaultFromOutside("Scroll", platform::Value(true));
+  session->drain();
+  EXPECT_EQ(requests(Permission::accessibility), 1);
+  session->defaults.setBool("AskedAccessibility", false);
+  session->writeDefaultFromOutside("Scroll", platform::Value(false));
+  session->drain();
+  EXPECT_EQ(requests(Permission::accessibility), 1);
 }
 
 TEST_F(MenuTest, OpenAtLoginFollowsTheServiceAndIgnoresFailures) {

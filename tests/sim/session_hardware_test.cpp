@@ -3,6 +3,7 @@
 #include "sim/session_hardware.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include "sim/session.h"
 #include "support/temp_folder.h"
@@ -15,13 +16,16 @@ TEST(SessionHardwareTest, DeliversInOrderOffTheCallersThread) {
   SessionHardware hardware;
   std::vector<int> order;  // written by the hardware thread only
   std::thread::id deliveredOn;
+  char name[32] = {};
   std::shared_future<void> last;
   for (int i = 0; i < 600; ++i)  // more than the queue holds
     last = hardware.submit([&, i] {
       order.push_back(i);
       deliveredOn = std::this_thread::get_id();
+      pthread_getname_np(pthread_self(), name, sizeof name);
     });
   last.wait();
+  EXPECT_STREQ(name, "hardware input");
   ASSERT_EQ(order.size(), 600u);
   for (int i = 0; i < 600; ++i) EXPECT_EQ(order[i], i);
   EXPECT_NE(deliveredOn, std::this_thread::get_id());
