@@ -13,8 +13,8 @@
 
 #include "measurement/measurement_analysis.h"
 #include "measurement/movement_collector.h"
+#include "sim/events/session_event.h"
 #include "sim/session.h"
-#include "sim/session_event.h"
 #include "tests/support/counting_allocator.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "sim/hid_journal.h"
-#include "sim/plist_file.h"
-#include "sim/plist_guard.h"
-#include "sim/safe_file.h"
+#include "sim/files/safe_file.h"
+#include "sim/hid/hid_journal.h"
+#include "sim/store/plist_file.h"
+#include "sim/store/plist_guard.h"
 
 namespace {
 

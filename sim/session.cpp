@@ -13,8 +13,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "sim/plist_file.h"
-#include "sim/safe_file.h"
+#include "sim/files/safe_file.h"
+#include "sim/store/plist_file.h"
 
 namespace tollwick::sim {
 

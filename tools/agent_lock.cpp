@@ -12,7 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "sim/safe_file.h"
+#include "sim/files/safe_file.h"
 
 namespace tollwick::tools {
 

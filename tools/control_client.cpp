@@ -7,7 +7,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "sim/safe_file.h"
+#include "sim/files/safe_file.h"
 #include "tools/socket_address.h"
 
 namespace tollwick::tools {

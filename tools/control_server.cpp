@@ -11,7 +11,7 @@
 #include <cstring>
 #include <future>
 
-#include "sim/safe_file.h"
+#include "sim/files/safe_file.h"
 #include "sim/session.h"
 #include "tools/control_client.h"
 #include "tools/socket_address.h"

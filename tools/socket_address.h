@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "sim/unique_fd.h"
+#include "sim/files/unique_fd.h"
 
 namespace tollwick::tools {
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "app/tollwick_app.h"
+#include "sim/files/session_folder_check.h"
 #include "sim/session.h"
-#include "sim/session_folder_check.h"
 #include "tools/agent_lock.h"
 #include "tools/control_client.h"
 #include "tools/control_server.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/plist_file.h"
+#include "sim/files/session_folder_check.h"
 #include "sim/session.h"
-#include "sim/session_folder_check.h"
+#include "sim/store/plist_file.h"
 #include "tools/agent_lock.h"
 #include "tools/control_client.h"
 #include "tools/play_harness.h"

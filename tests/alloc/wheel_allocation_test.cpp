@@ -9,7 +9,7 @@
 
 #include "input/mouse_tap.h"
 #include "input/tap_session.h"
-#include "sim/session_event.h"
+#include "sim/events/session_event.h"
 #include "support/counting_allocator.h"
 
 namespace tollwick {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/session_defaults.h"
+#include "sim/store/session_defaults.h"
 #include "support/temp_folder.h"
 
 namespace tollwick {

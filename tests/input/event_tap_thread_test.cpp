@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "input/tap_session.h"
-#include "sim/session_event.h"
+#include "sim/events/session_event.h"
 
 namespace tollwick {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "input/tap_session.h"
-#include "sim/session_event.h"
+#include "sim/events/session_event.h"
 
 namespace tollwick {
 namespace {

@@ -7,7 +7,7 @@
 #include "input/mouse_tap.h"
 #include "input/shortcut.h"
 #include "input/tap_session.h"
-#include "sim/session_event.h"
+#include "sim/events/session_event.h"
 
 namespace tollwick {
 namespace {

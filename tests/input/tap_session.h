@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "input/time_base.h"
-#include "sim/permissions.h"
-#include "sim/session_clock.h"
-#include "sim/session_log.h"
-#include "sim/session_text_input.h"
-#include "sim/session_threads.h"
-#include "sim/window_server.h"
+#include "sim/app/permissions.h"
+#include "sim/app/session_log.h"
+#include "sim/app/session_text_input.h"
+#include "sim/events/window_server.h"
+#include "sim/runtime/session_clock.h"
+#include "sim/runtime/session_threads.h"
 
 namespace tollwick::testing {
 

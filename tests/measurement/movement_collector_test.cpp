@@ -5,7 +5,7 @@
 #include <future>
 #include <thread>
 
-#include "sim/session_event.h"
+#include "sim/events/session_event.h"
 #include "support/agent_fixture.h"
 
 namespace tollwick {

@@ -5,9 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "sim/cairo_graphics_context.h"
-#include "sim/session_status_bar.h"
-#include "sim/view_layout.h"
+#include "sim/ui/cairo_graphics_context.h"
+#include "sim/ui/session_status_bar.h"
+#include "sim/ui/view_layout.h"
 
 namespace tollwick {
 namespace {

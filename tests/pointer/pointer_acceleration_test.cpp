@@ -8,11 +8,11 @@
 
 #include "pointer/accel_curve.h"
 #include "pointer/curve_description.h"
-#include "sim/main_loop.h"
-#include "sim/session_defaults.h"
-#include "sim/session_hid.h"
-#include "sim/session_log.h"
-#include "sim/session_preferences.h"
+#include "sim/app/session_log.h"
+#include "sim/hid/session_hid.h"
+#include "sim/runtime/main_loop.h"
+#include "sim/store/session_defaults.h"
+#include "sim/store/session_preferences.h"
 #include "support/temp_folder.h"
 
 namespace tollwick {

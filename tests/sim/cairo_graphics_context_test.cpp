@@ -1,4 +1,4 @@
-#include "sim/cairo_graphics_context.h"
+#include "sim/ui/cairo_graphics_context.h"
 
 #include <gtest/gtest.h>
 

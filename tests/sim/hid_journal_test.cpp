@@ -1,4 +1,4 @@
-#include "sim/hid_journal.h"
+#include "sim/hid/hid_journal.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "sim/cairo_graphics_context.h"
 #include "sim/session.h"
+#include "sim/ui/cairo_graphics_context.h"
 #include "support/deadline.h"
 #include "support/temp_folder.h"
 #include "tools/session_controller.h"

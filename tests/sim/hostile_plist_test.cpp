@@ -9,10 +9,10 @@
 #include <future>
 #include <string>
 
-#include "sim/plist_file.h"
-#include "sim/plist_guard.h"
 #include "sim/session.h"
-#include "sim/session_defaults.h"
+#include "sim/store/plist_file.h"
+#include "sim/store/plist_guard.h"
+#include "sim/store/session_defaults.h"
 #include "support/hostile_plists.h"
 #include "support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "sim/main_loop.h"
+#include "sim/runtime/main_loop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The session's pointer: reports through the acceleration the device holds,
 // delivered as HID values and as pointer motion; and the simulated hand.
-#include "sim/mouse_motion.h"
+#include "sim/hid/mouse_motion.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "sim/pointer_model.h"
-#include "sim/simulated_hand.h"
+#include "sim/events/simulated_hand.h"
+#include "sim/hid/pointer_model.h"
 #include "support/agent_fixture.h"
 
 namespace tollwick::sim {

@@ -1,4 +1,4 @@
-#include "sim/plist_file.h"
+#include "sim/store/plist_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

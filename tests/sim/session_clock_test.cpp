@@ -1,9 +1,9 @@
 // Uptime stops while the machine sleeps; the continuous clock and wall time go on.
-#include "sim/session_clock.h"
+#include "sim/runtime/session_clock.h"
 
 #include <gtest/gtest.h>
 
-#include "sim/main_loop.h"
+#include "sim/runtime/main_loop.h"
 
 namespace tollwick::sim {
 namespace {

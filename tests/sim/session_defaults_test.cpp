@@ -1,4 +1,4 @@
-#include "sim/session_defaults.h"
+#include "sim/store/session_defaults.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

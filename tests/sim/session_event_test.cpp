@@ -1,4 +1,4 @@
-#include "sim/session_event.h"
+#include "sim/events/session_event.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The session folder is checked before anything is made or changed in it,
 // and a mode the user gave a folder is kept.
-#include "sim/session_folder_check.h"
+#include "sim/files/session_folder_check.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // The session's hardware thread delivers input in order, off the caller's
 // thread, and the client's input commands go through it.
-#include "sim/session_hardware.h"
+#include "sim/events/session_hardware.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -1,4 +1,4 @@
-#include "sim/session_hid.h"
+#include "sim/hid/session_hid.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "sim/main_loop.h"
-#include "sim/thread_run_loop.h"
+#include "sim/runtime/main_loop.h"
+#include "sim/runtime/thread_run_loop.h"
 
 namespace tollwick::sim {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sim/session_log.h"
+#include "sim/app/session_log.h"
 
 namespace tollwick::sim {
 namespace {

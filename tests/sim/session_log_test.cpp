@@ -1,4 +1,4 @@
-#include "sim/session_log.h"
+#include "sim/app/session_log.h"
 
 #include <gtest/gtest.h>
 

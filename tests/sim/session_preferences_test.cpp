@@ -1,4 +1,4 @@
-#include "sim/session_preferences.h"
+#include "sim/store/session_preferences.h"
 
 #include <gtest/gtest.h>
 

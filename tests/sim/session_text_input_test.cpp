@@ -1,4 +1,4 @@
-#include "sim/session_text_input.h"
+#include "sim/app/session_text_input.h"
 
 #include <gtest/gtest.h>
 

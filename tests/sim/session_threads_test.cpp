@@ -1,5 +1,5 @@
 // The session's threads: a run loop is kept only while someone holds it.
-#include "sim/session_threads.h"
+#include "sim/runtime/session_threads.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "input/tap_session.h"
-#include "sim/session_event.h"
+#include "sim/events/session_event.h"
 
 namespace tollwick::sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/window_server.h"
+#include "sim/events/window_server.h"
 
 #include <gtest/gtest.h>
 

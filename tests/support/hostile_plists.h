@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/plist_file.h"
-#include "sim/plist_guard.h"
+#include "sim/store/plist_file.h"
+#include "sim/store/plist_guard.h"
 
 namespace tollwick::testutil {
 

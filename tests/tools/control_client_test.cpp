@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "sim/safe_file.h"
+#include "sim/files/safe_file.h"
 
 namespace tollwick::tools {
 namespace {

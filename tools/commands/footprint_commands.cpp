@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "sim/hid_journal.h"
+#include "sim/hid/hid_journal.h"
 #include "sim/session.h"
 #include "tools/command.h"
 

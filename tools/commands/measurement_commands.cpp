@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "sim/safe_file.h"
+#include "sim/files/safe_file.h"
 #include "sim/session.h"
 #include "tools/command.h"
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "sim/events/simulated_hand.h"
 #include "sim/session.h"
-#include "sim/simulated_hand.h"
 #include "tools/command.h"
 
 namespace tollwick::tools {

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "sim/plist_guard.h"
 #include "sim/session.h"
+#include "sim/store/plist_guard.h"
 #include "tools/command.h"
 
 namespace tollwick::tools {

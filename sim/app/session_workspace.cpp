@@ -1,0 +1,92 @@
+#include "sim/app/session_workspace.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace tollwick::sim {
+
+namespace {
+class App : public platform::RunningApplication {
+ public:
+  explicit App(std::optional<std::string> id) : id_(std::move(id)) {}
+  std::optional<std::string> bundleIdentifier() const override { return id_; }
+
+ private:
+  std::optional<std::string> id_;
+};
+}  // namespace
+
+SessionWorkspace::SessionWorkspace(platform::MainQueue& mainQueue)
+    : center_(mainQueue), running_{std::string(kFinder)}, frontmost_(std::string(kFinder)) {}
+
+std::shared_ptr<platform::RunningApplication> SessionWorkspace::frontmostApplication() {
+  std::lock_guard lock(mutex_);
+  if (running_.empty()) return nullptr;
+  return std::make_shared<App>(frontmost_);
+}
+
+bool SessionWorkspace::openURL(const std::string& url) {
+  if (url.empty()) return false;
+  const std::string_view scheme(kSettingsScheme);
+  const bool settings = url.compare(0, scheme.size(), scheme) == 0;
+  {
+    std::lock_guard lock(mutex_);
+    openedURLs_.push_back(url);
+    if (openedURLs_.size() > kMaxOpenedURLs) openedURLs_.erase(openedURLs_.begin());
+    if (settings) settingsSection_ = url.substr(scheme.size());
+  }
+  // As on macOS, System Settings comes to the front at that section.
+  if (settings) activate(std::string(kSystemSettings));
+  return true;
+}
+
+std::string SessionWorkspace::settingsSection() const {
+  std::lock_guard lock(mutex_);
+  return settingsSection_;
+}
+
+void SessionWorkspace::activate(const std::optional<std::string>& bundleId) {
+  {
+    std::lock_guard lock(mutex_);
+    if (std::find(running_.begin(), running_.end(), bundleId) == running_.end())
+      running_.push_back(bundleId);
+    if (frontmost_ == bundleId) return;
+    frontmost_ = bundleId;
+  }
+  platform::Notification note{platform::kWorkspaceDidActivateApplication, {}};
+  note.userInfo.emplace(
+      platform::kWorkspaceApplicationKey,
+      std::shared_ptr<platform::RunningApplication>(std::make_shared<App>(bundleId)));
+  center_.post(std::move(note));
+}
+
+std::optional<std::string> SessionWorkspace::frontmost() const {
+  std::lock_guard lock(mutex_);
+  return frontmost_;
+}
+
+std::string SessionWorkspace::frontmostBundle() const {
+  std::lock_guard lock(mutex_);
+  return frontmost_.value_or("");
+}
+
+std::vector<std::optional<std::string>> SessionWorkspace::runningApplications() const {
+  std::lock_guard lock(mutex_);
+  return running_;
+}
+
+std::vector<std::string> SessionWorkspace::openedURLs() const {
+  std::lock_guard lock(mutex_);
+  return openedURLs_;
+}
+
+void SessionWorkspace::restore(std::vector<std::optional<std::string>> running,
+                               std::optional<std::string> frontmost) {
+  std::lock_guard lock(mutex_);
+  running_ = std::move(running);
+  frontmost_ = std::move(frontmost);
+  if (std::find(running_.begin(), running_.end(), frontmost_) == running_.end())
+    running_.push_back(frontmost_);
+}
+
+}  // namespace tollwick::sim

@@ -1,0 +1,79 @@
+// The journal of accepted HID property writes, beside the machine file: one
+// small record a write, handed to the kernel with write() and never synced, so
+// a killed process loses none of them at O(1) cost a write. The session
+// compacts it into the machine file at load, at a clean exit, whenever it
+// saves the whole machine and once kCompactAfter records have built up. Each
+// record carries the sequence number of its change, so one already in the
+// machine file is skipped when read again. A power loss loses what the kernel had not yet
+// written back (seconds of writes); a torn or damaged tail is ignored.
+// Any thread: one mutex orders appends and compaction.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/files/unique_fd.h"
+#include "sim/hid/session_hid.h"
+
+namespace tollwick::sim {
+
+class HidJournal {
+ public:
+  explicit HidJournal(std::string path);
+  ~HidJournal();
+  HidJournal(const HidJournal&) = delete;
+  HidJournal& operator=(const HidJournal&) = delete;
+
+  struct Contents {
+    std::vector<SessionHid::PropertyChange> changes;  // in file order
+    // Whole records whose content was refused (too deep, a key or value the
+    // machine file cannot hold): skipped, and gone at the next fold.
+    std::size_t skipped = 0;
+    std::string problem;  // a file that is not a journal, or one too long
+  };
+  // The file at `path`, read record by record (never more than one record in
+  // memory besides the changes); reading stops at the first record that is
+  // torn, damaged or too large, or after kMaxRecords. Empty when missing; a
+  // FIFO, link or file of another user is not read.
+  static Contents readAll(const std::string& path);
+  // The changes of readAll.
+  static std::vector<SessionHid::PropertyChange> read(const std::string& path);
+  // One record's payload, checked: nesting, size, key and value; none when refused.
+  static std::optional<SessionHid::PropertyChange> decode(std::string_view payload);
+
+  // Appends one record (the file is opened once, on first use). False when it
+  // could not be handed to the kernel whole.
+  bool append(const SessionHid::PropertyChange& change);
+
+  // Runs `saveAll` (which writes every journaled change into the machine
+  // file) with appends held off, and empties the journal when it succeeded.
+  bool compact(const std::function<bool()>& saveAll);
+
+  // Records appended since the journal was last emptied.
+  std::size_t records();
+
+  static constexpr std::uint32_t kRecordLimit = 1 << 20;
+  static constexpr std::size_t kMaxKeyBytes = 1024;
+  // The session folds a journal this long into the machine file, so the file
+  // stays bounded at an amortised cost per write of state / kCompactAfter.
+  static constexpr std::size_t kCompactAfter = 4096;
+  // Far more than a journal that is folded in at kCompactAfter ever holds.
+  static constexpr std::size_t kMaxRecords = 4 * kCompactAfter;
+
+ private:
+  bool openLocked();
+  // Lock held: moves what is at the journal's name aside.
+  bool keepAside();
+
+  std::string path_;
+  std::mutex mutex_;
+  UniqueFd fd_;
+  std::size_t records_ = 0;
+};
+
+}  // namespace tollwick::sim

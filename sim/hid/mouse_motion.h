@@ -1,0 +1,45 @@
+// A mouse report on its way through the system: its HID values to every open,
+// scheduled HID manager, then the pointer motion that the device's
+// acceleration makes of it, delivered through the window server.
+// report: the main thread or the hand's thread, never a tap's or a manager's
+// thread (it waits for both). Reports are delivered one at a time.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "sim/events/window_server.h"
+#include "sim/hid/pointer_model.h"
+#include "sim/hid/session_hid.h"
+#include "sim/runtime/session_clock.h"
+#include "sim/store/session_preferences.h"
+
+namespace tollwick::sim {
+
+class MouseMotion {
+ public:
+  MouseMotion(SessionHid& hid, WindowServer& server, SessionPreferences& preferences,
+              SessionClock& clock);
+
+  // One report of (dx, dy) counts. A report without motion sends nothing.
+  // False for an unknown device or a keyboard.
+  bool report(std::uint64_t deviceId, std::int64_t dx, std::int64_t dy);
+  // "com.apple.mouse.scaling" as the system reads it now.
+  double slider();
+  // Points per count that the device's acceleration gives a report of
+  // `counts` counts now; none for an unknown device.
+  std::optional<double> gain(std::uint64_t deviceId, double counts);
+  // The sum of every pointer delta so far, before the screen's edges hold
+  // the cursor.
+  PointerDelta moved();
+
+ private:
+  SessionHid& hid_;
+  WindowServer& server_;
+  SessionPreferences& preferences_;
+  SessionClock& clock_;
+  std::mutex reportMutex_;  // one report at a time; guards moved_
+  PointerDelta moved_;
+};
+
+}  // namespace tollwick::sim

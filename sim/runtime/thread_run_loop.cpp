@@ -1,0 +1,99 @@
+#include "sim/runtime/thread_run_loop.h"
+
+#include <algorithm>
+
+namespace tollwick::sim {
+
+void ThreadRunLoop::addSource(std::shared_ptr<platform::RunLoopSource> source,
+                              platform::RunLoopMode) {
+  if (!source) return;
+  {
+    std::lock_guard lock(mutex_);
+    sources_.push_back(source);
+  }
+  if (auto* attachable = dynamic_cast<AttachableSource*>(source.get()))
+    attachable->attached(shared_from_this());
+}
+
+void ThreadRunLoop::removeSource(const std::shared_ptr<platform::RunLoopSource>& source,
+                                 platform::RunLoopMode) {
+  {
+    std::lock_guard lock(mutex_);
+    auto it = std::find(sources_.begin(), sources_.end(), source);
+    if (it == sources_.end()) return;
+    sources_.erase(it);
+  }
+  if (auto* attachable = dynamic_cast<AttachableSource*>(source.get())) attachable->detached();
+}
+
+void ThreadRunLoop::run() {
+  std::unique_lock lock(mutex_);
+  running_ = true;
+  for (;;) {
+    if (stopRequested_) break;
+    if (blocks_.empty()) {
+      // Sleep in the kernel until perform() or stop() moves the word on; a
+      // block queued after this read wakes the sleep at once.
+      std::uint32_t seen = wake_.load();
+      lock.unlock();
+      wake_.waitWhile(seen);
+      lock.lock();
+      continue;
+    }
+    auto block = std::move(blocks_.front());
+    blocks_.pop_front();
+    lock.unlock();
+    block();
+    lock.lock();
+  }
+  stopRequested_ = false;
+  running_ = false;
+  finished_ = true;
+  // Sources die with the loop: whoever still delivers to them learns the loop is gone.
+  auto sources = std::move(sources_);
+  sources_.clear();
+  auto leftover = std::move(blocks_);
+  blocks_.clear();
+  lock.unlock();
+  for (auto& block : leftover) block();
+  for (auto& s : sources)
+    if (auto* attachable = dynamic_cast<AttachableSource*>(s.get())) attachable->detached();
+}
+
+void ThreadRunLoop::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopRequested_ = true;
+  }
+  wake_.bump();
+}
+
+void ThreadRunLoop::perform(std::function<void()> block) {
+  {
+    std::lock_guard lock(mutex_);
+    blocks_.push_back(std::move(block));
+  }
+  wake_.bump();
+}
+
+bool ThreadRunLoop::tryPerform(std::function<void()> block) {
+  {
+    std::lock_guard lock(mutex_);
+    if (finished_) return false;
+    blocks_.push_back(std::move(block));
+  }
+  wake_.bump();
+  return true;
+}
+
+std::size_t ThreadRunLoop::sourceCount() const {
+  std::lock_guard lock(mutex_);
+  return sources_.size();
+}
+
+bool ThreadRunLoop::isRunning() const {
+  std::lock_guard lock(mutex_);
+  return running_;
+}
+
+}  // namespace tollwick::sim

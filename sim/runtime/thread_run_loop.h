@@ -1,0 +1,52 @@
+// The run loop of one session thread: blocks are performed in order on that
+// thread while run() runs. run() on the owning thread; everything else from
+// any thread.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/runtime.h"
+#include "sim/runtime/futex_word.h"
+
+namespace tollwick::sim {
+
+// A source that needs to know the run loop it was added to (a tap's port, a
+// HID manager's schedule).
+class AttachableSource : public platform::RunLoopSource {
+ public:
+  virtual void attached(const std::shared_ptr<platform::RunLoop>& runLoop) = 0;
+  virtual void detached() = 0;
+};
+
+class ThreadRunLoop : public platform::RunLoop, public std::enable_shared_from_this<ThreadRunLoop> {
+ public:
+  void addSource(std::shared_ptr<platform::RunLoopSource> source,
+                 platform::RunLoopMode mode) override;
+  void removeSource(const std::shared_ptr<platform::RunLoopSource>& source,
+                    platform::RunLoopMode mode) override;
+  void run() override;
+  void stop() override;
+  void perform(std::function<void()> block) override;
+
+  bool isRunning() const;
+  // Sources added and not yet removed.
+  std::size_t sourceCount() const;
+  // As perform, but false (and the block dropped) once the loop has ended.
+  // Blocks queued before the end still run as the loop winds down.
+  bool tryPerform(std::function<void()> block);
+
+ private:
+  mutable std::mutex mutex_;
+  FutexWord wake_;  // moved on by every block queued and by stop()
+  std::deque<std::function<void()>> blocks_;
+  std::vector<std::shared_ptr<platform::RunLoopSource>> sources_;
+  bool stopRequested_ = false;
+  bool running_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace tollwick::sim

@@ -1,0 +1,275 @@
+#include "sim/store/session_defaults.h"
+
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+
+namespace tollwick::sim {
+
+using platform::Dict;
+using platform::Value;
+
+namespace {
+
+bool isBlank(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+size_t skipDigits(std::string_view s, size_t i) {
+  while (i < s.size() && isDigit(s[i])) ++i;
+  return i;
+}
+
+// Length of the decimal number at the front of s: [sign] digits [. digits]
+// [e [sign] digits], with at least one digit before the exponent.
+size_t numberPrefix(std::string_view s) {
+  size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+  size_t end = skipDigits(s, i);
+  bool digits = end > i;
+  if (end < s.size() && s[end] == '.') {
+    size_t fractionEnd = skipDigits(s, end + 1);
+    digits = digits || fractionEnd > end + 1;
+    end = fractionEnd;
+  }
+  if (!digits) return 0;
+  if (end < s.size() && (s[end] == 'e' || s[end] == 'E')) {
+    size_t e = end + 1;
+    if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
+    size_t expEnd = skipDigits(s, e);
+    if (expEnd > e) end = expEnd;
+  }
+  return end;
+}
+
+void setOrRemove(Dict& dict, const std::string& key, const std::optional<Value>& value) {
+  if (value) {
+    dict.insert_or_assign(key, *value);
+  } else {
+    dict.erase(key);
+  }
+}
+
+}  // namespace
+
+bool stringBoolValue(std::string_view s) {
+  auto is = [s](std::string_view word) {
+    return s.size() == word.size() &&
+           std::equal(s.begin(), s.end(), word.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+  };
+  return is("yes") || is("true") || s == "1";
+}
+
+double stringDoubleValue(std::string_view s) {
+  size_t start = 0;
+  while (start < s.size() && isBlank(s[start])) ++start;
+  s.remove_prefix(start);
+  size_t length = numberPrefix(s);
+  if (length == 0) return 0;
+  bool negative = s[0] == '-';
+  std::string_view digits = s.substr(0, length);
+  if (s[0] == '+' || negative) digits.remove_prefix(1);
+  double value = 0;
+  // Out of range (overflow or underflow) leaves 0.
+  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return negative ? -value : value;
+}
+
+SessionDefaults::SessionDefaults(std::string path)
+    : file_(std::move(path)), snapshot_(file_.read().dict) {}
+
+SessionDefaults::~SessionDefaults() {
+  stopWatching();
+}
+
+std::optional<Value> SessionDefaults::objectForKey(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  if (const Value* value = platform::find(snapshot_, key)) return *value;
+  return std::nullopt;
+}
+
+bool SessionDefaults::boolForKey(const std::string& key) {
+  auto value = objectForKey(key);
+  if (!value) return false;
+  if (const bool* b = value->asBool()) return *b;
+  if (auto number = value->number()) return *number != 0;
+  if (const std::string* s = value->asString()) return stringBoolValue(*s);
+  return false;
+}
+
+double SessionDefaults::doubleForKey(const std::string& key) {
+  auto value = objectForKey(key);
+  if (!value) return 0;
+  if (const bool* b = value->asBool()) return *b ? 1 : 0;
+  if (auto number = value->number()) return *number;
+  if (const std::string* s = value->asString()) return stringDoubleValue(*s);
+  return 0;
+}
+
+void SessionDefaults::setBool(const std::string& key, bool value) {
+  write(key, Value(value));
+}
+
+void SessionDefaults::setObject(const std::string& key, const Value& value) {
+  write(key, value.isNull() ? std::nullopt : std::optional<Value>(value));
+}
+
+void SessionDefaults::removeObject(const std::string& key) {
+  write(key, std::nullopt);
+}
+
+void SessionDefaults::synchronize() {
+  poll();
+}
+
+void SessionDefaults::addObserver(platform::KeyValueObserver* observer, const std::string& keyPath,
+                                  unsigned options, void* context) {
+  std::lock_guard lock(mutex_);
+  observations_.push_back(
+      std::make_unique<Observation>(Observation{observer, keyPath, options, context}));
+}
+
+platform::Dict SessionDefaults::snapshot() const {
+  std::lock_guard lock(mutex_);
+  return snapshot_;
+}
+
+void SessionDefaults::poll(const std::optional<std::string>& written) {
+  std::vector<Delivery> deliveries;
+  {
+    std::lock_guard fileLock(fileMutex_);
+    auto read = file_.read();
+    // A file that holds no dictionary now changes nothing: the last good
+    // settings stay in force.
+    if (read.corrupt) return;
+    deliveries = adopt(std::move(read.dict), written);
+  }
+  deliver(deliveries);
+}
+
+bool SessionDefaults::write(const std::string& key, const std::optional<Value>& value,
+                            std::string* why) {
+  std::vector<Delivery> deliveries;
+  {
+    std::lock_guard fileLock(fileMutex_);
+    auto fresh = file_.update([&](Dict& dict) { setOrRemove(dict, key, value); }, snapshot(), why);
+    if (!fresh) return false;  // not written: the snapshot keeps what the file holds
+    deliveries = adopt(std::move(*fresh), key);
+  }
+  deliver(deliveries);
+  return true;
+}
+
+std::vector<SessionDefaults::Delivery> SessionDefaults::adopt(
+    Dict fresh, const std::optional<std::string>& written) {
+  std::lock_guard lock(mutex_);
+  std::vector<Delivery> deliveries;
+  for (const auto& observation : observations_) {
+    const Value* before = platform::find(snapshot_, observation->keyPath);
+    const Value* after = platform::find(fresh, observation->keyPath);
+    bool changed = before && after ? *before != *after : before != after;
+    // A setter notifies its observers even when the value stays the same.
+    if (!changed && observation->keyPath != written) continue;
+    platform::KeyValueChange change;
+    if (observation->options & platform::kObserveNew) change.newValue = after ? *after : Value();
+    deliveries.push_back({observation.get(), std::move(change)});
+  }
+  snapshot_ = std::move(fresh);
+  return deliveries;
+}
+
+void SessionDefaults::deliver(const std::vector<Delivery>& deliveries) {
+  for (const Delivery& d : deliveries) {
+    d.observation->observer->observeValue(d.observation->keyPath, d.change, d.observation->context);
+  }
+}
+
+bool SessionDefaults::startWatching() {
+  if (watcher_.joinable()) return true;
+  file_.makeFolder();
+  std::string folder = std::filesystem::path(file_.path()).parent_path().string();
+  int inotifyFd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (inotifyFd < 0) return false;
+  constexpr std::uint32_t mask =
+      IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE;
+  int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wakeFd < 0 ||
+      ::inotify_add_watch(inotifyFd, folder.empty() ? "." : folder.c_str(), mask) < 0) {
+    if (wakeFd >= 0) ::close(wakeFd);
+    ::close(inotifyFd);
+    return false;
+  }
+  wakeFd_ = wakeFd;
+  watcher_ = std::thread([this, inotifyFd, wakeFd] {
+    ::pthread_setname_np(::pthread_self(), "tollwick prefs");
+    watch(inotifyFd, wakeFd);
+    ::close(inotifyFd);
+  });
+  return true;
+}
+
+void SessionDefaults::stopWatching() {
+  if (!watcher_.joinable()) return;
+  std::uint64_t one = 1;
+  while (::write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+  watcher_.join();
+  ::close(wakeFd_);
+  wakeFd_ = -1;
+}
+
+namespace {
+
+// Drains the pending events; true when one names the file (or events were lost).
+bool touchesFile(int inotifyFd, const std::string& name) {
+  alignas(inotify_event) char buf[8192];
+  bool touched = false;
+  for (;;) {
+    ssize_t n = ::read(inotifyFd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return touched;
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buf + at);
+      if ((event->mask & IN_Q_OVERFLOW) || (event->len > 0 && name == event->name)) touched = true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+}
+
+}  // namespace
+
+void SessionDefaults::watch(int inotifyFd, int wakeFd) {
+  std::string name = std::filesystem::path(file_.path()).filename().string();
+  pollfd fds[2] = {{inotifyFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  for (;;) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents != 0) return;
+    if (touchesFile(inotifyFd, name)) poll();
+  }
+}
+
+bool SessionDefaults::writeKey(const std::string& path, const std::string& key,
+                               const std::optional<Value>& value, const Dict& lastGood,
+                               std::string* why) {
+  return PlistFile(path)
+      .update([&](Dict& dict) { setOrRemove(dict, key, value); }, lastGood, why)
+      .has_value();
+}
+
+}  // namespace tollwick::sim

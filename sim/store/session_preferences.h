@@ -1,0 +1,41 @@
+// The any-application preferences domain of the session's user:
+// Library/Preferences/.GlobalPreferences.plist. The control surface plays
+// System Settings through set/remove.
+// Any thread: the snapshot is guarded by a mutex.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/defaults.h"
+#include "sim/store/plist_file.h"
+
+namespace tollwick::sim {
+
+class SessionPreferences : public platform::Preferences {
+ public:
+  explicit SessionPreferences(std::string path);
+
+  // Re-reads the file.
+  void synchronize() override;
+  // From the state of the last synchronize or write.
+  std::optional<platform::Value> copyAppValue(const std::string& key) override;
+
+  // Write through to the file, changing only key; false when not written,
+  // with the reason in why (else on stderr).
+  bool set(const std::string& key, const platform::Value& value, std::string* why = nullptr);
+  bool remove(const std::string& key, std::string* why = nullptr);
+
+ private:
+  PlistFile file_;
+  std::mutex fileMutex_;  // keeps an older read from replacing a newer snapshot
+  std::mutex mutex_;      // guards snapshot_
+  platform::Dict snapshot_;
+
+  bool update(const std::function<void(platform::Dict&)>& change, std::string* why);
+  void adopt(platform::Dict fresh);
+};
+
+}  // namespace tollwick::sim
