@@ -1,74 +1,45 @@
-// The session's HID event system: connected devices with their services and
-// properties, the event system's own properties, faults the session can switch
-// on, first-match notifications for new services, the HID manager that
-// delivers raw motion, and the Input Monitoring check.
+// The session's HID event system, as the agent and the session see it: the
+// device and property store (HidDeviceStore), IOKit's matching and
+// notifications (HidMatching), the HID managers that deliver raw motion
+// (HidManagers) and the machine file's part (HidPersistence), behind one
+// lock; plus the Input Monitoring check.
 // Any thread. Callbacks and posts never run under the lock. The session
 // outlives every client, service, manager and port it hands out.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/hid.h"
 #include "platform/runtime.h"
 #include "platform/value.h"
 #include "sim/app/permissions.h"
+#include "sim/hid/hid_device_store.h"
+#include "sim/hid/hid_managers.h"
+#include "sim/hid/hid_matching.h"
 
 namespace tollwick::sim {
 
 class SessionHid : public platform::HidServices {
  public:
-  enum class DeviceKind { mouse, trackpad, keyboard };
-  struct DeviceOptions {
-    std::string product;  // empty: the kind's usual product name
-    int services = 1;
-    std::optional<std::int64_t> clickTime;  // the device's own "HIDClickTime"
-    int cpi = kDefaultCpi;                  // resolution, counts per inch
-    int reportRate = kDefaultReportRate;    // reports a second
-  };
-  static constexpr int kDefaultCpi = 1000;
-  static constexpr int kDefaultReportRate = 1000;
-  struct MouseInfo {
-    int cpi = kDefaultCpi;
-    int reportRate = kDefaultReportRate;
-  };
-  // refuse: a write returns false and the old value stays; notKept: a write
-  // returns true but the old value stays.
-  enum class Fault { refuse, notKept };
-  // Failures of the event system itself: the service list cannot be copied,
-  // no notification port can be made, a matching registration fails.
-  enum class SystemFault { serviceList, notificationPort, matching };
-  using Usage = std::pair<std::uint32_t, std::uint32_t>;  // usage page, usage
-  struct ServiceInfo {
-    std::uint64_t serviceId = 0, deviceId = 0;
-    DeviceKind kind = DeviceKind::mouse;
-    std::string product;
-    std::vector<Usage> usages;
-    platform::Dict properties;
-  };
-
-  // One accepted property write that changed a value, in the order of
-  // `sequence`; serviceId kEventSystem for the event system, value none for
-  // a property removed.
-  struct PropertyChange {
-    std::uint64_t sequence = 0;
-    std::uint64_t serviceId = 0;
-    std::string key;
-    std::optional<platform::Value> value;
-  };
-
-  // Faults on this id apply to the event system's own properties.
-  static constexpr std::uint64_t kEventSystem = 0;
-  static constexpr std::int64_t kDefaultClickTime = 500000000;
+  using DeviceKind = HidDeviceStore::DeviceKind;
+  using DeviceOptions = HidDeviceStore::DeviceOptions;
+  using MouseInfo = HidDeviceStore::MouseInfo;
+  using Fault = HidDeviceStore::Fault;
+  using SystemFault = HidDeviceStore::SystemFault;
+  using Usage = HidDeviceStore::Usage;
+  using ServiceInfo = HidDeviceStore::ServiceInfo;
+  using PropertyChange = HidDeviceStore::PropertyChange;
+  static constexpr int kDefaultCpi = HidDeviceStore::kDefaultCpi;
+  static constexpr int kDefaultReportRate = HidDeviceStore::kDefaultReportRate;
+  static constexpr std::uint64_t kEventSystem = HidDeviceStore::kEventSystem;
+  static constexpr std::int64_t kDefaultClickTime = HidDeviceStore::kDefaultClickTime;
 
   SessionHid(platform::MainQueue& mainQueue, Permissions& permissions);
   ~SessionHid() override;
@@ -141,51 +112,24 @@ class SessionHid : public platform::HidServices {
   std::vector<ServiceInfo> services() const;
   platform::Dict eventSystemProperties() const;
 
-  static const char* kindName(DeviceKind kind);
-  static const char* systemFaultName(SystemFault fault);
-  static std::optional<SystemFault> systemFaultFromName(std::string_view name);
-  static std::optional<DeviceKind> kindFromName(std::string_view name);
+  static const char* kindName(DeviceKind kind) { return HidDeviceStore::kindName(kind); }
+  static const char* systemFaultName(SystemFault fault) {
+    return HidDeviceStore::systemFaultName(fault);
+  }
+  static std::optional<SystemFault> systemFaultFromName(std::string_view name) {
+    return HidDeviceStore::systemFaultFromName(name);
+  }
+  static std::optional<DeviceKind> kindFromName(std::string_view name) {
+    return HidDeviceStore::kindFromName(name);
+  }
 
  private:
   class ServiceClient;
   class Client;
-  class Manager;
   class Port;
-  struct ManagerState;
+  using Post = HidMatching::Post;
 
-  using FaultMap = std::map<std::string, Fault, std::less<>>;
-  struct Service {
-    std::uint64_t id = 0;
-    std::vector<Usage> usages;
-    platform::Dict properties;
-  };
-  struct Device {
-    std::uint64_t id = 0;
-    DeviceKind kind = DeviceKind::mouse;
-    std::string product;
-    std::vector<Service> services;
-    FaultMap faults;
-    bool vanishes = false;  // pulled out at the next property write
-    int cpi = kDefaultCpi;
-    int reportRate = kDefaultReportRate;
-  };
-  struct Registration {
-    std::uint32_t port = 0;
-    platform::ServiceMatchingCallback callback = nullptr;
-    void* refCon = nullptr;
-    std::deque<std::uint64_t> pending;  // service ids not yet handed out
-    bool armed = false;                 // drained since the last callback
-  };
-  using Post = std::function<void()>;
-
-  // All with mutex_ held.
-  Device* findDevice(std::uint64_t deviceId);
-  const Device* findDevice(std::uint64_t deviceId) const;
-  std::pair<Device*, Service*> findService(std::uint64_t serviceId);
-  FaultMap* faultsOf(std::uint64_t deviceId);
-  void collectArrivals(const Device& device, std::vector<Post>& posts);
-  Post deliverPost(platform::IoIterator iterator, Registration& registration);
-
+  // The handles' calls, each under the lock.
   std::optional<platform::Value> copyServiceProperty(std::uint64_t serviceId,
                                                      const std::string& key);
   bool setServiceProperty(std::uint64_t serviceId, const std::string& key,
@@ -194,42 +138,27 @@ class SessionHid : public platform::HidServices {
   std::optional<platform::Value> copySystemProperty(const std::string& key);
   bool setSystemProperty(const std::string& key, const platform::Value& value);
   std::optional<platform::HidServiceList> listServices();
-  // Writes under faults; true when accepted, *changed when the value moved.
-  static bool write(platform::Dict& properties, const FaultMap& faults, const std::string& key,
-                    const platform::Value& value, bool* changed);
-
-  static std::optional<Service> loadService(const platform::Value& entry);
-  static std::optional<Device> loadDevice(const platform::Value& entry);
-
   void portDispatchesOnMain(std::uint32_t port);
   void portGone(std::uint32_t port);
+
+  // Changes the store under the lock; when change() is true, tells the
+  // change listener (outside the lock).
+  bool changeStore(const std::function<bool()>& change);
   void notifyChanged();
   // The change was made with mutex_ held and `sequence` taken then.
   void notifyProperty(PropertyChange change);
-  void run(std::vector<Post>& posts);
+  static void run(std::vector<Post>& posts);
 
   platform::MainQueue& mainQueue_;
   Permissions& permissions_;
 
-  mutable std::mutex mutex_;
-  std::vector<Device> devices_;  // in connection order
-  platform::Dict systemProperties_;
-  FaultMap systemFaults_;
-  bool monitorRefused_ = false;
-  bool simpleRefused_ = false;
-  std::vector<SystemFault> systemFaultsOn_;
-  std::uint64_t nextDeviceId_ = 1;
-  std::uint64_t nextServiceId_ = 1;
-
-  std::map<std::uint32_t, bool> ports_;  // port -> delivers on the main queue
-  std::map<platform::IoIterator, Registration> registrations_;
-  std::map<platform::IoObject, std::uint64_t> objects_;  // object -> service id
-  std::uint32_t nextIoId_ = 1;
-  std::vector<std::weak_ptr<ManagerState>> managers_;
+  mutable std::mutex mutex_;  // guards everything below
+  HidDeviceStore store_;
+  HidMatching matching_;
+  HidManagers managers_;
   std::function<void()> changeListener_;
   std::function<platform::Dict()> newMouseProperties_;
   std::function<void(const PropertyChange&)> propertyListener_;
-  std::uint64_t sequence_ = 0;  // of the last property change
 };
 
 }  // namespace tollwick::sim

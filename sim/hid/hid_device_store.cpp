@@ -1,0 +1,294 @@
+#include "sim/hid/hid_device_store.h"
+
+#include <algorithm>
+
+namespace tollwick::sim {
+
+using platform::Dict;
+using platform::Value;
+
+namespace {
+
+constexpr std::uint32_t kGenericDesktop = 0x01;
+constexpr std::uint32_t kDigitizer = 0x0D;
+
+std::vector<HidDeviceStore::Usage> usagesOf(HidDeviceStore::DeviceKind kind) {
+  switch (kind) {
+    case HidDeviceStore::DeviceKind::mouse:
+      return {{kGenericDesktop, 0x02}};
+    case HidDeviceStore::DeviceKind::trackpad:
+      return {{kGenericDesktop, 0x02}, {kDigitizer, 0x05}};
+    case HidDeviceStore::DeviceKind::keyboard:
+      break;
+  }
+  return {{kGenericDesktop, 0x06}};
+}
+
+const char* defaultProduct(HidDeviceStore::DeviceKind kind) {
+  switch (kind) {
+    case HidDeviceStore::DeviceKind::mouse:
+      return "USB Optical Mouse";
+    case HidDeviceStore::DeviceKind::trackpad:
+      return "Apple Internal Trackpad";
+    case HidDeviceStore::DeviceKind::keyboard:
+      break;
+  }
+  return "Apple Internal Keyboard";
+}
+
+}  // namespace
+
+// ---- devices ----
+
+const HidDeviceStore::Device& HidDeviceStore::add(DeviceKind kind, const DeviceOptions& options,
+                                                  const Dict& given) {
+  Device device;
+  device.id = state_.nextDeviceId++;
+  device.kind = kind;
+  device.product = options.product.empty() ? defaultProduct(kind) : options.product;
+  device.cpi = std::clamp(options.cpi, kMinCpi, kMaxCpi);
+  device.reportRate = std::clamp(options.reportRate, kMinReportRate, kMaxReportRate);
+  for (int i = 0; i < std::max(1, options.services); ++i) {
+    Service service{state_.nextServiceId++, usagesOf(kind), {{"Product", Value(device.product)}}};
+    if (options.clickTime) service.properties.emplace("HIDClickTime", Value(*options.clickTime));
+    for (const auto& [key, value] : given) service.properties.emplace(key, value);
+    device.services.push_back(std::move(service));
+  }
+  state_.devices.push_back(std::move(device));
+  return state_.devices.back();
+}
+
+bool HidDeviceStore::remove(std::uint64_t deviceId) {
+  return std::erase_if(state_.devices, [&](const Device& d) { return d.id == deviceId; }) > 0;
+}
+
+HidDeviceStore::Device* HidDeviceStore::mutableDevice(std::uint64_t deviceId) {
+  for (Device& device : state_.devices)
+    if (device.id == deviceId) return &device;
+  return nullptr;
+}
+
+const HidDeviceStore::Device* HidDeviceStore::findDevice(std::uint64_t deviceId) const {
+  for (const Device& device : state_.devices)
+    if (device.id == deviceId) return &device;
+  return nullptr;
+}
+
+std::vector<std::uint64_t> HidDeviceStore::serviceIds() const {
+  std::vector<std::uint64_t> ids;
+  for (const Device& device : state_.devices)
+    for (const Service& service : device.services) ids.push_back(service.id);
+  return ids;
+}
+
+std::vector<std::uint64_t> HidDeviceStore::serviceIds(const Device& device) const {
+  std::vector<std::uint64_t> ids;
+  for (const Service& service : device.services) ids.push_back(service.id);
+  return ids;
+}
+
+std::pair<HidDeviceStore::Device*, HidDeviceStore::Service*> HidDeviceStore::findService(
+    std::uint64_t serviceId) {
+  for (Device& device : state_.devices)
+    for (Service& service : device.services)
+      if (service.id == serviceId) return {&device, &service};
+  return {nullptr, nullptr};
+}
+
+std::pair<const HidDeviceStore::Device*, const HidDeviceStore::Service*>
+HidDeviceStore::findService(std::uint64_t serviceId) const {
+  for (const Device& device : state_.devices)
+    for (const Service& service : device.services)
+      if (service.id == serviceId) return {&device, &service};
+  return {nullptr, nullptr};
+}
+
+std::optional<HidDeviceStore::MouseInfo> HidDeviceStore::mouseInfo(std::uint64_t deviceId) const {
+  const Device* device = findDevice(deviceId);
+  if (!device || device->kind == DeviceKind::keyboard) return std::nullopt;
+  return MouseInfo{device->cpi, device->reportRate};
+}
+
+std::uint64_t HidDeviceStore::firstMouse() const {
+  for (const Device& device : state_.devices)
+    if (device.kind == DeviceKind::mouse) return device.id;
+  return 0;
+}
+
+std::vector<HidDeviceStore::ServiceInfo> HidDeviceStore::services() const {
+  std::vector<ServiceInfo> out;
+  for (const Device& device : state_.devices)
+    for (const Service& service : device.services)
+      out.push_back(
+          {service.id, device.id, device.kind, device.product, service.usages, service.properties});
+  return out;
+}
+
+// ---- properties ----
+
+bool HidDeviceStore::write(Dict& properties, const FaultMap& faults, const std::string& key,
+                           const Value& value, bool* changed) {
+  *changed = false;
+  auto fault = faults.find(key);
+  if (fault != faults.end()) return fault->second == Fault::notKept;
+  auto [it, inserted] = properties.try_emplace(key, value);
+  if (!inserted) {
+    if (it->second.v == value.v) return true;
+    it->second = value;
+  }
+  *changed = true;
+  return true;
+}
+
+std::optional<Value> HidDeviceStore::copyServiceProperty(std::uint64_t serviceId,
+                                                         const std::string& key) const {
+  auto [device, service] = findService(serviceId);
+  if (!service) return std::nullopt;
+  const Value* v = platform::find(service->properties, key);
+  return v ? std::optional<Value>(*v) : std::nullopt;
+}
+
+HidDeviceStore::Write HidDeviceStore::setServiceProperty(std::uint64_t serviceId,
+                                                         const std::string& key,
+                                                         const Value& value) {
+  auto [device, service] = findService(serviceId);
+  if (!service) return {};
+  if (device->vanishes) {
+    // Pulled out just before the write reached it.
+    remove(device->id);
+    return {false, true, 0};
+  }
+  bool changed = false;
+  Write result;
+  result.accepted = write(service->properties, device->faults, key, value, &changed);
+  if (changed) result.sequence = ++state_.sequence;
+  return result;
+}
+
+bool HidDeviceStore::serviceConforms(std::uint64_t serviceId, std::uint32_t page,
+                                     std::uint32_t usage) const {
+  auto [device, service] = findService(serviceId);
+  if (!service) return false;
+  return std::find(service->usages.begin(), service->usages.end(), Usage{page, usage}) !=
+         service->usages.end();
+}
+
+std::optional<Value> HidDeviceStore::copySystemProperty(const std::string& key) const {
+  const Value* v = platform::find(state_.systemProperties, key);
+  return v ? std::optional<Value>(*v) : std::nullopt;
+}
+
+HidDeviceStore::Write HidDeviceStore::setSystemProperty(const std::string& key,
+                                                        const Value& value) {
+  bool changed = false;
+  Write result;
+  result.accepted = write(state_.systemProperties, state_.systemFaults, key, value, &changed);
+  if (changed) result.sequence = ++state_.sequence;
+  return result;
+}
+
+std::uint64_t HidDeviceStore::setEventSystemProperty(const std::string& key,
+                                                     const std::optional<Value>& value) {
+  if (value)
+    state_.systemProperties.insert_or_assign(key, *value);
+  else
+    state_.systemProperties.erase(key);
+  return ++state_.sequence;
+}
+
+bool HidDeviceStore::replay(const PropertyChange& change) {
+  if (change.sequence <= state_.sequence) return false;
+  Dict* properties = &state_.systemProperties;
+  if (change.serviceId != kEventSystem) {
+    auto [device, service] = findService(change.serviceId);
+    if (!service) return false;
+    properties = &service->properties;
+  }
+  state_.sequence = change.sequence;
+  if (change.value)
+    properties->insert_or_assign(change.key, *change.value);
+  else
+    properties->erase(change.key);
+  return true;
+}
+
+// ---- faults ----
+
+HidDeviceStore::FaultMap* HidDeviceStore::faultsOf(std::uint64_t deviceId) {
+  if (deviceId == kEventSystem) return &state_.systemFaults;
+  Device* device = mutableDevice(deviceId);
+  return device ? &device->faults : nullptr;
+}
+
+bool HidDeviceStore::fault(std::uint64_t deviceId, const std::string& key, Fault fault) {
+  auto* faults = faultsOf(deviceId);
+  if (!faults) return false;
+  faults->insert_or_assign(key, fault);
+  return true;
+}
+
+bool HidDeviceStore::clearFaults(std::uint64_t deviceId) {
+  auto* faults = faultsOf(deviceId);
+  if (!faults) return false;
+  faults->clear();
+  return true;
+}
+
+bool HidDeviceStore::vanishBeforeWrite(std::uint64_t deviceId) {
+  Device* device = mutableDevice(deviceId);
+  if (!device) return false;
+  device->vanishes = true;
+  return true;
+}
+
+void HidDeviceStore::setSystemFault(SystemFault fault, bool on) {
+  std::erase(state_.systemFaultsOn, fault);
+  if (on) state_.systemFaultsOn.push_back(fault);
+}
+
+bool HidDeviceStore::systemFaultOn(SystemFault fault) const {
+  const auto& on = state_.systemFaultsOn;
+  return std::find(on.begin(), on.end(), fault) != on.end();
+}
+
+// ---- names ----
+
+const char* HidDeviceStore::kindName(DeviceKind kind) {
+  switch (kind) {
+    case DeviceKind::mouse:
+      return "mouse";
+    case DeviceKind::trackpad:
+      return "trackpad";
+    case DeviceKind::keyboard:
+      break;
+  }
+  return "keyboard";
+}
+
+std::optional<HidDeviceStore::DeviceKind> HidDeviceStore::kindFromName(std::string_view name) {
+  for (DeviceKind kind : {DeviceKind::mouse, DeviceKind::trackpad, DeviceKind::keyboard})
+    if (name == kindName(kind)) return kind;
+  return std::nullopt;
+}
+
+const char* HidDeviceStore::systemFaultName(SystemFault fault) {
+  switch (fault) {
+    case SystemFault::serviceList:
+      return "service-list";
+    case SystemFault::notificationPort:
+      return "notification-port";
+    case SystemFault::matching:
+      return "matching";
+  }
+  return "";
+}
+
+std::optional<HidDeviceStore::SystemFault> HidDeviceStore::systemFaultFromName(
+    std::string_view name) {
+  for (auto fault :
+       {SystemFault::serviceList, SystemFault::notificationPort, SystemFault::matching})
+    if (name == systemFaultName(fault)) return fault;
+  return std::nullopt;
+}
+
+}  // namespace tollwick::sim
