@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
 
 #include "sim/runtime/futex_word.h"
 #include "sim/runtime/session_threads.h"
@@ -134,7 +131,10 @@ class SessionEventSource : public platform::EventSource {};
 }  // namespace
 
 WindowServer::WindowServer(Permissions& permissions, SessionClock& clock)
-    : permissions_(permissions), clock_(clock), registry_(std::make_shared<Registry>()) {
+    : permissions_(permissions),
+      clock_(clock),
+      registry_(std::make_shared<Registry>()),
+      devices_(clock, [this](SessionEvent& event) { return deliver(event); }) {
   std::weak_ptr<Registry> weak = registry_;
   Permissions* perms = &permissions_;
   permissions_.addListener([weak, perms](Permission, bool) {
@@ -222,59 +222,20 @@ std::unique_ptr<platform::EventSource> WindowServer::createSource(platform::Even
 }
 
 platform::EventFlags WindowServer::flagsState(platform::EventSourceState) {
-  std::lock_guard lock(mutex_);
-  return hidFlagsLocked();
-}
-
-platform::EventFlags WindowServer::modifierMask(std::uint16_t keyCode) {
-  switch (keyCode) {
-    case 55:
-    case 54:
-      return platform::flag::command;
-    case 56:
-    case 60:
-      return platform::flag::shift;
-    case 58:
-    case 61:
-      return platform::flag::alternate;
-    case 59:
-    case 62:
-      return platform::flag::control;
-    default:
-      return 0;
-  }
-}
-
-platform::EventFlags WindowServer::hidFlagsLocked() const {
-  platform::EventFlags flags = heldModifiers_;
-  for (auto key : physicalKeys_) flags |= modifierMask(key);
-  for (auto key : postedKeys_) flags |= modifierMask(key);
-  return flags;
-}
-
-void WindowServer::notePostedKey(const platform::Event& event) {
-  auto type = event.type();
-  if (type != et::keyDown && type != et::keyUp) return;
-  auto code = event.integerField(fld::keyboardEventKeycode);
-  if (code < 0 || code > 0xFFFF || !modifierMask(std::uint16_t(code))) return;
-  std::lock_guard lock(mutex_);
-  if (type == et::keyDown)
-    postedKeys_.insert(std::uint16_t(code));
-  else
-    postedKeys_.erase(std::uint16_t(code));
+  return devices_.flags();
 }
 
 std::unique_ptr<platform::Event> WindowServer::createKeyboardEvent(platform::EventSource*,
                                                                    std::uint16_t keyCode,
                                                                    bool keyDown) {
-  auto event = std::make_unique<SessionEvent>(deviceEvent(keyDown ? et::keyDown : et::keyUp));
+  auto event = std::make_unique<SessionEvent>(devices_.event(keyDown ? et::keyDown : et::keyUp));
   event->setIntegerField(fld::keyboardEventKeycode, keyCode);
   return event;
 }
 
 void WindowServer::post(platform::TapLocation, platform::Event& event) {
   if (!permissions_.accessibility()) return;
-  notePostedKey(event);
+  devices_.notePosted(event);
   {
     std::lock_guard lock(mutex_);
     posted_.push_back(SessionEvent::copyOf(event));
@@ -324,7 +285,7 @@ bool WindowServer::deliverLocked(SessionEvent& event) {
   }
   for (auto& tap : matching)
     if (!passTap(tap, event)) return false;
-  record(event);
+  received_.record(event);
   return true;
 }
 
@@ -361,11 +322,7 @@ bool WindowServer::passTap(const std::shared_ptr<Tap>& tap, SessionEvent& event)
     listenOnly = tap->listenOnly;
   }
   if (!loop) return true;
-  std::uint64_t timeout;
-  {
-    std::lock_guard lock(mutex_);
-    timeout = tapTimeout_;
-  }
+  const std::uint64_t timeout = tapTimeout();
   auto pending = std::make_shared<Pending>();
   pending->work = event;
   platform::TapProxy proxy{tap.get()};
@@ -406,13 +363,9 @@ void WindowServer::notifyDisabled(const std::shared_ptr<Tap>& tap, platform::Eve
     userInfo = tap->userInfo;
   }
   if (!loop) return;
-  std::uint64_t timeout;
-  {
-    std::lock_guard lock(mutex_);
-    timeout = tapTimeout_;
-  }
+  const std::uint64_t timeout = tapTimeout();
   auto pending = std::make_shared<Pending>();
-  pending->work = deviceEvent(reason);
+  pending->work = devices_.event(reason);
   platform::TapProxy proxy{tap.get()};
   bool queued = loop->tryPerform([pending, callback, userInfo, proxy, reason] {
     callback(proxy, reason, &pending->work, userInfo);
@@ -422,65 +375,25 @@ void WindowServer::notifyDisabled(const std::shared_ptr<Tap>& tap, platform::Eve
   waitAnswer(pending->answered, clock_, timeout);
 }
 
-void WindowServer::record(const SessionEvent& event) {
-  std::function<std::string()> frontmost;
-  {
-    std::lock_guard lock(mutex_);
-    frontmost = frontmost_;
-  }
-  std::string app = frontmost ? frontmost() : "";
-  ReceivedEvent r;
-  r.type = event.type();
-  r.flags = event.flags();
-  r.timestamp = event.timestamp();
-  r.buttonNumber = event.integerField(fld::mouseEventButtonNumber);
-  r.keyCode = event.integerField(fld::keyboardEventKeycode);
-  r.deltaAxis1 = event.integerField(fld::scrollWheelEventDeltaAxis1);
-  r.deltaAxis2 = event.integerField(fld::scrollWheelEventDeltaAxis2);
-  r.isContinuous = event.integerField(fld::scrollWheelEventIsContinuous);
-  r.pointDeltaAxis1 = event.integerField(fld::scrollWheelEventPointDeltaAxis1);
-  r.pointDeltaAxis2 = event.integerField(fld::scrollWheelEventPointDeltaAxis2);
-  r.scrollPhase = event.integerField(fld::scrollWheelEventScrollPhase);
-  r.momentumPhase = event.integerField(fld::scrollWheelEventMomentumPhase);
-  r.fixedPtDeltaAxis1 = event.doubleField(fld::scrollWheelEventFixedPtDeltaAxis1);
-  r.fixedPtDeltaAxis2 = event.doubleField(fld::scrollWheelEventFixedPtDeltaAxis2);
-  std::lock_guard lock(mutex_);
-  auto it = received_.find(app);
-  if (it == received_.end()) it = received_.emplace(std::move(app), Received{}).first;
-  Received& log = it->second;
-  ++log.total;
-  if (log.ring.size() < kReceivedKept) {
-    log.ring.push_back(r);
-    return;
-  }
-  log.ring[log.next] = r;
-  log.next = (log.next + 1) % kReceivedKept;
-}
-
 void WindowServer::setFrontmost(std::function<std::string()> frontmost) {
-  std::lock_guard lock(mutex_);
-  frontmost_ = std::move(frontmost);
+  received_.setFrontmost(std::move(frontmost));
 }
 
 std::vector<ReceivedEvent> WindowServer::receivedEvents(const std::string& bundleId) const {
-  std::lock_guard lock(mutex_);
-  auto it = received_.find(bundleId);
-  if (it == received_.end()) return {};
-  const Received& log = it->second;
-  std::vector<ReceivedEvent> out(log.ring.begin() + std::ptrdiff_t(log.next), log.ring.end());
-  out.insert(out.end(), log.ring.begin(), log.ring.begin() + std::ptrdiff_t(log.next));
-  return out;
+  return received_.events(bundleId);
 }
 
 std::uint64_t WindowServer::receivedCount(const std::string& bundleId) const {
-  std::lock_guard lock(mutex_);
-  auto it = received_.find(bundleId);
-  return it == received_.end() ? 0 : it->second.total;
+  return received_.count(bundleId);
 }
 
 void WindowServer::clearReceived() {
-  std::lock_guard lock(mutex_);
   received_.clear();
+}
+
+std::uint64_t WindowServer::tapTimeout() const {
+  std::lock_guard lock(mutex_);
+  return tapTimeout_;
 }
 
 void WindowServer::setTapTimeout(std::uint64_t nanos) {
@@ -521,99 +434,38 @@ std::vector<TapInfo> WindowServer::taps() const {
   return out;
 }
 
+// ---- the input devices ----
+
+platform::EventFlags WindowServer::modifierMask(std::uint16_t keyCode) {
+  return InputDevices::modifierMask(keyCode);
+}
+
 void WindowServer::setHeldModifiers(platform::EventFlags flags) {
-  std::lock_guard lock(mutex_);
-  heldModifiers_ = flags;
+  devices_.setHeldModifiers(flags);
 }
 
-void WindowServer::setNaturalScrolling(std::function<bool()> naturalScrolling) {
-  std::lock_guard lock(mutex_);
-  naturalScrolling_ = std::move(naturalScrolling);
+bool WindowServer::holdModifierKey(std::uint16_t keyCode) {
+  return devices_.holdModifierKey(keyCode);
 }
 
-platform::Point WindowServer::cursor() const {
-  std::lock_guard lock(mutex_);
-  return cursor_;
+bool WindowServer::releaseModifierKey(std::uint16_t keyCode) {
+  return devices_.releaseModifierKey(keyCode);
 }
 
-SessionEvent WindowServer::deviceEvent(platform::EventType type) const {
-  std::lock_guard lock(mutex_);
-  return SessionEvent(type, clock_.eventTimestamp(), cursor_, hidFlagsLocked());
+void WindowServer::typeKey(std::uint16_t keyCode, platform::EventFlags extraFlags) {
+  devices_.typeKey(keyCode, extraFlags);
 }
-
-void WindowServer::applyNaturalScrolling(SessionEvent& event) const {
-  std::function<bool()> natural;
-  {
-    std::lock_guard lock(mutex_);
-    natural = naturalScrolling_;
-  }
-  if (!natural || !natural()) return;
-  for (auto f : {fld::scrollWheelEventDeltaAxis1, fld::scrollWheelEventDeltaAxis2,
-                 fld::scrollWheelEventPointDeltaAxis1, fld::scrollWheelEventPointDeltaAxis2})
-    event.setIntegerField(f, -event.integerField(f));
-  for (auto f : {fld::scrollWheelEventFixedPtDeltaAxis1, fld::scrollWheelEventFixedPtDeltaAxis2})
-    event.setDoubleField(f, -event.doubleField(f));
-}
-
-namespace {
-int signOf(double v) {
-  return (v > 0) - (v < 0);
-}
-
-void setAxis(SessionEvent& e, bool vertical, std::int64_t lines, double fixed,
-             std::int64_t points) {
-  e.setIntegerField(vertical ? fld::scrollWheelEventDeltaAxis1 : fld::scrollWheelEventDeltaAxis2,
-                    lines);
-  e.setDoubleField(
-      vertical ? fld::scrollWheelEventFixedPtDeltaAxis1 : fld::scrollWheelEventFixedPtDeltaAxis2,
-      fixed);
-  e.setIntegerField(
-      vertical ? fld::scrollWheelEventPointDeltaAxis1 : fld::scrollWheelEventPointDeltaAxis2,
-      points);
-}
-}  // namespace
 
 void WindowServer::scrollWheel(int dy, int dx, int spin, bool fixedPoint) {
-  // One event a notch; a fast spin is accelerated to `spin` lines, and its
-  // points grow faster than its lines.
-  std::int64_t lines = spin > 1 ? spin : 1;
-  std::int64_t points = 10 * lines * lines;
-  int steps = std::max(std::abs(dy), std::abs(dx));
-  for (int i = 0; i < steps; ++i) {
-    SessionEvent e = deviceEvent(et::scrollWheel);
-    int vy = i < std::abs(dy) ? signOf(dy) : 0;
-    int vx = i < std::abs(dx) ? signOf(dx) : 0;
-    double fixed = fixedPoint ? 1.0 : 0.0;
-    setAxis(e, true, vy * lines, fixed * double(vy * lines), vy * points);
-    setAxis(e, false, vx * lines, fixed * double(vx * lines), vx * points);
-    e.setIntegerField(fld::scrollWheelEventIsContinuous, 0);
-    applyNaturalScrolling(e);
-    deliver(e);
-  }
+  devices_.scrollWheel(dy, dx, spin, fixedPoint);
 }
 
 void WindowServer::scrollTrackpad(double dy, double dx) {
-  struct Step {
-    double share;
-    std::int64_t phase;
-    std::int64_t momentum;
-  };
-  // Fingers on the pad (began, changed, ended), then the glide (momentum).
-  static constexpr Step kSteps[] = {{0.1, 1, 0}, {0.2, 2, 0},  {0.2, 2, 0},
-                                    {0.2, 2, 0}, {0.0, 4, 0},  {0.15, 0, 1},
-                                    {0.1, 0, 2}, {0.05, 0, 2}, {0.0, 0, 3}};
-  for (const auto& step : kSteps) {
-    SessionEvent e = deviceEvent(et::scrollWheel);
-    double py = dy * step.share;
-    double px = dx * step.share;
-    setAxis(e, true, std::int64_t(py / 10), py / 10, std::llround(py));
-    setAxis(e, false, std::int64_t(px / 10), px / 10, std::llround(px));
-    e.setIntegerField(fld::scrollWheelEventIsContinuous, 1);
-    e.setIntegerField(fld::scrollWheelEventScrollPhase, step.phase);
-    e.setIntegerField(fld::scrollWheelEventMomentumPhase, step.momentum);
-    applyNaturalScrolling(e);
-    deliver(e);
-  }
+  devices_.scrollTrackpad(dy, dx);
+}
+
+void WindowServer::setNaturalScrolling(std::function<bool()> naturalScrolling) {
+  devices_.setNaturalScrolling(std::move(naturalScrolling));
 }
 
 void WindowServer::pressButton(int button) {
@@ -621,111 +473,31 @@ void WindowServer::pressButton(int button) {
 }
 
 bool WindowServer::buttonDown(int button) {
-  return changeButton(button, true);
+  return devices_.changeButton(button, true);
 }
 
 bool WindowServer::buttonUp(int button) {
-  return changeButton(button, false);
+  return devices_.changeButton(button, false);
 }
 
 bool WindowServer::buttonHeld(int button) const {
-  if (button < 0 || button > 31) return false;
-  std::lock_guard lock(mutex_);
-  return heldButtons_ & (1u << button);
-}
-
-bool WindowServer::changeButton(int button, bool down) {
-  if (button < 0 || button > 31) return false;
-  {
-    std::lock_guard lock(mutex_);
-    std::uint32_t bit = 1u << button;
-    if (bool(heldButtons_ & bit) == down) return false;
-    heldButtons_ ^= bit;
-  }
-  platform::EventType type = button == 0   ? (down ? et::leftMouseDown : et::leftMouseUp)
-                             : button == 1 ? (down ? et::rightMouseDown : et::rightMouseUp)
-                                           : (down ? et::otherMouseDown : et::otherMouseUp);
-  SessionEvent e = deviceEvent(type);
-  e.setIntegerField(fld::mouseEventButtonNumber, button);
-  deliver(e);
-  return true;
-}
-
-bool WindowServer::holdModifierKey(std::uint16_t keyCode) {
-  if (!modifierMask(keyCode)) return false;
-  {
-    std::lock_guard lock(mutex_);
-    if (!physicalKeys_.insert(keyCode).second) return false;
-  }
-  SessionEvent e = deviceEvent(et::flagsChanged);
-  e.setIntegerField(fld::keyboardEventKeycode, keyCode);
-  deliver(e);
-  return true;
-}
-
-bool WindowServer::releaseModifierKey(std::uint16_t keyCode) {
-  {
-    std::lock_guard lock(mutex_);
-    if (physicalKeys_.erase(keyCode) == 0) return false;
-  }
-  SessionEvent e = deviceEvent(et::flagsChanged);
-  e.setIntegerField(fld::keyboardEventKeycode, keyCode);
-  deliver(e);
-  return true;
-}
-
-void WindowServer::typeKey(std::uint16_t keyCode, platform::EventFlags extraFlags) {
-  for (auto type : {et::keyDown, et::keyUp}) {
-    SessionEvent e = deviceEvent(type);
-    e.setIntegerField(fld::keyboardEventKeycode, keyCode);
-    e.setFlags(e.flags() | extraFlags);
-    deliver(e);
-  }
+  return devices_.buttonHeld(button);
 }
 
 void WindowServer::moveMouse(double dx, double dy) {
-  if (!std::isfinite(dx) || !std::isfinite(dy)) return;
-  std::uint32_t held = 0;
-  {
-    std::lock_guard lock(mutex_);
-    held = heldButtons_;
-    cursor_.x += dx;
-    cursor_.y += dy;
-    if (screenWidth_ > 0 && screenHeight_ > 0) {
-      cursor_.x = std::clamp(cursor_.x, 0.0, screenWidth_ - 1);
-      cursor_.y = std::clamp(cursor_.y, 0.0, screenHeight_ - 1);
-    }
-  }
-  // With a button held the motion is a drag of the lowest held button.
-  int button = held ? std::countr_zero(held) : -1;
-  SessionEvent e = deviceEvent(button < 0    ? et::mouseMoved
-                               : button == 0 ? et::leftMouseDragged
-                               : button == 1 ? et::rightMouseDragged
-                                             : et::otherMouseDragged);
-  if (button >= 0) e.setIntegerField(fld::mouseEventButtonNumber, button);
-  e.setDeltaField(fld::mouseEventDeltaX, dx);
-  e.setDeltaField(fld::mouseEventDeltaY, dy);
-  deliver(e);
+  devices_.moveMouse(dx, dy);
 }
 
-void WindowServer::warpCursor(platform::Point to) {
-  if (!std::isfinite(to.x) || !std::isfinite(to.y)) return;
-  std::lock_guard lock(mutex_);
-  cursor_ = to;
-  if (screenWidth_ > 0 && screenHeight_ > 0) {
-    cursor_.x = std::clamp(cursor_.x, 0.0, screenWidth_ - 1);
-    cursor_.y = std::clamp(cursor_.y, 0.0, screenHeight_ - 1);
-  }
+platform::Point WindowServer::cursor() const {
+  return devices_.cursor();
 }
 
 void WindowServer::setScreenSize(double width, double height) {
-  std::lock_guard lock(mutex_);
-  screenWidth_ = width >= 1 ? width : 0;
-  screenHeight_ = height >= 1 ? height : 0;
-  if (screenWidth_ > 0 && screenHeight_ > 0) {
-    cursor_.x = std::clamp(cursor_.x, 0.0, screenWidth_ - 1);
-    cursor_.y = std::clamp(cursor_.y, 0.0, screenHeight_ - 1);
-  }
+  devices_.setScreenSize(width, height);
+}
+
+void WindowServer::warpCursor(platform::Point to) {
+  devices_.warpCursor(to);
 }
 
 }  // namespace tollwick::sim

@@ -1,6 +1,7 @@
 // The simulated window server: event taps, delivery of input to the taps and
-// then to the frontmost application, keyboard events and posting, and the
-// session's input devices (wheel, trackpad, buttons, motion).
+// then to the frontmost application (its record: ReceivedEventLog), keyboard
+// events and posting. The session's input devices (InputDevices) deliver
+// through it; their calls are kept here for the session and its clients.
 // Any thread. Deliveries are serialised: one event at a time goes through the
 // taps, each tap's callback running on that tap's own thread while the
 // delivering thread waits for its answer. Events posted from inside a tap
@@ -12,37 +13,19 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/events.h"
 #include "sim/app/permissions.h"
+#include "sim/events/input_devices.h"
+#include "sim/events/received_event_log.h"
 #include "sim/events/session_event.h"
 #include "sim/runtime/session_clock.h"
 
 namespace tollwick::sim {
-
-// What an application received of one event.
-struct ReceivedEvent {
-  platform::EventType type = 0;
-  platform::EventFlags flags = 0;
-  std::uint64_t timestamp = 0;
-  std::int64_t buttonNumber = 0;     // field 3
-  std::int64_t keyCode = 0;          // field 9
-  std::int64_t deltaAxis1 = 0;       // field 11
-  std::int64_t deltaAxis2 = 0;       // field 12
-  std::int64_t isContinuous = 0;     // field 88
-  std::int64_t pointDeltaAxis1 = 0;  // field 96
-  std::int64_t pointDeltaAxis2 = 0;  // field 97
-  std::int64_t scrollPhase = 0;      // field 99
-  std::int64_t momentumPhase = 0;    // field 123
-  double fixedPtDeltaAxis1 = 0;      // field 93
-  double fixedPtDeltaAxis2 = 0;      // field 94
-};
 
 struct TapInfo {
   int id = 0;
@@ -93,7 +76,7 @@ class WindowServer : public platform::EventServices {
   void setFrontmost(std::function<std::string()> frontmost);
   // Each application keeps its most recent kReceivedKept events, oldest
   // first, and the count of all it received.
-  static constexpr std::size_t kReceivedKept = 1000;
+  static constexpr std::size_t kReceivedKept = ReceivedEventLog::kKept;
   std::vector<ReceivedEvent> receivedEvents(const std::string& bundleId) const;
   std::uint64_t receivedCount(const std::string& bundleId) const;
   void clearReceived();
@@ -156,12 +139,6 @@ class WindowServer : public platform::EventServices {
   class Port;
   class Source;
   struct Pending;
-  // A ring of the most recent events, and the count of all.
-  struct Received {
-    std::vector<ReceivedEvent> ring;
-    std::size_t next = 0;  // where the next event goes once the ring is full
-    std::uint64_t total = 0;
-  };
 
   std::shared_ptr<Tap> tapOf(platform::MachPort& port) const;
   // deliverMutex_ held by the caller.
@@ -169,34 +146,18 @@ class WindowServer : public platform::EventServices {
   bool passTap(const std::shared_ptr<Tap>& tap, SessionEvent& event);
   void notifyDisabled(const std::shared_ptr<Tap>& tap, platform::EventType reason, bool wait);
   void drainPosted();
-  void record(const SessionEvent& event);
-  void permissionChanged();
-  SessionEvent deviceEvent(platform::EventType type) const;
-  // mutex_ held.
-  platform::EventFlags hidFlagsLocked() const;
-  void notePostedKey(const platform::Event& event);
-  bool changeButton(int button, bool down);
-  void applyNaturalScrolling(SessionEvent& event) const;
+  std::uint64_t tapTimeout() const;
 
   Permissions& permissions_;
   SessionClock& clock_;
   std::shared_ptr<Registry> registry_;
+  InputDevices devices_;
+  ReceivedEventLog received_;
 
   std::mutex deliverMutex_;  // one delivery at a time
 
   mutable std::mutex mutex_;  // guards everything below
   std::uint64_t tapTimeout_ = 1'000'000'000;
-  platform::EventFlags heldModifiers_ = 0;
-  // Modifier keys down by the physical keyboard, and by posted events: a
-  // posted down stays down until a posted up releases it.
-  std::set<std::uint16_t> physicalKeys_;
-  std::set<std::uint16_t> postedKeys_;
-  std::uint32_t heldButtons_ = 0;
-  platform::Point cursor_{};
-  double screenWidth_ = 0, screenHeight_ = 0;
-  std::function<std::string()> frontmost_;
-  std::function<bool()> naturalScrolling_;
-  std::map<std::string, Received, std::less<>> received_;
   std::deque<SessionEvent> posted_;
 };
 
