@@ -253,13 +253,13 @@ std::pair<bool, std::string> saveMeasurement(const std::vector<Sample>& windows,
   const std::string stem = measurementStem(mode, report);
   std::string error;
   bool saved = os.files.createDirectories(folder, error);
-  if (saved) {
-    std::string text;
-    saved = serializeReport(report, text, error);
-    saved = saved && os.files.writeFile(folder + "/" + stem + ".json", text, true, error);
-  }
-  saved = saved && os.files.writeFile(folder + "/" + stem + "-windows.csv", measurementCsv(windows),
-                                      true, error);
+  std::string text;
+  saved = saved && serializeReport(report, text, error);
+  // The JSON and its CSV are one measurement: both replaced, or neither.
+  const std::string csv = measurementCsv(windows);
+  saved = saved && os.files.writeFiles({{folder + "/" + stem + ".json", text},
+                                        {folder + "/" + stem + "-windows.csv", csv}},
+                                       error);
   if (!saved) logger.info("measurement not saved: %{public}s", {error});
   logger.info("measurement %{public}s: %ld samples, saved=%{bool}d",
               {mode, static_cast<long>(windows.size()), saved});

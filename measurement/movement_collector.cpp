@@ -5,9 +5,6 @@
 namespace tollwick {
 
 namespace {
-constexpr std::uint32_t kGenericDesktop = 0x01;
-constexpr std::uint32_t kUsageX = 0x30;
-constexpr std::uint32_t kUsageY = 0x31;
 constexpr double kMinWindowSeconds = 0.03;
 constexpr double kMaxWindowSeconds = 0.09;
 }  // namespace
@@ -17,8 +14,9 @@ MovementCollector::MovementCollector(platform::Platform& os) : os_(os) {}
 bool MovementCollector::start() {
   auto created = os_.hid.createManager();
   if (!created) return false;
-  created->setDeviceMatching(
-      platform::Dict{{"DeviceUsagePage", platform::Value(1)}, {"DeviceUsage", platform::Value(2)}});
+  created->setDeviceMatching(platform::Dict{
+      {"DeviceUsagePage", platform::Value(std::int64_t{platform::kHidPageGenericDesktop})},
+      {"DeviceUsage", platform::Value(std::int64_t{platform::kHidUsageGdMouse})}});
   created->registerInputValueCallback(inputValueCallback, this);
   if (created->open(0) != platform::kHidReturnSuccess) return false;
   manager = std::move(created);
@@ -58,8 +56,8 @@ void MovementCollector::inputValueCallback(void* context, int, void*,
 }
 
 void MovementCollector::handleValue(const platform::HidValue& value) {
-  if (value.usagePage != kGenericDesktop) return;
-  if (value.usage != kUsageX && value.usage != kUsageY) return;
+  if (value.usagePage != platform::kHidPageGenericDesktop) return;
+  if (value.usage != platform::kHidUsageGdX && value.usage != platform::kHidUsageGdY) return;
   const std::uint64_t stamp = value.timestamp;
   std::lock_guard guard(lock);
   if (stamp != reportStamp) {
@@ -71,7 +69,7 @@ void MovementCollector::handleValue(const platform::HidValue& value) {
     reportY = 0;
     reportStamp = stamp;
   }
-  (value.usage == kUsageX ? reportX : reportY) += value.integerValue;
+  (value.usage == platform::kHidUsageGdX ? reportX : reportY) += value.integerValue;
 }
 
 void MovementCollector::handlePointer(platform::Event& event) {

@@ -3,8 +3,14 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tollwick::platform {
+
+struct FileBytes {
+  std::string path;
+  std::string_view bytes;
+};
 
 class Files {
  public:
@@ -17,6 +23,11 @@ class Files {
   // with a description of the failure.
   virtual bool writeFile(const std::string& path, std::string_view bytes, bool atomically,
                          std::string& error) = 0;
+  // Writes several files as one: each into a temporary file beside it, all
+  // synced to the disk, and only then each renamed over its name. A failure
+  // removes the temporaries and leaves every old file as it was. False with
+  // a description of the failure, naming the file that failed.
+  virtual bool writeFiles(const std::vector<FileBytes>& files, std::string& error) = 0;
 };
 
 }  // namespace tollwick::platform

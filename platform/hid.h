@@ -15,6 +15,20 @@
 
 namespace tollwick::platform {
 
+// HID usage pages and usages Tollwick names. They mirror IOKit's HID usage
+// tables (IOHIDUsageTables.h: kHIDPage_GenericDesktop, kHIDUsage_GD_Mouse, ...);
+// the native backend checks them against IOKit's own.
+inline constexpr std::uint32_t kHidPageGenericDesktop = 0x01;
+inline constexpr std::uint32_t kHidPageButton = 0x09;
+inline constexpr std::uint32_t kHidPageDigitizer = 0x0D;
+inline constexpr std::uint32_t kHidUsageGdPointer = 0x01;
+inline constexpr std::uint32_t kHidUsageGdMouse = 0x02;
+inline constexpr std::uint32_t kHidUsageGdKeyboard = 0x06;
+inline constexpr std::uint32_t kHidUsageGdX = 0x30;
+inline constexpr std::uint32_t kHidUsageGdY = 0x31;
+inline constexpr std::uint32_t kHidUsageGdWheel = 0x38;
+inline constexpr std::uint32_t kHidUsageDigTouchPad = 0x05;
+
 // One HID event service as the event system lists it.
 class HidServiceClient {
  public:

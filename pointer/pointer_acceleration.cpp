@@ -60,7 +60,9 @@ platform::HidServiceList PointerAcceleration::mouseServices(
   auto services = client.copyServices();
   if (!services) servicesMissing_ = true;
   for (auto& service : services.value_or(platform::HidServiceList{}))
-    if (service && service->conformsTo(0x01, 0x02)) mice.push_back(std::move(service));
+    if (service &&
+        service->conformsTo(platform::kHidPageGenericDesktop, platform::kHidUsageGdMouse))
+      mice.push_back(std::move(service));
   return mice;
 }
 
@@ -68,7 +70,8 @@ platform::HidServiceList PointerAcceleration::pointerServices(
     platform::HidEventSystemClient& client) {
   platform::HidServiceList pointers;
   for (auto& service : mouseServices(client))
-    if (!service->conformsTo(0x0D, 0x05)) pointers.push_back(std::move(service));
+    if (!service->conformsTo(platform::kHidPageDigitizer, platform::kHidUsageDigTouchPad))
+      pointers.push_back(std::move(service));
   return pointers;
 }
 

@@ -35,6 +35,10 @@ CommandResult fromHardware(sim::Session& s, std::function<void()> input) {
   return r;
 }
 
+bool always(const Args&) {
+  return true;
+}
+
 bool hasFlag(const Args& a, const char* flag) {
   return std::find(a.begin(), a.end(), flag) != a.end();
 }

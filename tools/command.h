@@ -32,16 +32,29 @@ struct CommandResult {
 
 using Args = std::vector<std::string>;
 
+using ArgsRule = std::function<bool(const Args&)>;
+
 struct Command {
-  std::function<CommandResult(sim::Session&, const Args&)> run;
-  std::string usage;  // one clause of the help text
+  std::function<CommandResult(sim::Session&, const Args&)> run{};
+  std::string usage{};    // its arguments: one line of the help
+  std::string summary{};  // a few words beside them
   // Whether these arguments only read the machine, and so also work from the
   // saved state when no agent runs. None: never.
-  std::function<bool(const Args&)> inspects;
+  ArgsRule inspects{};
+  // Whether these arguments change the machine itself (the user or the
+  // hardware, not the agent): they also work on the saved machine when no
+  // agent runs, the next agent finds it so, and a change that cannot be saved
+  // fails. None: never.
+  ArgsRule changesMachine{};
+  // The file under tools/commands/ that adds it; set by the controller.
+  std::string area{};
 };
 
 // Keyed by the command's first word.
 using CommandTable = std::map<std::string, Command>;
+
+// A rule for the two fields above: whatever the arguments.
+bool always(const Args&);
 
 // Each area adds its commands; one file an area under tools/commands/.
 void addStateCommands(CommandTable& table);

@@ -1,6 +1,6 @@
 #include "tools/session_controller.h"
 
-#include <set>
+#include <algorithm>
 
 #include "sim/session.h"
 
@@ -8,35 +8,99 @@ namespace tollwick::tools {
 
 namespace {
 
+struct Area {
+  const char* name;  // its file: tools/commands/NAME_commands.cpp, '-' for '_'
+  const char* title;
+  void (*add)(CommandTable&);
+};
+
+// In the order help shows them.
+const std::vector<Area>& areaList() {
+  static const std::vector<Area> list = {
+      {"state", "what the machine shows", addStateCommands},
+      {"settings", "Tollwick's settings and the system's preferences", addSettingsCommands},
+      {"input", "the wheel, the frontmost application, the event taps", addInputCommands},
+      {"pointer", "the mouse moving and the pointer", addPointerCommands},
+      {"button-key", "mouse buttons, keys and the keyboard", addButtonKeyCommands},
+      {"device", "devices plugged in and out, and their faults", addDeviceCommands},
+      {"machine", "permissions, sleep, the login session, the agent's life", addMachineCommands},
+      {"menu", "the status menu, the permission prompt, the login item", addMenuCommands},
+      {"measurement", "the guided pointer measurement", addMeasurementCommands},
+      {"footprint", "what the agent costs the machine", addFootprintCommands},
+  };
+  return list;
+}
+
+CommandResult runHelp(sim::Session&, const Args& a) {
+  return SessionController::help(a);
+}
+
 const CommandTable& commands() {
   static const CommandTable table = [] {
     CommandTable t;
-    addStateCommands(t);
-    addSettingsCommands(t);
-    addInputCommands(t);
-    addMachineCommands(t);
-    addDeviceCommands(t);
-    addButtonKeyCommands(t);
-    addPointerCommands(t);
-    addMeasurementCommands(t);
-    addMenuCommands(t);
-    addFootprintCommands(t);
+    for (const Area& area : areaList()) {
+      area.add(t);
+      for (auto& [name, command] : t)
+        if (command.area.empty()) command.area = area.name;
+    }
+    t["help"] = {.run = runHelp,
+                 .usage = "help [AREA]",
+                 .summary = "these lines, or one area's",
+                 .inspects = always,
+                 .area = "-"};
     return t;
   }();
   return table;
 }
 
+std::string areaText(const Area& area) {
+  std::string text = std::string(area.name) + ": " + area.title + "\n";
+  for (auto& [name, command] : commands()) {
+    if (command.area != area.name) continue;
+    std::string line = "  " + command.usage;
+    constexpr std::size_t kSummaryColumn = 28;
+    line.append(line.size() < kSummaryColumn ? kSummaryColumn - line.size() : 2, ' ');
+    text += line + command.summary + "\n";
+  }
+  return text;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (auto& w : words) text += (text.empty() ? "" : ", ") + w;
+  return text;
+}
+
 }  // namespace
 
-std::string SessionController::usage() {
-  std::string text = "commands:";
-  const char* separator = " ";
-  for (auto& [name, command] : commands()) {
-    if (command.usage.empty()) continue;
-    text += separator + command.usage;
-    separator = ", ";
+std::vector<std::string> SessionController::areas() {
+  std::vector<std::string> names;
+  for (const Area& area : areaList()) names.push_back(area.name);
+  return names;
+}
+
+CommandResult SessionController::help(const Args& a) {
+  if (a.size() > 2) return malformed("usage: help [AREA]");
+  if (a.size() == 2) {
+    const auto& list = areaList();
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const Area& area) { return a[1] == area.name; });
+    if (it == list.end())
+      return malformed("unknown area '" + a[1] + "'; areas: " + joined(areas()));
+    return done(areaText(*it));
   }
-  return text + " (inspection commands take --json)";
+  std::string text =
+      "usage: tollwick-session COMMAND [ARGS] | play FILE | help [AREA]\n"
+      "Inspection commands take --json. They, and the commands that change the\n"
+      "machine itself, also work on the saved machine when no agent runs.\n";
+  for (const Area& area : areaList()) text += "\n" + areaText(area);
+  return done(text);
+}
+
+std::string SessionController::commandList() {
+  std::vector<std::string> names;
+  for (auto& [name, command] : commands()) names.push_back(name);
+  return "commands: " + joined(names) + " ('help' shows their arguments)";
 }
 
 bool SessionController::isKnown(const Args& a) {
@@ -50,26 +114,15 @@ bool SessionController::isInspection(const Args& a) {
 }
 
 bool SessionController::changesMachine(const Args& a) {
-  // The user and the hardware, not the agent: permissions, devices and their
-  // faults, the frontmost application, natural scrolling, the keyboard
-  // layout, and the preference files other processes write.
-  static const std::set<std::string, std::less<>> machine = {
-      "grant", "revoke", "connect", "disconnect", "fault", "app", "natural-scrolling", "layout",
-  };
   if (a.empty()) return false;
-  if (a[0] == "defaults" || a[0] == "pref") return a.size() >= 2 && a[1] != "read";
-  // The user's answer in System Settings' login items; a failure armed for the
-  // agent's next call lives only in a running session.
-  if (a[0] == "login-item")
-    return a.size() == 2 && (a[1] == "approve" || a[1] == "require-approval");
-  if (a[0] == "timebase") return a.size() == 2;
-  return machine.count(a[0]) > 0;
+  auto it = commands().find(a[0]);
+  return it != commands().end() && it->second.changesMachine && it->second.changesMachine(a);
 }
 
 CommandResult SessionController::run(const Args& a) {
-  if (a.empty()) return malformed("no command; " + usage());
+  if (a.empty()) return malformed("no command; " + commandList());
   auto it = commands().find(a[0]);
-  if (it == commands().end()) return malformed("unknown command '" + a[0] + "'; " + usage());
+  if (it == commands().end()) return malformed("unknown command '" + a[0] + "'; " + commandList());
   CommandResult result = it->second.run(session_, a);
   if (result.status != 0 || isInspection(a)) return result;
   std::string why;

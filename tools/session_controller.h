@@ -1,7 +1,8 @@
 // The session's control surface as commands: what `tollwick-session` sends to
 // a running agent and what `play` feeds its scripted agent. Each command plays
 // the user or the hardware, or inspects the machine; the commands themselves
-// live in tools/commands/, one file an area. Main thread.
+// live in tools/commands/, one file an area, and each says in its table entry
+// whether it inspects or changes the machine. Main thread.
 #pragma once
 
 #include <string>
@@ -21,10 +22,16 @@ class SessionController {
   // when no agent runs.
   static bool isInspection(const std::vector<std::string>& args);
   // Commands that change the machine: they also work on the saved machine
-  // when no agent runs, and the next agent finds it so. The one list of them.
+  // when no agent runs, and the next agent finds it so.
   static bool changesMachine(const std::vector<std::string>& args);
 
-  static std::string usage();
+  // "help [AREA]": every command by area, one a line, or one area's; an
+  // unknown area is malformed and names the areas.
+  static CommandResult help(const std::vector<std::string>& args);
+  // The areas, as tools/commands/ names them, in the order help shows them.
+  static std::vector<std::string> areas();
+  // One line naming every command, for a refusal.
+  static std::string commandList();
   // The first argument names a command of this controller.
   static bool isKnown(const std::vector<std::string>& args);
 

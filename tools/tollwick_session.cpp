@@ -64,10 +64,14 @@ int runWithoutAgent(const sim::SessionPaths& paths, const std::vector<std::strin
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] == "--help" || args[0] == "help") {
-    std::cout << "usage: tollwick-session COMMAND [ARGS] | play FILE\n"
-              << tools::SessionController::usage() << "\n";
-    return args.empty() ? 2 : 0;
+  // Help needs no session folder.
+  if (args.empty()) {
+    report(tools::SessionController::help({"help"}));
+    return 2;
+  }
+  if (args[0] == "--help" || args[0] == "help") {
+    args[0] = "help";
+    return report(tools::SessionController::help(args));
   }
   std::string home = sim::defaultSessionHome();
   if (auto problem = sim::prepareSessionFolder(home)) {
@@ -92,7 +96,7 @@ int main(int argc, char** argv) {
   // Named alike with or without an agent.
   if (!tools::SessionController::isKnown(args)) {
     std::cerr << "tollwick-session: unknown command '" << args[0] << "'; "
-              << tools::SessionController::usage() << "\n";
+              << tools::SessionController::commandList() << "\n";
     return 2;
   }
   if (auto reply = tools::sendCommand(paths.socket, args)) return report(*reply);

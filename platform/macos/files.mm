@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/macos/ns_string.h"
 
@@ -134,6 +136,53 @@ class NativeFiles : public Files {
     if (!ok) {
       ::unlinkat(folder.get(), temporary.c_str(), 0);
       return fail(code);
+    }
+    return true;
+  }
+
+  // Each file into a fresh temporary beside its name, synced; only when all
+  // are there are they renamed into place. A failure before the renames
+  // removes every temporary, so the old files stay as they were.
+  bool writeFiles(const std::vector<FileBytes>& files, std::string& error) override {
+    struct Staged {
+      std::unique_ptr<FileDescriptor> folder;
+      std::string temporary;
+      std::string name;
+    };
+    std::vector<Staged> staged;
+    auto fail = [&](const std::string& name, int code) {
+      for (auto& s : staged) ::unlinkat(s.folder->get(), s.temporary.c_str(), 0);
+      error = "could not write \"" + name + "\": " + std::strerror(code);
+      return false;
+    };
+    for (const auto& file : files) {
+      Staged s;
+      s.name = nameOf(file.path);
+      if (s.name.empty() || s.name == "." || s.name == "..") return fail(s.name, EINVAL);
+      s.folder = std::make_unique<FileDescriptor>(
+          ::open(folderOf(file.path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (s.folder->get() < 0) return fail(s.name, errno);
+      int fd = -1;
+      for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        s.temporary =
+            "." + s.name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        fd = ::openat(s.folder->get(), s.temporary.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) return fail(s.name, errno);
+      }
+      if (fd < 0) return fail(s.name, EEXIST);
+      FileDescriptor out(fd);
+      const std::string name = s.name;
+      staged.push_back(std::move(s));
+      int code = 0;
+      if (!writeAll(out.get(), file.bytes, code)) return fail(name, code);
+      if (::fsync(out.get()) != 0) return fail(name, errno);
+      if (out.close() != 0) return fail(name, errno);
+    }
+    // renameat replaces a link at the target name itself, never what it points to.
+    for (auto& s : staged) {
+      if (::renameat(s.folder->get(), s.temporary.c_str(), s.folder->get(), s.name.c_str()) != 0)
+        return fail(s.name, errno);
     }
     return true;
   }

@@ -9,6 +9,7 @@
 #include <IOKit/hid/IOHIDElement.h>
 #include <IOKit/hid/IOHIDLib.h>
 #include <IOKit/hid/IOHIDManager.h>
+#include <IOKit/hid/IOHIDUsageTables.h>
 #include <IOKit/hid/IOHIDValue.h>
 #include <IOKit/hidsystem/IOHIDEventSystemClient.h>
 #include <IOKit/hidsystem/IOHIDServiceClient.h>
@@ -25,6 +26,16 @@
 namespace tollwick::platform::macos {
 
 static_assert(kHidReturnSuccess == kIOReturnSuccess);
+static_assert(kHidPageGenericDesktop == kHIDPage_GenericDesktop);
+static_assert(kHidPageButton == kHIDPage_Button);
+static_assert(kHidPageDigitizer == kHIDPage_Digitizer);
+static_assert(kHidUsageGdPointer == kHIDUsage_GD_Pointer);
+static_assert(kHidUsageGdMouse == kHIDUsage_GD_Mouse);
+static_assert(kHidUsageGdKeyboard == kHIDUsage_GD_Keyboard);
+static_assert(kHidUsageGdX == kHIDUsage_GD_X);
+static_assert(kHidUsageGdY == kHIDUsage_GD_Y);
+static_assert(kHidUsageGdWheel == kHIDUsage_GD_Wheel);
+static_assert(kHidUsageDigTouchPad == kHIDUsage_Dig_TouchPad);
 static_assert(kHidReturnNotPermitted == kIOReturnNotPermitted);
 static_assert(std::string_view(kFirstMatchNotification) == kIOFirstMatchNotification);
 static_assert(static_cast<int>(HidClientType::admin) == private_hid::kClientTypeAdmin);

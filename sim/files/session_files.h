@@ -20,6 +20,9 @@ class SessionFiles : public platform::Files {
   // never into a FIFO) when not.
   bool writeFile(const std::string& path, std::string_view bytes, bool atomically,
                  std::string& error) override;
+  // Each file staged whole beside its name (and counted against the space
+  // left), the names checked, then all renamed into place.
+  bool writeFiles(const std::vector<platform::FileBytes>& files, std::string& error) override;
 
   // Bytes that may still be written before the disk is full; none: no limit.
   void setSpaceLeft(std::optional<std::size_t> bytes) { spaceLeft_ = bytes; }

@@ -49,6 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
                         {"frobnicate"},
                         false,
                         "unknown command 'frobnicate'; commands: "},
+        ClientErrorCase{"UnknownHelpArea",
+                        {"help", "mouse"},
+                        false,
+                        "unknown area 'mouse'; areas: state, settings, "},
         ClientErrorCase{"MalformedScrollToAgent", {"scroll", "down"}, true, "DY and DX"},
         ClientErrorCase{
             "UnknownTypeToAgent", {"defaults", "write", "K", "-date", "x"}, true, "-date x"},
@@ -61,6 +65,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ClientErrorCase>& tested) {
       return std::string(tested.param.name);
     });
+
+using Help = SessionFolderFixture;
+
+// Help needs neither an agent nor a session folder.
+TEST_F(Help, ListsTheAreasOrOneArea) {
+  for (const char* flag : {"--help", "help"}) {
+    auto all = client({flag});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.err, "");
+    EXPECT_EQ(all.out.rfind("usage: tollwick-session COMMAND", 0), 0u) << all.out;
+    EXPECT_NE(all.out.find("\nmeasurement: "), std::string::npos) << all.out;
+  }
+  auto one = client({"help", "measurement"});
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out.rfind("measurement: ", 0), 0u) << one.out;
+  EXPECT_NE(one.out.find("\n  downloads [--json]"), std::string::npos) << one.out;
+  EXPECT_EQ(one.out.find("scroll"), std::string::npos) << one.out;
+}
 
 using Inspection = SessionFolderFixture;
 

@@ -99,14 +99,16 @@ TEST_F(MeasurementFiles, AFolderThatCannotBeMadeSavesNothing) {
   EXPECT_EQ(all.back(), "measurement Precision on: 3 samples, saved=false");
 }
 
-TEST_F(MeasurementFiles, AFullDiskAfterTheJsonLeavesTheJsonInPlace) {
+// The JSON and its CSV are one measurement: a CSV that cannot be written
+// takes the JSON with it, and nothing is left behind in the folder.
+TEST_F(MeasurementFiles, AFullDiskAtTheCsvSavesNeither) {
   const std::string json = analyzeMeasurement(windows(3), "Precision on", session->platform())
                                .dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
   session->files.setSpaceLeft(json.size() + 10);
   auto [saved, stem] = save(windows(3));
   EXPECT_FALSE(saved);
-  EXPECT_TRUE(fs::exists(folder() + "/" + stem + ".json"));
-  EXPECT_FALSE(fs::exists(folder() + "/" + stem + "-windows.csv"));
+  EXPECT_TRUE(fs::is_directory(folder()));
+  EXPECT_TRUE(fs::is_empty(folder()));
   EXPECT_EQ(count("measurement not saved: could not write \"" + stem +
                   "-windows.csv\": No space left on device"),
             1);

@@ -1,6 +1,10 @@
 // A save cut short never destroys the last good measurement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
 #include "measurement/measurement_analysis.h"
 #include "support/agent_fixture.h"
 #include "support/temp_folder.h"
@@ -22,6 +26,38 @@ TEST_F(MeasurementLastGood, AFullDiskDuringTheJsonKeepsTheOldJsonWhole) {
   const std::vector<Sample> six(6, Sample{0.05, 50, 50, 25, 24, 1});
   EXPECT_FALSE(saveMeasurement(six, "Precision on", session->platform(), *logger).first);
   EXPECT_EQ(testutil::readBytes(json), before);
+}
+
+// The new JSON fits but its CSV does not: the old pair stays, byte for byte,
+// rather than a new JSON beside an old CSV.
+TEST_F(MeasurementLastGood, AFullDiskDuringTheCsvKeepsBothOldFilesWhole) {
+  auto logger = session->platform().log.makeLogger("org.tollwick.Tollwick", "Tollwick");
+  const std::vector<Sample> three(3, Sample{0.05, 50, 50, 25, 24, 1});
+  auto [saved, stem] = saveMeasurement(three, "Precision on", session->platform(), *logger);
+  ASSERT_TRUE(saved);
+  const std::string folder = home.file("Downloads/mouse-curve-mac");
+  const std::string json = folder + "/" + stem + ".json";
+  const std::string csv = folder + "/" + stem + "-windows.csv";
+  const std::string jsonBefore = testutil::readBytes(json);
+  const std::string csvBefore = testutil::readBytes(csv);
+  ASSERT_FALSE(jsonBefore.empty());
+  ASSERT_FALSE(csvBefore.empty());
+
+  const std::vector<Sample> six(6, Sample{0.05, 50, 50, 25, 24, 1});
+  const std::string newJson = analyzeMeasurement(six, "Precision on", session->platform())
+                                  .dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  ASSERT_NE(newJson, jsonBefore);
+  session->files.setSpaceLeft(newJson.size() + 10);  // room for the JSON, not its CSV
+  EXPECT_FALSE(saveMeasurement(six, "Precision on", session->platform(), *logger).first);
+  EXPECT_EQ(testutil::readBytes(json), jsonBefore);
+  EXPECT_EQ(testutil::readBytes(csv), csvBefore);
+  std::vector<std::string> names;
+  for (auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{stem + "-windows.csv", stem + ".json"}));
+  // The staged JSON's room is the disk's again.
+  EXPECT_EQ(session->files.spaceLeft(), newJson.size() + 10);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "sim/session.h"
@@ -76,6 +77,129 @@ TEST_F(SessionControllerTest, MachineStateOutlivesTheSession) {
   EXPECT_EQ(again.workspace.frontmost(), std::nullopt);
   EXPECT_TRUE(again.permissions.accessibility());
   EXPECT_EQ(again.hid.services().size(), 4u);
+}
+
+}  // namespace
+}  // namespace tollwick::tools
+
+namespace tollwick::tools {
+namespace {
+
+struct MachineRuleCase {
+  std::vector<std::string> args;
+  bool changesMachine;
+  bool inspects;
+};
+
+// Which requests work without an agent, and how: each command's own entry
+// says it.
+TEST(SessionControllerRules, EachCommandSaysWhetherItChangesOrInspectsTheMachine) {
+  const std::vector<MachineRuleCase> cases = {
+      {{"grant", "accessibility"}, true, false},
+      {{"revoke", "input-monitoring"}, true, false},
+      {{"connect", "mouse"}, true, false},
+      {{"disconnect", "4"}, true, false},
+      {{"fault", "clear", "4"}, true, false},
+      {{"app", "com.apple.Safari"}, true, false},
+      {{"natural-scrolling", "on"}, true, false},
+      {{"layout", "Dvorak"}, true, false},
+      {{"layout", "--list"}, true, true},
+      {{"defaults", "write", "Scroll", "-bool", "NO"}, true, false},
+      {{"defaults", "delete", "Scroll"}, true, false},
+      {{"defaults", "read"}, false, true},
+      {{"defaults"}, false, false},
+      {{"pref", "write", "com.apple.mouse.scaling", "-float", "1"}, true, false},
+      {{"pref", "read"}, false, false},
+      {{"login-item", "approve"}, true, false},
+      {{"login-item", "require-approval"}, true, false},
+      {{"login-item", "fail-next"}, false, false},
+      {{"login-item", "status"}, false, true},
+      {{"timebase", "125/3"}, true, false},
+      {{"timebase"}, false, true},
+      {{"scroll", "-1"}, false, false},
+      {{"move", "10", "0"}, false, false},
+      {{"menu"}, false, false},
+      {{"sleep", "1"}, false, false},
+      {{"quit"}, false, false},
+      {{"state"}, false, true},
+      {{"footprint"}, false, true},
+      {{"help", "pointer"}, false, true},
+      {{"fly"}, false, false},
+      {{}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
+    EXPECT_EQ(SessionController::changesMachine(c.args), c.changesMachine);
+    EXPECT_EQ(SessionController::isInspection(c.args), c.inspects);
+  }
+}
+
+struct HelpCase {
+  std::vector<std::string> args;
+  int status;
+  std::vector<std::string> shows;  // in out, or in err when refused
+  std::vector<std::string> leavesOut;
+};
+
+TEST(SessionControllerHelp, GroupsCommandsByAreaOneALine) {
+  const std::vector<HelpCase> cases = {
+      {{"help"},
+       0,
+       {"usage: tollwick-session COMMAND [ARGS] | play FILE | help [AREA]\n",
+        "\nstate: what the machine shows\n", "\ndevice: ", "\nfootprint: ",
+        "\n  move DX DY [--reports N] [--hz HZ] [--device ID]  move the mouse",
+        "\n  state" + std::string(21, ' ') + "devices, permissions", "\n  revoke accessibility"},
+       {"help [AREA]  these lines"}},
+      {{"help", "pointer"},
+       0,
+       {"pointer: the mouse moving and the pointer\n", "\n  gain COUNTS... [--device ID]",
+        "\n  hand slow|normal|fast",
+        "\n  pointer [--json]" + std::string(10, ' ') + "where the pointer is\n"},
+       {"usage:", "\nstate:", "\n  scroll", "\nmeasurement:"}},
+      {{"help", "button-key"}, 0, {"\n  key hold|release", "\n  layout NAME|--list"}, {"move"}},
+      {{"help", "mouse"},
+       2,
+       {"unknown area 'mouse'; areas: state, settings, input, pointer, button-key, device, "
+        "machine, menu, measurement, footprint"},
+       {"\n"}},
+      {{"help", "state", "taps"}, 2, {"usage: help [AREA]"}, {}},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (auto& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    auto result = SessionController::help(c.args);
+    EXPECT_EQ(result.status, c.status);
+    const std::string& text = c.status == 0 ? result.out : result.err;
+    if (c.status != 0) {
+      EXPECT_EQ(result.out, "");
+    }
+    for (auto& s : c.shows) EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+    for (auto& s : c.leavesOut) EXPECT_EQ(text.find(s), std::string::npos) << s << "\n" << text;
+  }
+}
+
+// Every command appears in exactly one area, on one line of its own.
+TEST(SessionControllerHelp, EveryCommandHasOneLineInOneArea) {
+  std::string all;
+  for (const auto& area : SessionController::areas()) {
+    auto result = SessionController::help({"help", area});
+    ASSERT_EQ(result.status, 0) << area;
+    all += result.out;
+  }
+  std::size_t lines = 0;
+  for (std::size_t at = all.find("\n  "); at != std::string::npos; at = all.find("\n  ", at + 1))
+    ++lines;
+  auto names = SessionController::commandList();
+  // The list names every command and says where their arguments are.
+  EXPECT_EQ(names.rfind("commands: ", 0), 0u);
+  EXPECT_NE(names.find("'help'"), std::string::npos);
+  std::size_t commandsNamed = 1 + std::count(names.begin(), names.end(), ',');
+  // help itself belongs to no area.
+  EXPECT_EQ(lines, commandsNamed - 1) << all;
+  for (const char* name : {"button", "connect", "downloads", "footprint", "wake", "hid"}) {
+    EXPECT_NE(all.find(std::string("\n  ") + name), std::string::npos) << name;
+  }
 }
 
 }  // namespace

@@ -139,13 +139,27 @@ CommandResult timebase(Session& s, const Args& a) {
 }  // namespace
 
 void addButtonKeyCommands(CommandTable& table) {
-  table["button"] = {button, "button N [--down|--up]", {}};
-  table["key"] = {key, "key hold|release MODIFIER, key press KEYCODE [--flags HEX]", {}};
-  table["layout"] = {layout, "layout NAME|--list",
-                     [](const Args& a) { return a.size() == 2 && a[1] == "--list"; }};
-  table["modifiers"] = {modifiers, "modifiers", [](const Args&) { return true; }};
-  table["timebase"] = {timebase, "timebase [NUMER/DENOM]",
-                       [](const Args& a) { return a.size() == 1; }};
+  table["button"] = {.run = button,
+                     .usage = "button N [--down|--up]",
+                     .summary = "click, press or release mouse button N"};
+  table["key"] = {.run = key,
+                  .usage = "key hold|release MODIFIER, key press KEYCODE [--flags HEX]",
+                  .summary = "the keyboard: a modifier held, or one key pressed"};
+  table["layout"] = {.run = layout,
+                     .usage = "layout NAME|--list",
+                     .summary = "choose the keyboard layout, or list them",
+                     .inspects = [](const Args& a) { return a.size() == 2 && a[1] == "--list"; },
+                     .changesMachine = always};
+  table["modifiers"] = {.run = modifiers,
+                        .usage = "modifiers",
+                        .summary = "the modifier keys held now",
+                        .inspects = always};
+  // Setting it changes the machine; without a value it only reads.
+  table["timebase"] = {.run = timebase,
+                       .usage = "timebase [NUMER/DENOM]",
+                       .summary = "the machine's tick to nanosecond ratio",
+                       .inspects = [](const Args& a) { return a.size() == 1; },
+                       .changesMachine = [](const Args& a) { return a.size() == 2; }};
 }
 
 }  // namespace tollwick::tools

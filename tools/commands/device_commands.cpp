@@ -86,19 +86,23 @@ CommandResult fault(Session& s, const Args& a) {
 }  // namespace
 
 void addDeviceCommands(CommandTable& table) {
-  table["connect"] = {
-      connect,
-      "connect mouse|trackpad|keyboard [--product NAME] [--services N] [--click-time NS] "
-      "[--cpi N] [--hz N]",
-      {},
-  };
-  table["disconnect"] = {disconnect, "disconnect ID", {}};
-  table["fault"] = {
-      fault,
-      "fault refuse|not-kept ID KEY, fault clear ID, fault monitor-client refuse|allow, fault "
-      "vanish ID, fault service-list|notification-port|matching fail|work",
-      {},
-  };
+  table["connect"] = {.run = connect,
+                      .usage =
+                          "connect mouse|trackpad|keyboard [--product NAME] [--services N] "
+                          "[--click-time NS] [--cpi N] [--hz N]",
+                      .summary = "plug in a device; prints its ID",
+                      .changesMachine = always};
+  table["disconnect"] = {.run = disconnect,
+                         .usage = "disconnect ID",
+                         .summary = "unplug a device",
+                         .changesMachine = always};
+  table["fault"] = {.run = fault,
+                    .usage =
+                        "fault refuse|not-kept ID KEY, fault clear ID, fault monitor-client "
+                        "refuse|allow, fault vanish ID, fault "
+                        "service-list|notification-port|matching fail|work",
+                    .summary = "make a device or the HID event system fail",
+                    .changesMachine = always};
 }
 
 }  // namespace tollwick::tools

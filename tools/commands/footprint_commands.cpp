@@ -74,14 +74,13 @@ CommandResult footprint(Session& s, const Args& a) {
   return done(out.str());
 }
 
-bool always(const Args&) {
-  return true;
-}
-
 }  // namespace
 
 void addFootprintCommands(CommandTable& table) {
-  table["footprint"] = {footprint, "footprint", always};
+  table["footprint"] = {.run = footprint,
+                        .usage = "footprint",
+                        .summary = "the agent's memory, threads and wake-ups",
+                        .inspects = always};
 }
 
 }  // namespace tollwick::tools

@@ -60,9 +60,16 @@ CommandResult disableTap(Session& s, const Args& a) {
 }  // namespace
 
 void addInputCommands(CommandTable& table) {
-  table["scroll"] = {scroll, "scroll [--trackpad] [--spin N] [--lines-only] DY [DX]", {}};
-  table["app"] = {app, "app BUNDLE_ID|none", {}};
-  table["disable-tap"] = {disableTap, "disable-tap ID timeout|user-input", {}};
+  table["scroll"] = {.run = scroll,
+                     .usage = "scroll [--trackpad] [--spin N] [--lines-only] DY [DX]",
+                     .summary = "turn the mouse wheel (or swipe on the trackpad)"};
+  table["app"] = {.run = app,
+                  .usage = "app BUNDLE_ID|none",
+                  .summary = "bring an application to the front",
+                  .changesMachine = always};
+  table["disable-tap"] = {.run = disableTap,
+                          .usage = "disable-tap ID timeout|user-input",
+                          .summary = "the system switches an event tap off"};
 }
 
 }  // namespace tollwick::tools

@@ -1,5 +1,7 @@
 // The machine and the user around the agent: permissions, sleep and wake,
 // the user session, opening the application again, quitting it.
+#include <utility>
+
 #include "sim/session.h"
 #include "tools/command.h"
 
@@ -50,12 +52,26 @@ CommandResult quit(Session& s, const Args& a) {
 }  // namespace
 
 void addMachineCommands(CommandTable& table) {
-  table["grant"] = {permission, "grant|revoke accessibility|input-monitoring", {}};
-  table["revoke"] = {permission, "", {}};
-  for (const char* name : {"wake", "switch-out", "switch-in", "reopen"})
-    table[name] = {simple, name, {}};
-  table["sleep"] = {sleep, "sleep [SECONDS]", {}};
-  table["quit"] = {quit, "quit", {}};
+  table["grant"] = {.run = permission,
+                    .usage = "grant accessibility|input-monitoring",
+                    .summary = "the user grants a permission in System Settings",
+                    .changesMachine = always};
+  table["revoke"] = {.run = permission,
+                     .usage = "revoke accessibility|input-monitoring",
+                     .summary = "the user takes a permission back",
+                     .changesMachine = always};
+  const std::pair<const char*, const char*> simples[] = {
+      {"wake", "the machine wakes from sleep"},
+      {"switch-out", "the user switches to another login session"},
+      {"switch-in", "the user comes back to this session"},
+      {"reopen", "Tollwick is opened again while it runs"},
+  };
+  for (auto [name, summary] : simples)
+    table[name] = {.run = simple, .usage = name, .summary = summary};
+  table["sleep"] = {.run = sleep,
+                    .usage = "sleep [SECONDS]",
+                    .summary = "the machine sleeps: the uptime clock stands still"};
+  table["quit"] = {.run = quit, .usage = "quit", .summary = "quit the agent"};
 }
 
 }  // namespace tollwick::tools

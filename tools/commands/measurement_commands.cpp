@@ -94,9 +94,13 @@ CommandResult downloads(Session& s, const Args& a) {
 }  // namespace
 
 void addMeasurementCommands(CommandTable& table) {
-  table["panel"] = {panel, "panel [--json], panel --png FILE [--dark]", {}};
-  table["downloads"] = {downloads, "downloads [--json], downloads show FILE",
-                        [](const Args&) { return true; }};
+  table["panel"] = {.run = panel,
+                    .usage = "panel [--json], panel --png FILE [--dark]",
+                    .summary = "the measurement panel, as text or a picture"};
+  table["downloads"] = {.run = downloads,
+                        .usage = "downloads [--json], downloads show FILE",
+                        .summary = "the measurement files in Downloads",
+                        .inspects = always};
 }
 
 }  // namespace tollwick::tools

@@ -198,11 +198,27 @@ CommandResult loginItem(Session& s, const Args& a) {
 }  // namespace
 
 void addMenuCommands(CommandTable& table) {
-  table["menu"] = {menu, kMenuUsage, {}};
-  table["status-item"] = {statusItem, "status-item --png FILE [--dark]", {}};
-  table["prompt"] = {prompt, "prompt [--json]", [](const Args&) { return true; }};
-  table["login-item"] = {loginItem, "login-item status|approve|require-approval|fail-next",
-                         [](const Args& a) { return a.size() == 2 && a[1] == "status"; }};
+  table["menu"] = {
+      .run = menu, .usage = kMenuUsage, .summary = "open, read, click or draw the status menu"};
+  table["status-item"] = {.run = statusItem,
+                          .usage = "status-item --png FILE [--dark]",
+                          .summary = "draw the menu-bar icon"};
+  table["prompt"] = {.run = prompt,
+                     .usage = "prompt [--json]",
+                     .summary = "the permission prompt on screen, if any",
+                     .inspects = always};
+  // The user's answer in System Settings' login items; a failure armed for the
+  // agent's next call lives only in a running session.
+  table["login-item"] = {
+      .run = loginItem,
+      .usage = "login-item status|approve|require-approval|fail-next",
+      .summary = "Tollwick's login item as System Settings shows it",
+      .inspects = [](const Args& a) { return a.size() == 2 && a[1] == "status"; },
+      .changesMachine =
+          [](const Args& a) {
+            return a.size() == 2 && (a[1] == "approve" || a[1] == "require-approval");
+          },
+  };
 }
 
 }  // namespace tollwick::tools

@@ -151,10 +151,17 @@ CommandResult gain(Session& s, const Args& args) {
 }  // namespace
 
 void addPointerCommands(CommandTable& table) {
-  table["move"] = {move, "move DX DY [--reports N] [--hz HZ] [--device ID]", {}};
-  table["hand"] = {hand, "hand slow|normal|fast SECONDS [--seed N], hand guided [--seed N]", {}};
-  table["pointer"] = {pointer, "pointer [--json]", {}};
-  table["gain"] = {gain, "gain COUNTS... [--device ID]", {}};
+  table["move"] = {.run = move,
+                   .usage = "move DX DY [--reports N] [--hz HZ] [--device ID]",
+                   .summary = "move the mouse by device counts; prints the travel"};
+  table["hand"] = {.run = hand,
+                   .usage = "hand slow|normal|fast SECONDS [--seed N], hand guided [--seed N]",
+                   .summary = "a hand moves the mouse, or follows the measurement panel"};
+  table["pointer"] = {
+      .run = pointer, .usage = "pointer [--json]", .summary = "where the pointer is"};
+  table["gain"] = {.run = gain,
+                   .usage = "gain COUNTS... [--device ID]",
+                   .summary = "the system's points per count at these speeds"};
 }
 
 }  // namespace tollwick::tools

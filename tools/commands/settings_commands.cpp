@@ -85,14 +85,26 @@ CommandResult debugLog(Session& s, const Args& a) {
 }  // namespace
 
 void addSettingsCommands(CommandTable& table) {
+  // Writing Tollwick's settings or System Settings' preference file from
+  // outside changes the machine; reading does not.
+  auto writes = [](const Args& a) { return a.size() >= 2 && a[1] != "read"; };
   table["defaults"] = {
-      defaults,
-      "defaults read [KEY]|write KEY -bool|-float|-int|-string VALUE|delete KEY",
-      defaultsRead,
+      .run = defaults,
+      .usage = "defaults read [KEY]|write KEY -bool|-float|-int|-string VALUE|delete KEY",
+      .summary = "Tollwick's settings, as the defaults tool",
+      .inspects = defaultsRead,
+      .changesMachine = writes,
   };
-  table["pref"] = {pref, "pref write KEY -bool|-float VALUE|delete KEY", {}};
-  table["natural-scrolling"] = {naturalScrolling, "natural-scrolling on|off", {}};
-  table["debug-log"] = {debugLog, "debug-log on|off", {}};
+  table["pref"] = {.run = pref,
+                   .usage = "pref write KEY -bool|-float VALUE|delete KEY",
+                   .summary = "System Settings' mouse preferences",
+                   .changesMachine = writes};
+  table["natural-scrolling"] = {.run = naturalScrolling,
+                                .usage = "natural-scrolling on|off",
+                                .summary = "the system's natural scrolling switch",
+                                .changesMachine = always};
+  table["debug-log"] = {
+      .run = debugLog, .usage = "debug-log on|off", .summary = "the agent's debug log lines"};
 }
 
 }  // namespace tollwick::tools

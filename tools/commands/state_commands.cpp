@@ -16,10 +16,6 @@ using nlohmann::json;
 
 namespace {
 
-bool always(const Args&) {
-  return true;
-}
-
 std::string textOr(const std::optional<std::string>& s, const char* none) {
   return s ? *s : std::string(none);
 }
@@ -189,10 +185,20 @@ CommandResult hidState(Session& s, const Args& a) {
 }  // namespace
 
 void addStateCommands(CommandTable& table) {
-  table["state"] = {state, "state", always};
-  table["events"] = {events, "events [BUNDLE_ID]", always};
-  table["taps"] = {taps, "taps", always};
-  table["hid"] = {hidState, "hid", always};
+  table["state"] = {.run = state,
+                    .usage = "state",
+                    .summary = "devices, permissions, the agent and its status item",
+                    .inspects = always};
+  table["events"] = {.run = events,
+                     .usage = "events [BUNDLE_ID]",
+                     .summary = "the events an application received",
+                     .inspects = always};
+  table["taps"] = {
+      .run = taps, .usage = "taps", .summary = "the event taps installed", .inspects = always};
+  table["hid"] = {.run = hidState,
+                  .usage = "hid",
+                  .summary = "the HID services and the properties written to them",
+                  .inspects = always};
 }
 
 }  // namespace tollwick::tools
