@@ -21,6 +21,7 @@ const CommandTable& commands() {
     addMeasurementCommands(t);
     addMenuCommands(t);
     addFootprintCommands(t);
+    addPlotCommands(t);
     return t;
   }();
   return table;
