@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "sim/session.h"
 #include "support/temp_folder.h"
@@ -52,6 +53,15 @@ TEST_F(PlotCommandTest, DrawsTheFileAndPrintsEachPointBesideTheCurves) {
   // The installed gain at 1.18 counts a report is the session's own for the
   // default Precision curves: the same number `gain` prints while they are installed.
   EXPECT_NE(result.out.find("1.18    0.4394      215     0.2909"), std::string::npos) << result.out;
+  // --dark draws the same plot in the dark appearance.
+  ASSERT_EQ(
+      controller.run({"plot", "mouse-curve-mac/good.json", "--png", "dark.png", "--dark"}).status,
+      0);
+  auto bytes = [&](const std::string& name) {
+    std::ifstream in(picture(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_NE(bytes("plot.png"), bytes("dark.png"));
   EXPECT_TRUE(SessionController::isInspection({"plot", "x.json", "--png", "p.png"}));
   EXPECT_FALSE(SessionController::changesMachine({"plot", "x.json", "--png", "p.png"}));
 }
