@@ -67,6 +67,7 @@ void addPointerCommands(CommandTable& table);
 void addMeasurementCommands(CommandTable& table);
 void addMenuCommands(CommandTable& table);
 void addFootprintCommands(CommandTable& table);
+void addPlotCommands(CommandTable& table);
 
 CommandResult fail(int status, std::string message);
 CommandResult malformed(const std::string& message);

@@ -27,6 +27,7 @@ const std::vector<Area>& areaList() {
       {"menu", "the status menu, the permission prompt, the login item", addMenuCommands},
       {"measurement", "the guided pointer measurement", addMeasurementCommands},
       {"footprint", "what the agent costs the machine", addFootprintCommands},
+      {"plot", "a measurement file drawn as a picture", addPlotCommands},
   };
   return list;
 }
