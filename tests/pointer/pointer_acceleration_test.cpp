@@ -14,6 +14,7 @@
 #include "sim/session_log.h"
 #include "sim/session_preferences.h"
 #include "support/temp_folder.h"
+#include "support/tracking_speed.h"
 
 namespace tollwick {
 namespace {
