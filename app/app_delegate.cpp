@@ -4,7 +4,8 @@
 #include <csignal>
 #include <iterator>
 
-#include "app/settings.h"
+#include "support/setting_keys.h"
+#include "support/settings.h"
 
 namespace tollwick {
 
@@ -13,7 +14,8 @@ namespace {
 constexpr std::uint64_t kDeviceQuietNanos = 1'500'000'000;
 constexpr std::uint64_t kAccessibilityDelayNanos = 500'000'000;
 // Observed so that a write from outside is applied as a menu toggle is.
-constexpr const char* kSwitchKeys[] = {"Enabled", "NoAcceleration", "Scroll", "Buttons"};
+constexpr const char* kSwitchKeys[] = {setting_key::enabled, setting_key::noAcceleration,
+                                       setting_key::scroll, setting_key::buttons};
 
 const char* onOff(bool on) {
   return on ? "on" : "off";
@@ -36,45 +38,45 @@ AppDelegate::AppDelegate(platform::Platform& os)
       displayName_(readDisplayName(os.bundle)),
       appLogger_(os.log.makeLogger(kBundleIdentifier, "Tollwick")),
       timeBase_(os.clock),
-      pointer(os.hid, os.preferences, os.defaults, appLogger_),
-      tap(os.events, os.threads, os.textInput, timeBase_, appLogger_),
-      probe(os.events, os.threads, timeBase_, appLogger_),
-      measurement(os, appLogger_) {}
+      pointer_(os.hid, os.preferences, os.defaults, appLogger_),
+      tap_(os.events, os.threads, os.textInput, timeBase_, appLogger_),
+      probe_(os.events, os.threads, timeBase_, appLogger_),
+      measurement_(os, appLogger_) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
-  menuBar = std::make_unique<MenuBarItem>(*this, os_, displayName_);
+  menuBar_ = std::make_unique<MenuBarItem>(*this, os_, displayName_);
   settleVisibility();
   readNaturalScrolling();
   auto app = os_.workspace.frontmostApplication();
-  frontmost = app ? app->bundleIdentifier() : std::nullopt;
-  tap.setFrontmostApp(frontmost);
-  tap.refreshBrackets();
-  if (os_.defaults.boolForKey("MeasurePointer")) {
-    probe.start();
-    tap.measuresLatency = true;
+  frontmost_ = app ? app->bundleIdentifier() : std::nullopt;
+  tap_.setFrontmostApp(frontmost_);
+  tap_.refreshBrackets();
+  if (os_.defaults.boolForKey(setting_key::measurePointer)) {
+    probe_.start();
+    tap_.setMeasuresLatency(true);
   }
   registerObservers();
   watchDevices();
   catchSignals();
-  os_.defaults.addObserver(this, "PointerSpeed", 0, nullptr);
-  os_.defaults.addObserver(this, "SpeedScale", 0, nullptr);
-  os_.defaults.addObserver(this, "Measure", platform::kObserveNew, nullptr);
+  os_.defaults.addObserver(this, setting_key::pointerSpeed, 0, nullptr);
+  os_.defaults.addObserver(this, setting_key::speedScale, 0, nullptr);
+  os_.defaults.addObserver(this, setting_key::measure, platform::kObserveNew, nullptr);
   for (const char* key : kSwitchKeys) os_.defaults.addObserver(this, key, 0, nullptr);
   applySwitches(true);
   promptIfMissing();
 }
 
 void AppDelegate::settleVisibility() {
-  if (os_.defaults.boolForKey("HiddenFromMenuBar")) {
+  if (os_.defaults.boolForKey(setting_key::hiddenFromMenuBar)) {
     auto event = os_.appleEvents.currentAppleEvent();
     bool loginItem = event && event->enumParameter(platform::keyAEPropData) ==
                                   platform::keyAELaunchedAsLogInItem;
     if (!loginItem) {
-      os_.defaults.setBool("HiddenFromMenuBar", false);
-      menuBar->setVisible(true);
+      os_.defaults.setBool(setting_key::hiddenFromMenuBar, false);
+      menuBar_->setVisible(true);
     }
   }
-  menuBar->setVisible(!os_.defaults.boolForKey("HiddenFromMenuBar"));
+  menuBar_->setVisible(!os_.defaults.boolForKey(setting_key::hiddenFromMenuBar));
 }
 
 void AppDelegate::registerObservers() {
@@ -95,7 +97,7 @@ void AppDelegate::registerObservers() {
 }
 
 PointerMode AppDelegate::chosenMode() {
-  if (!readEnabled(os_.defaults) || !sessionActive) return PointerMode::system;
+  if (!readEnabled(os_.defaults) || !sessionActive_) return PointerMode::system;
   return readNoAcceleration(os_.defaults) ? PointerMode::constant : PointerMode::precision;
 }
 
@@ -104,35 +106,35 @@ void AppDelegate::applySwitches(bool force) {
   // Read once, so that the tap and the logged text agree.
   const bool scroll = readScroll(defaults);
   const bool buttons = readButtons(defaults);
-  tap.setScroll(scroll);
-  tap.setButtons(buttons);
-  tap.update();
-  if (force || pointerPending) pointerPending = !pointer.apply(chosenMode());
-  if (force) appliedSwitches = readSwitchSettings(defaults);
+  tap_.setScroll(scroll);
+  tap_.setButtons(buttons);
+  tap_.update();
+  if (force || pointerPending_) pointerPending_ = !pointer_.apply(chosenMode());
+  if (force) appliedSwitches_ = readSwitchSettings(defaults);
 
   std::string switchesText =
       modeLabel(defaults) + ", Scroll Wheel " + onOff(scroll) + ", Buttons " + onOff(buttons);
-  if (switchesText != loggedSwitches) {
-    loggedSwitches = switchesText;
+  if (switchesText != loggedSwitches_) {
+    loggedSwitches_ = switchesText;
     appLogger_->info("switches: %{public}s", {switchesText});
   }
-  menuBar->showEnabled(readEnabled(defaults));
+  menuBar_->showEnabled(readEnabled(defaults));
 
-  inputMonitoringGranted = os_.hid.checkAccess(platform::HidRequestType::listenEvent) ==
-                           platform::HidAccessType::granted;
-  std::string access = std::string("tap=") + trueFalse(tap.tapRunning()) +
-                       " inputMonitoring=" + trueFalse(inputMonitoringGranted);
-  if (access != loggedAccess) {
-    loggedAccess = access;
+  inputMonitoringGranted_ = os_.hid.checkAccess(platform::HidRequestType::listenEvent) ==
+                            platform::HidAccessType::granted;
+  std::string access = std::string("tap=") + trueFalse(tap_.tapRunning()) +
+                       " inputMonitoring=" + trueFalse(inputMonitoringGranted_);
+  if (access != loggedAccess_) {
+    loggedAccess_ = access;
     appLogger_->info("permissions: %{public}s", {access});
   }
 }
 
 void AppDelegate::switchesChanged() {
-  const auto before = appliedSwitches;
+  const auto before = appliedSwitches_;
   applySwitches(true);
-  if (before && appliedSwitches && turnedOn(*before, *appliedSwitches)) promptIfMissing();
-  menuBar->refreshRows();
+  if (before && appliedSwitches_ && turnedOn(*before, *appliedSwitches_)) promptIfMissing();
+  menuBar_->refreshRows();
 }
 
 void AppDelegate::readNaturalScrolling() {
@@ -141,12 +143,12 @@ void AppDelegate::readNaturalScrolling() {
   bool natural = true;
   if (value)
     if (const bool* b = value->asBool()) natural = *b;
-  tap.setNaturalScrolling(natural);
+  tap_.setNaturalScrolling(natural);
 }
 
 void AppDelegate::applicationWillTerminate() {
-  tap.stop();
-  bool back = pointer.apply(PointerMode::system);
+  tap_.stop();
+  bool back = pointer_.apply(PointerMode::system);
   appLogger_->info("quit: macOS' own pointer settings back=%{bool}d", {back});
 }
 
@@ -159,9 +161,9 @@ void AppDelegate::appActivated(const platform::Notification& notification) {
     if (auto* app = std::get_if<std::shared_ptr<platform::RunningApplication>>(&entry->second))
       if (*app) identifier = (*app)->bundleIdentifier();
   }
-  bool leavingSettings = frontmost == kSystemSettings && identifier != kSystemSettings;
-  frontmost = identifier;
-  tap.setFrontmostApp(identifier);
+  bool leavingSettings = frontmost_ == kSystemSettings && identifier != kSystemSettings;
+  frontmost_ = identifier;
+  tap_.setFrontmostApp(identifier);
   if (!leavingSettings) return;
   readNaturalScrolling();
   applySwitches(true);
@@ -174,13 +176,13 @@ void AppDelegate::reapply() {
 }
 
 void AppDelegate::sessionActivated() {
-  sessionActive = true;
+  sessionActive_ = true;
   readNaturalScrolling();
   applySwitches(true);
 }
 
 void AppDelegate::sessionResigned() {
-  sessionActive = false;
+  sessionActive_ = false;
   applySwitches(true);
 }
 
@@ -194,35 +196,35 @@ void AppDelegate::accessibilityChanged() {
 }
 
 void AppDelegate::keyboardLayoutChanged() {
-  tap.refreshBrackets();
+  tap_.refreshBrackets();
 }
 
 void AppDelegate::observeValue(const std::string& keyPath, const platform::KeyValueChange& change,
                                void*) {
   // Any thread: only note what changed and hand the work to the main thread.
-  bool isMeasure = keyPath == "Measure";
+  bool isMeasure = keyPath == setting_key::measure;
   bool isSwitch =
       std::find(std::begin(kSwitchKeys), std::end(kSwitchKeys), keyPath) != std::end(kSwitchKeys);
   bool hasNew = change.newValue && !change.newValue->isNull();
   os_.mainQueue.async([this, isMeasure, isSwitch, hasNew] {
     if (isSwitch) {
       // A menu row has applied its own write already; one from outside has not.
-      if (readSwitchSettings(os_.defaults) != appliedSwitches) switchesChanged();
+      if (readSwitchSettings(os_.defaults) != appliedSwitches_) switchesChanged();
     } else if (!isMeasure) {
       applySwitches(true);
     } else if (hasNew) {
-      measurement.start(modeLabel(os_.defaults));
+      measurement_.start(modeLabel(os_.defaults));
     }
   });
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool) {
-  if (os_.defaults.boolForKey("HiddenFromMenuBar")) {
-    os_.defaults.setBool("HiddenFromMenuBar", false);
-    menuBar->setVisible(true);
-    os_.mainQueue.async([this] { menuBar->click(); });
+  if (os_.defaults.boolForKey(setting_key::hiddenFromMenuBar)) {
+    os_.defaults.setBool(setting_key::hiddenFromMenuBar, false);
+    menuBar_->setVisible(true);
+    os_.mainQueue.async([this] { menuBar_->click(); });
   } else {
-    menuBar->click();
+    menuBar_->click();
   }
   return false;
 }
@@ -233,11 +235,11 @@ void AppDelegate::watchDevices() {
   auto port = os_.hid.notificationPortCreate();
   if (!port) return;
   port->setDispatchQueueMain();
-  devicePort = port;
+  devicePort_ = port;
   auto matching = os_.hid.serviceMatching("IOHIDEventService");
-  os_.hid.addMatchingNotification(*devicePort, platform::kFirstMatchNotification, matching,
-                                  &AppDelegate::deviceMatched, this, &deviceIterator);
-  drainDevices(deviceIterator);
+  os_.hid.addMatchingNotification(*devicePort_, platform::kFirstMatchNotification, matching,
+                                  &AppDelegate::deviceMatched, this, &deviceIterator_);
+  drainDevices(deviceIterator_);
 }
 
 void AppDelegate::drainDevices(platform::IoIterator iterator) {
@@ -252,8 +254,8 @@ void AppDelegate::deviceMatched(void* refCon, platform::IoIterator iterator) {
 }
 
 void AppDelegate::scheduleDeviceApply() {
-  if (pendingDevices) pendingDevices->cancel();
-  pendingDevices = os_.mainQueue.after(kDeviceQuietNanos, [this] { applySwitches(true); });
+  if (pendingDevices_) pendingDevices_->cancel();
+  pendingDevices_ = os_.mainQueue.after(kDeviceQuietNanos, [this] { applySwitches(true); });
 }
 
 void AppDelegate::catchSignals() {
@@ -261,7 +263,7 @@ void AppDelegate::catchSignals() {
     os_.signals.ignore(signo);
     auto source = os_.signals.makeSource(signo, [this] { os_.application.terminate(); });
     source->resume();
-    signals.push_back(source);
+    signals_.push_back(source);
   }
 }
 

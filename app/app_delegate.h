@@ -8,22 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "app/missing_permission.h"
-#include "app/settings.h"
 #include "input/mouse_tap.h"
 #include "input/pointer_probe.h"
 #include "input/time_base.h"
 #include "measurement/pointer_measurement.h"
+#include "menubar/menu_bar_app.h"
 #include "menubar/menu_bar_item.h"
 #include "platform/platform.h"
 #include "pointer/pointer_acceleration.h"
+#include "support/missing_permission.h"
+#include "support/settings.h"
 
 namespace tollwick {
 
 inline constexpr const char* kBundleIdentifier = "org.tollwick.Tollwick";
 inline constexpr const char* kSystemSettings = "com.apple.systempreferences";
 
-class AppDelegate : public platform::ApplicationDelegate, public platform::KeyValueObserver {
+class AppDelegate : public platform::ApplicationDelegate,
+                    public platform::KeyValueObserver,
+                    public MenuBarApp {
  public:
   explicit AppDelegate(platform::Platform& os);
 
@@ -31,10 +34,10 @@ class AppDelegate : public platform::ApplicationDelegate, public platform::KeyVa
   void applicationWillTerminate() override;
   bool applicationShouldHandleReopen(bool hasVisibleWindows) override;
 
-  void applySwitches(bool force);
+  void applySwitches(bool force) override;
   // One path for a switch written by a menu row or from outside: the forced
   // apply step, the ask-once prompt when a feature turned on, fresh rows.
-  void switchesChanged();
+  void switchesChanged() override;
   void readNaturalScrolling();
 
   // System observers.
@@ -49,9 +52,9 @@ class AppDelegate : public platform::ApplicationDelegate, public platform::KeyVa
                     void* context) override;
 
   // Permissions.
-  MissingPermission missingPermission();
+  MissingPermission missingPermission() override;
   void promptOnce(MissingPermission permission);
-  void requestAccess(MissingPermission permission);
+  void requestAccess(MissingPermission permission) override;
   void openPrivacyPane(MissingPermission permission);
 
   // Device arrival and termination signals.
@@ -63,6 +66,16 @@ class AppDelegate : public platform::ApplicationDelegate, public platform::KeyVa
   const std::string& displayName() const { return displayName_; }
   platform::Logger& logger() { return *appLogger_; }
 
+  // What the agent's parts and state show; main thread.
+  const MouseTap& mouseTap() const { return tap_; }
+  PointerMeasurement& measurement() { return measurement_; }
+  // None before launch.
+  MenuBarItem* menuBar() { return menuBar_.get(); }
+  const std::optional<std::string>& frontmostApp() const { return frontmost_; }
+  bool sessionActive() const { return sessionActive_; }
+  // The last pointer apply failed and the next apply step retries it.
+  bool pointerPending() const { return pointerPending_; }
+
  private:
   platform::Platform& os_;
   // Made once, before any owned object that logs.
@@ -70,28 +83,25 @@ class AppDelegate : public platform::ApplicationDelegate, public platform::KeyVa
   std::shared_ptr<platform::Logger> appLogger_;
   // The clock and time base every latency statistic reads.
   TimeBase timeBase_;
-
- public:
   // Fields, in order.
-  PointerAcceleration pointer;
-  MouseTap tap;
-  PointerProbe probe;
-  PointerMeasurement measurement;
-  std::unique_ptr<MenuBarItem> menuBar;
-  std::optional<std::string> frontmost;
-  bool pointerPending = false;
-  bool sessionActive = true;
-  std::shared_ptr<platform::NotificationPort> devicePort;
-  platform::IoIterator deviceIterator = 0;
-  std::vector<std::shared_ptr<platform::SignalSource>> signals;
-  std::string loggedAccess;
-  std::string loggedSwitches;
-  bool inputMonitoringGranted = false;
-  std::shared_ptr<platform::Task> pendingDevices;
+  PointerAcceleration pointer_;
+  MouseTap tap_;
+  PointerProbe probe_;
+  PointerMeasurement measurement_;
+  std::unique_ptr<MenuBarItem> menuBar_;
+  std::optional<std::string> frontmost_;
+  bool pointerPending_ = false;
+  bool sessionActive_ = true;
+  std::shared_ptr<platform::NotificationPort> devicePort_;
+  platform::IoIterator deviceIterator_ = 0;
+  std::vector<std::shared_ptr<platform::SignalSource>> signals_;
+  std::string loggedAccess_;
+  std::string loggedSwitches_;
+  bool inputMonitoringGranted_ = false;
+  std::shared_ptr<platform::Task> pendingDevices_;
   // The switches the last forced apply step acted on; none before launch.
-  std::optional<SwitchSettings> appliedSwitches;
+  std::optional<SwitchSettings> appliedSwitches_;
 
- private:
   void drainDevices(platform::IoIterator iterator);
   void settleVisibility();
   void promptIfMissing();

@@ -1,7 +1,7 @@
 // AppDelegate's permissions: which one is missing, the ask-once prompt, the
 // system's request and the privacy pane of System Settings. Main thread.
 #include "app/app_delegate.h"
-#include "app/settings.h"
+#include "support/settings.h"
 
 namespace tollwick {
 
@@ -19,9 +19,9 @@ const char* privacyAnchor(MissingPermission p) {
 
 MissingPermission AppDelegate::missingPermission() {
   auto& d = os_.defaults;
-  if ((readScroll(d) || readButtons(d)) && !tap.tapRunning())
+  if ((readScroll(d) || readButtons(d)) && !tap_.tapRunning())
     return MissingPermission::accessibility;
-  if (readEnabled(d) && !inputMonitoringGranted) return MissingPermission::inputMonitoring;
+  if (readEnabled(d) && !inputMonitoringGranted_) return MissingPermission::inputMonitoring;
   return MissingPermission::none;
 }
 

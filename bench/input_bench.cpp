@@ -91,7 +91,7 @@ void wheel_handle_event_measured(benchmark::State& state) {
   Session s;
   MouseTap mouseTap(s.server, s.threads, s.textInput, s.timeBase,
                     s.log.makeLogger("bench", "Tollwick"));
-  mouseTap.measuresLatency = true;
+  mouseTap.setMeasuresLatency(true);
   mouseTap.setNaturalScrolling(false);
   mouseTap.setFrontmostApp("com.apple.SafariTechnologyPreview");
   sim::SessionEvent e = notch();
@@ -108,7 +108,7 @@ void wheel_handle_event_measured(benchmark::State& state) {
     benchmark::DoNotOptimize(mouseTap.handleEvent(kWheel, *event));
     benchmark::ClobberMemory();
   }
-  state.counters["counted"] = double(mouseTap.stats.count);
+  state.counters["counted"] = double(mouseTap.latencyStats().count);
 }
 BENCHMARK(wheel_handle_event_measured);
 

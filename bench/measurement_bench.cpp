@@ -57,7 +57,8 @@ void collector_pointer(benchmark::State& state) {
     collector->handlePointer(event);
   }
   reportAllocations(state, before);
-  benchmark::DoNotOptimize(collector->points);
+  auto kept = collector->windowCount();
+  benchmark::DoNotOptimize(kept);
 }
 
 // The same reads and sums on plain fields, the same lock every 30 events.
@@ -100,7 +101,8 @@ void collector_value(benchmark::State& state) {
                                           {0x01, n % 2 ? 0x30u : 0x31u, 3, n / 2});
   }
   reportAllocations(state, before);
-  benchmark::DoNotOptimize(collector->counts);
+  auto pending = collector->pendingMotion();
+  benchmark::DoNotOptimize(pending);
 }
 
 void collector_value_floor(benchmark::State& state) {

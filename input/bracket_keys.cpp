@@ -31,9 +31,10 @@ std::optional<Brackets> bracketKeys(platform::TextInput& text, platform::InputSo
   auto layout = text.unicodeKeyLayoutData(source);
   if (!layout || layout->empty()) return std::nullopt;
   std::uint32_t keyboardType = text.keyboardType();
-  auto back = findKeyCode(text, u'[', 33, *layout, keyboardType);
+  auto back = findKeyCode(text, u'[', platform::key_code::ansiLeftBracket, *layout, keyboardType);
   if (!back) return std::nullopt;
-  auto forward = findKeyCode(text, u']', 30, *layout, keyboardType);
+  auto forward =
+      findKeyCode(text, u']', platform::key_code::ansiRightBracket, *layout, keyboardType);
   if (!forward) return std::nullopt;
   return Brackets{*back, *forward};
 }

@@ -43,23 +43,28 @@ MouseTap::MouseTap(platform::EventServices& services, platform::Threads& threads
       timeBase_(timeBase),
       logger_(std::move(logger)) {}
 
+MouseTap::~MouseTap() {
+  // Before any field the handler reads goes.
+  tap = EventTapThread();
+}
+
 void MouseTap::update() {
   bool scroll, buttons;
   {
-    std::lock_guard hold(lock);
-    scroll = switches.scroll;
+    std::lock_guard hold(lock_);
+    scroll = switches_.scroll;
   }
   {
-    std::lock_guard hold(lock);
-    buttons = switches.buttons;
+    std::lock_guard hold(lock_);
+    buttons = switches_.buttons;
   }
   platform::EventMask mask =
       (scroll ? platform::maskOf({et::scrollWheel}) : 0) |
       (buttons ? platform::maskOf({et::otherMouseDown, et::otherMouseUp}) : 0);
-  if (tap && mask == tapMask && tap->isRunning()) return;
+  if (tap && mask == tapMask && tap.isRunning()) return;
   if (tap) {
-    tap->stop();
-    tap.reset();
+    tap.stop();
+    tap = EventTapThread();
     tapMask = 0;
   }
   if (mask == 0) return;
@@ -67,7 +72,7 @@ void MouseTap::update() {
                               [this](platform::EventType type, platform::Event& event) {
                                 return handleEvent(type, event);
                               });
-  bool on = tap != nullptr;
+  bool on = bool(tap);
   tapMask = on ? mask : 0;
   if (loggedOn != on) {
     loggedOn = on;
@@ -77,27 +82,27 @@ void MouseTap::update() {
 }
 
 void MouseTap::stop() {
-  if (tap) tap->stop();
-  tap.reset();
+  tap.stop();
+  tap = EventTapThread();
   tapMask = 0;
 }
 
 bool MouseTap::tapRunning() const {
-  return tap && tap->isRunning();
+  return tap.isRunning();
 }
 
 bool MouseTap::handleEvent(platform::EventType type, platform::Event& event) {
   Switches copy;
   {
-    std::lock_guard hold(lock);
-    copy = switches;
+    std::lock_guard hold(lock_);
+    copy = switches_;
   }
   if (type == et::otherMouseDown || type == et::otherMouseUp)
     return !(copy.buttons && handleButton(type, event, copy));
   if (type != et::scrollWheel) return true;
-  std::uint64_t start = measuresLatency ? timeBase_.now() : 0;
+  std::uint64_t start = measuresLatency_ ? timeBase_.now() : 0;
   if (copy.scroll) rewriteWheel(event, copy.naturalScrolling);
-  if (measuresLatency) recordWheel(event, start);
+  if (measuresLatency_) recordWheel(event, start);
   return true;
 }
 
@@ -134,8 +139,8 @@ void MouseTap::postShortcut(std::uint16_t keyCode, platform::EventFlags flags) {
     std::uint16_t key;
     platform::EventFlags mask;
   };
-  static constexpr Modifier kModifiers[] = {{59, platform::flag::control},
-                                            {55, platform::flag::command}};
+  static constexpr Modifier kModifiers[] = {{platform::key_code::control, platform::flag::control},
+                                            {platform::key_code::command, platform::flag::command}};
   auto source = services_.createSource(platform::EventSourceState::hidSystem);
   platform::EventFlags current = services_.flagsState(platform::EventSourceState::hidSystem);
   // Only Control and Command are pressed, and only when the user does not hold them.
@@ -166,14 +171,14 @@ void MouseTap::recordWheel(const platform::Event& event, std::uint64_t start) {
   auto latency = deliveryLatency(event, start, timeBase_.timebase());
   if (!latency) return;
   std::uint64_t handling = timeBase_.now() - start;
-  ++stats.count;
-  stats.delivery += *latency;
-  stats.handling += handling;
-  stats.deliveryMax = std::max(stats.deliveryMax, *latency);
-  stats.handlingMax = std::max(stats.handlingMax, handling);
-  if (stats.count == kWheelBatch) {
-    logger_->info("wheel: %{public}s", {stats.summary()});
-    stats.reset();
+  ++stats_.count;
+  stats_.delivery += *latency;
+  stats_.handling += handling;
+  stats_.deliveryMax = std::max(stats_.deliveryMax, *latency);
+  stats_.handlingMax = std::max(stats_.handlingMax, handling);
+  if (stats_.count == kWheelBatch) {
+    logger_->info("wheel: %{public}s", {stats_.summary()});
+    stats_.reset();
   }
 }
 
@@ -186,9 +191,9 @@ void MouseTap::refreshBrackets() {
       result = bracketKeys(textInput_, *ascii);
   bool changed;
   {
-    std::lock_guard hold(lock);
-    changed = switches.brackets != result;
-    switches.brackets = result;
+    std::lock_guard hold(lock_);
+    changed = switches_.brackets != result;
+    switches_.brackets = result;
   }
   if (!changed) return;
   std::string text = result ? std::to_string(result->back) + " " + std::to_string(result->forward)
@@ -209,38 +214,38 @@ void MouseTap::rewriteWheel(platform::Event& event, bool naturalScrolling) {
 }
 
 void MouseTap::setNaturalScrolling(bool on) {
-  std::lock_guard hold(lock);
-  switches.naturalScrolling = on;
+  std::lock_guard hold(lock_);
+  switches_.naturalScrolling = on;
 }
 
 void MouseTap::setScroll(bool on) {
-  std::lock_guard hold(lock);
-  switches.scroll = on;
+  std::lock_guard hold(lock_);
+  switches_.scroll = on;
 }
 
 void MouseTap::setButtons(bool on) {
-  std::lock_guard hold(lock);
-  switches.buttons = on;
+  std::lock_guard hold(lock_);
+  switches_.buttons = on;
 }
 
 void MouseTap::setFrontmostApp(std::optional<std::string> bundleId) {
   std::shared_ptr<const std::string> value;
   if (bundleId) value = std::make_shared<const std::string>(std::move(*bundleId));
   {
-    std::lock_guard hold(lock);
-    switches.frontmostApp.swap(value);
+    std::lock_guard hold(lock_);
+    switches_.frontmostApp.swap(value);
   }
   // The old name goes outside the lock, with whichever side drops it last.
 }
 
 void MouseTap::setBrackets(std::optional<Brackets> brackets) {
-  std::lock_guard hold(lock);
-  switches.brackets = brackets;
+  std::lock_guard hold(lock_);
+  switches_.brackets = brackets;
 }
 
-Switches MouseTap::copySwitches() {
-  std::lock_guard hold(lock);
-  return switches;
+Switches MouseTap::copySwitches() const {
+  std::lock_guard hold(lock_);
+  return switches_;
 }
 
 }  // namespace tollwick

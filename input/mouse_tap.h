@@ -1,8 +1,9 @@
 // The one event tap that may change or drop input: wheel notches become three
 // lines in the Windows direction; side buttons become the frontmost
-// application's back/forward shortcut. update, stop, refreshBrackets and the
-// setters: main thread. handleEvent, rewriteWheel, handleButton, postShortcut
-// and recordWheel: the tap thread.
+// application's back/forward shortcut. update, stop, refreshBrackets, the
+// setters and the destructor: main thread. handleEvent, rewriteWheel,
+// handleButton, postShortcut and recordWheel: the tap thread. copySwitches:
+// any thread. The tap's handler uses this object: the tap goes with it.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <set>
 #include <string>
 
-#include "input/event_tap_thread.h"
 #include "input/latency_stats.h"
 #include "input/shortcut.h"
 #include "input/switches.h"
@@ -21,6 +21,7 @@
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/text_input.h"
+#include "support/event_tap_thread.h"
 
 namespace tollwick {
 
@@ -31,6 +32,10 @@ class MouseTap {
   MouseTap(platform::EventServices& services, platform::Threads& threads,
            platform::TextInput& textInput, const TimeBase& timeBase,
            std::shared_ptr<platform::Logger> logger);
+  // Stops the tap and waits for a callback in flight.
+  ~MouseTap();
+  MouseTap(const MouseTap&) = delete;
+  MouseTap& operator=(const MouseTap&) = delete;
 
   // Starts, keeps, replaces or stops the tap so that it listens to exactly
   // what `switches` asks for; logs the tap state when it changes.
@@ -55,24 +60,25 @@ class MouseTap {
   // one) and logs them when they change.
   void refreshBrackets();
 
-  // Each writes one field of `switches` under `lock`.
+  // Each writes one field of the switches under their lock.
   void setNaturalScrolling(bool on);
   void setScroll(bool on);
   void setButtons(bool on);
   void setFrontmostApp(std::optional<std::string> bundleId);
   void setBrackets(std::optional<Brackets> brackets);
-  Switches copySwitches();
+  Switches copySwitches() const;
+
+  // Set once at start-up, before the first update that can start the tap.
+  void setMeasuresLatency(bool on) { measuresLatency_ = on; }
+  bool measuresLatency() const { return measuresLatency_; }
+  // The wheel's statistics since the last logged batch: the tap thread's,
+  // read elsewhere only once a delivery has returned.
+  LatencyStats latencyStats() const { return stats_; }
 
   // Whether the tap really works now.
   bool tapRunning() const;
-  const std::shared_ptr<EventTapThread>& currentTap() const { return tap; }
+  const EventTapThread& currentTap() const { return tap; }
   platform::EventMask currentTapMask() const { return tapMask; }
-
-  // Set once at start-up, before the first update that can start the tap.
-  bool measuresLatency = false;
-  std::mutex lock;  // guards switches
-  Switches switches;
-  LatencyStats stats;  // tap thread only
 
  private:
   // What the table says about one application, looked up once per frontmost
@@ -84,10 +90,13 @@ class MouseTap {
   };
   const AppEntry& entryFor(const std::shared_ptr<const std::string>& app);
 
+  bool measuresLatency_ = false;
+  mutable std::mutex lock_;  // guards switches_, held for a copy
+  Switches switches_;
+  LatencyStats stats_;               // tap thread only
   std::set<std::int64_t> swallowed;  // tap thread only
   AppEntry lastApp;                  // tap thread only
   // Main thread only.
-  std::shared_ptr<EventTapThread> tap;
   platform::EventMask tapMask = 0;
   std::optional<bool> loggedOn;
 
@@ -96,6 +105,8 @@ class MouseTap {
   platform::TextInput& textInput_;
   const TimeBase& timeBase_;
   std::shared_ptr<platform::Logger> logger_;
+  // Main thread only. Declared last: it goes first, before what its handler reads.
+  EventTapThread tap;
 };
 
 }  // namespace tollwick

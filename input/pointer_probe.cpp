@@ -10,6 +10,15 @@ PointerProbe::PointerProbe(platform::EventServices& services, platform::Threads&
                            const TimeBase& timeBase, std::shared_ptr<platform::Logger> logger)
     : services_(services), threads_(threads), timeBase_(timeBase), logger_(std::move(logger)) {}
 
+PointerProbe::~PointerProbe() {
+  // Before any field the handler reads goes.
+  tap = EventTapThread();
+}
+
+void PointerProbe::stop() {
+  tap.stop();
+}
+
 void PointerProbe::start() {
   if (tap || tried) return;
   tried = true;

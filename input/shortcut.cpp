@@ -12,14 +12,20 @@ using Table = std::map<std::string, Shortcut, std::less<>>;
 
 const Table& shortcutsByApp() {
   static const Table table = [] {
-    constexpr Shortcut kBrackets{33, 30, platform::flag::command, true};
+    constexpr Shortcut kBrackets{platform::key_code::ansiLeftBracket,
+                                 platform::key_code::ansiRightBracket, platform::flag::command,
+                                 true};
     Table t;
     for (const char* id : {"com.apple.Safari", "com.apple.SafariTechnologyPreview",
                            "com.apple.finder", "com.apple.AppStore", "com.apple.systempreferences",
                            "com.apple.helpviewer", "com.apple.Music", "com.apple.TV"})
       t.emplace(id, kBrackets);
     // Control-Command-Left/Right, with the numeric-pad and function bits.
-    t.emplace("com.apple.dt.Xcode", Shortcut{123, 124, 0xB40000, false});
+    namespace flag = platform::flag;
+    t.emplace(
+        "com.apple.dt.Xcode",
+        Shortcut{platform::key_code::leftArrow, platform::key_code::rightArrow,
+                 flag::control | flag::command | flag::numericPad | flag::secondaryFn, false});
     return t;
   }();
   return table;

@@ -1,5 +1,5 @@
 // What the wheel-and-buttons tap acts on. Plain records copied by value: the
-// main thread writes one field at a time under MouseTap::lock, the tap thread
+// main thread writes one field at a time under the tap's lock, the tap thread
 // copies the whole record under it once per event.
 #pragma once
 
@@ -8,12 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/events.h"
+
 namespace tollwick {
 
 // The key codes that type "[" and "]" in the current layout.
 struct Brackets {
-  std::uint16_t back = 33;
-  std::uint16_t forward = 30;
+  std::uint16_t back = platform::key_code::ansiLeftBracket;
+  std::uint16_t forward = platform::key_code::ansiRightBracket;
   bool operator==(const Brackets&) const = default;
 };
 

@@ -9,7 +9,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "pointer/curve_description.h"
+#include "support/tracking_speed.h"
 
 namespace tollwick {
 

@@ -11,6 +11,14 @@ constexpr double kMaxWindowSeconds = 0.09;
 
 MovementCollector::MovementCollector(platform::Platform& os) : os_(os) {}
 
+MovementCollector::~MovementCollector() {
+  stop();
+  tap_ = EventTapThread();
+  // The HID thread ends once its run loop returns; one last callback may run
+  // on it meanwhile, and uses this object.
+  if (deviceEnded_ && std::this_thread::get_id() != deviceThread_) deviceEnded_->wait();
+}
+
 bool MovementCollector::start() {
   auto created = os_.hid.createManager();
   if (!created) return false;
@@ -19,100 +27,132 @@ bool MovementCollector::start() {
       {"DeviceUsage", platform::Value(std::int64_t{platform::kHidUsageGdMouse})}});
   created->registerInputValueCallback(inputValueCallback, this);
   if (created->open(0) != platform::kHidReturnSuccess) return false;
-  manager = std::move(created);
-  tap = EventTapThread::start(os_.events, os_.threads, "Tollwick measurement: pointer",
-                              kPointerMask, true,
-                              // Each callback holds the collector for its length,
-                              // so a finish that drops it cannot free it mid-call.
-                              [owner = weak_from_this()](platform::EventType, platform::Event& e) {
-                                if (auto self = owner.lock()) self->handlePointer(e);
-                                return true;
-                              });
-  if (!tap) {
-    manager->close(0);
-    manager.reset();
+  manager_ = std::move(created);
+  tap_ = EventTapThread::start(os_.events, os_.threads, "Tollwick measurement: pointer",
+                               kPointerMask, true,
+                               // Each callback holds the collector for its length,
+                               // so a finish that drops it cannot free it mid-call.
+                               [owner = weak_from_this()](platform::EventType, platform::Event& e) {
+                                 if (auto self = owner.lock()) self->handlePointer(e);
+                                 return true;
+                               });
+  if (!tap_) {
+    manager_->close(0);
+    manager_.reset();
     return false;
   }
-  auto semaphore = os_.threads.makeSemaphore(0);
+  auto started = os_.threads.makeSemaphore(0);
+  deviceEnded_ = os_.threads.makeSemaphore(0);
   os_.threads.start("Tollwick measurement: mouse", platform::QualityOfService::userInteractive,
-                    [self = shared_from_this(), semaphore] { self->deviceThreadMain(semaphore); });
-  semaphore->wait();
+                    [this, started, ended = deviceEnded_] { deviceThreadMain(started, ended); });
+  started->wait();
   return true;
 }
 
-void MovementCollector::deviceThreadMain(std::shared_ptr<platform::Semaphore> semaphore) {
+void MovementCollector::deviceThreadMain(std::shared_ptr<platform::Semaphore> started,
+                                         std::shared_ptr<platform::Semaphore> ended) {
   auto runLoop = os_.threads.currentRunLoop();
-  if (manager) manager->scheduleWithRunLoop(runLoop, platform::RunLoopMode::defaultMode);
-  deviceRunLoop = runLoop;
-  semaphore->signal();
+  if (manager_) manager_->scheduleWithRunLoop(runLoop, platform::RunLoopMode::defaultMode);
+  deviceRunLoop_ = runLoop;
+  deviceThread_ = std::this_thread::get_id();
+  started->signal();
   runLoop->run();
+  ended->signal();
 }
 
 void MovementCollector::inputValueCallback(void* context, int, void*,
                                            const platform::HidValue& value) {
   if (!context) return;
-  auto self = static_cast<MovementCollector*>(context)->shared_from_this();
-  self->handleValue(value);
+  static_cast<MovementCollector*>(context)->handleValue(value);
 }
 
 void MovementCollector::handleValue(const platform::HidValue& value) {
   if (value.usagePage != platform::kHidPageGenericDesktop) return;
   if (value.usage != platform::kHidUsageGdX && value.usage != platform::kHidUsageGdY) return;
   const std::uint64_t stamp = value.timestamp;
-  std::lock_guard guard(lock);
-  if (stamp != reportStamp) {
-    if (reportX != 0 || reportY != 0) {
-      counts += std::sqrt(double(reportX * reportX + reportY * reportY));
-      reports += 1;
+  std::lock_guard guard(lock_);
+  if (stamp != reportStamp_) {
+    if (reportX_ != 0 || reportY_ != 0) {
+      counts_ += std::sqrt(double(reportX_ * reportX_ + reportY_ * reportY_));
+      reports_ += 1;
     }
-    reportX = 0;
-    reportY = 0;
-    reportStamp = stamp;
+    reportX_ = 0;
+    reportY_ = 0;
+    reportStamp_ = stamp;
   }
-  (value.usage == platform::kHidUsageGdX ? reportX : reportY) += value.integerValue;
+  (value.usage == platform::kHidUsageGdX ? reportX_ : reportY_) += value.integerValue;
 }
 
 void MovementCollector::handlePointer(platform::Event& event) {
   const std::uint64_t now = os_.clock.uptimeNanos();
   const double dx = event.doubleField(platform::field::mouseEventDeltaX);
   const double dy = event.doubleField(platform::field::mouseEventDeltaY);
-  points += std::sqrt(dx * dx + dy * dy);
+  points_ += std::sqrt(dx * dx + dy * dy);
   const platform::Point location = event.location();
-  if (lastLocation)
-    travelled += std::hypot(location.x - lastLocation->x, location.y - lastLocation->y);
-  lastLocation = location;
-  const double elapsed = double(now - windowStart) / 1e9;
-  if (windowStart == 0 || elapsed >= kMinWindowSeconds) {
+  if (lastLocation_)
+    travelled_ += std::hypot(location.x - lastLocation_->x, location.y - lastLocation_->y);
+  lastLocation_ = location;
+  const double elapsed = double(now - windowStart_) / 1e9;
+  if (windowStart_ == 0 || elapsed >= kMinWindowSeconds) {
     {
-      std::lock_guard guard(lock);
+      std::lock_guard guard(lock_);
       closeWindow(elapsed);
     }
-    points = 0;
-    travelled = 0;
-    windowStart = now;
+    points_ = 0;
+    travelled_ = 0;
+    windowStart_ = now;
   }
+}
+
+bool MovementCollector::keepsWindow(bool open, std::int64_t phase, double seconds, double counts,
+                                    std::int64_t reports) {
+  return open && phase > 0 && seconds < kMaxWindowSeconds && counts >= 4 && reports >= 2;
 }
 
 void MovementCollector::closeWindow(double seconds) {
-  if (windowStart != 0 && phase > 0 && seconds < kMaxWindowSeconds && counts >= 4 && reports >= 2 &&
-      collected.size() < kMaxWindows)
-    collected.push_back({seconds, counts, double(reports), points, travelled, phase});
-  counts = 0;
-  reports = 0;
+  if (keepsWindow(windowStart_ != 0, phase_, seconds, counts_, reports_) &&
+      collected_.size() < kMaxWindows)
+    collected_.push_back({seconds, counts_, double(reports_), points_, travelled_, phase_});
+  counts_ = 0;
+  reports_ = 0;
+}
+
+void MovementCollector::setPhase(std::int64_t phase) {
+  std::lock_guard guard(lock_);
+  phase_ = phase;
+}
+
+std::vector<MovementCollector::Sample> MovementCollector::windows() const {
+  std::lock_guard guard(lock_);
+  return collected_;
+}
+
+std::size_t MovementCollector::windowCount() const {
+  std::lock_guard guard(lock_);
+  return collected_.size();
+}
+
+std::pair<double, std::int64_t> MovementCollector::pendingMotion() const {
+  std::lock_guard guard(lock_);
+  return {counts_, reports_};
+}
+
+bool MovementCollector::isCollecting() const {
+  return manager_ != nullptr || tap_.isRunning();
 }
 
 void MovementCollector::stop() {
-  if (tap) tap->stop();
-  tap.reset();
-  if (manager) {
-    if (deviceRunLoop) {
-      manager->unscheduleFromRunLoop(deviceRunLoop, platform::RunLoopMode::defaultMode);
-      deviceRunLoop->stop();
+  if (tap_ && !tapStopped_) tap_.stop();
+  tapStopped_ = true;
+  if (manager_) {
+    if (deviceRunLoop_) {
+      manager_->unscheduleFromRunLoop(deviceRunLoop_, platform::RunLoopMode::defaultMode);
+      deviceRunLoop_->stop();
     }
-    manager->close(0);
+    manager_->close(0);
   }
-  manager.reset();
-  deviceRunLoop.reset();
+  manager_.reset();
+  deviceRunLoop_.reset();
 }
 
 }  // namespace tollwick

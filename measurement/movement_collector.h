@@ -1,19 +1,22 @@
 // Gathers raw device motion (HID values, in counts) against cursor motion
 // (pointer events, in points) into windows of 30 to 90 ms while a measurement
-// runs. Shared by the measurement, the HID thread and each callback in flight.
-// start and stop: main thread. handleValue and inputValueCallback: the HID
-// thread "Tollwick measurement: mouse". handlePointer and closeWindow: the tap
-// thread "Tollwick measurement: pointer". `lock` guards the fields so marked.
+// runs. Owned through a shared pointer by the measurement; a pointer callback
+// in flight holds it too. start, stop and setPhase: main thread. handleValue
+// and inputValueCallback: the HID thread "Tollwick measurement: mouse".
+// handlePointer: the tap thread "Tollwick measurement: pointer". The copying
+// accessors: any thread. The destructor stops both threads and waits for them.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
-#include "input/event_tap_thread.h"
 #include "platform/platform.h"
+#include "support/event_tap_thread.h"
 
 namespace tollwick {
 
@@ -31,10 +34,14 @@ class MovementCollector : public std::enable_shared_from_this<MovementCollector>
 
   // Accepted windows kept at most; one measurement keeps about 1,300.
   static constexpr std::size_t kMaxWindows = 100000;
-  // kCGEventMouseMoved, left, right and other mouse dragged.
-  static constexpr platform::EventMask kPointerMask = 0x80000E0;
+  static constexpr platform::EventMask kPointerMask = platform::maskOf(
+      {platform::event_type::mouseMoved, platform::event_type::leftMouseDragged,
+       platform::event_type::rightMouseDragged, platform::event_type::otherMouseDragged});
 
   explicit MovementCollector(platform::Platform& os);
+  ~MovementCollector();
+  MovementCollector(const MovementCollector&) = delete;
+  MovementCollector& operator=(const MovementCollector&) = delete;
 
   // True when both the HID manager and the pointer listener run; on false
   // nothing of the collector keeps running.
@@ -42,36 +49,58 @@ class MovementCollector : public std::enable_shared_from_this<MovementCollector>
   // Stops the listener and the HID thread and closes the manager. A second
   // stop calls nothing.
   void stop();
+  // Whether the manager is open or the listener runs.
+  bool isCollecting() const;
+  // The userInfo the listener gives the system with its callback.
+  void* tapContext() const { return tap_.callbackContext(); }
+
+  // The measurement's phase that the windows closed from now on carry.
+  void setPhase(std::int64_t phase);
+  // Copies, each under the collector's lock.
+  std::vector<Sample> windows() const;
+  std::size_t windowCount() const;
+  // The counts and the reports of the window open now.
+  std::pair<double, std::int64_t> pendingMotion() const;
+
+  // Whether a window closing with these values is kept: open, in a phase,
+  // shorter than 90 ms, with 4 counts or more from 2 reports or more.
+  static bool keepsWindow(bool open, std::int64_t phase, double seconds, double counts,
+                          std::int64_t reports);
 
   void handleValue(const platform::HidValue& value);
   void handlePointer(platform::Event& event);
-  void closeWindow(double seconds);  // with lock held
-  void deviceThreadMain(std::shared_ptr<platform::Semaphore> semaphore);
   // Registered with the manager; context is a non-owning MovementCollector*.
   static void inputValueCallback(void* context, int result, void* sender,
                                  const platform::HidValue& value);
 
  private:
-  platform::Platform& os_;
+  void closeWindow(double seconds);  // with lock_ held
+  void deviceThreadMain(std::shared_ptr<platform::Semaphore> started,
+                        std::shared_ptr<platform::Semaphore> ended);
 
- public:
+  platform::Platform& os_;
   // Fields, in order.
-  std::mutex lock;
-  double counts = 0;                              // lock
-  std::int64_t reports = 0;                       // lock
-  std::int64_t reportX = 0;                       // lock
-  std::int64_t reportY = 0;                       // lock
-  std::uint64_t reportStamp = 0;                  // lock
-  std::int64_t phase = 0;                         // lock
-  std::vector<Sample> collected;                  // lock
-  double points = 0;                              // tap thread
-  double travelled = 0;                           // tap thread
-  std::optional<platform::Point> lastLocation;    // tap thread
-  std::uint64_t windowStart = 0;                  // tap thread
-  std::shared_ptr<EventTapThread> tap;            // main thread
-  std::unique_ptr<platform::HidManager> manager;  // main thread
+  mutable std::mutex lock_;
+  double counts_ = 0;                              // lock_
+  std::int64_t reports_ = 0;                       // lock_
+  std::int64_t reportX_ = 0;                       // lock_
+  std::int64_t reportY_ = 0;                       // lock_
+  std::uint64_t reportStamp_ = 0;                  // lock_
+  std::int64_t phase_ = 0;                         // lock_
+  std::vector<Sample> collected_;                  // lock_
+  double points_ = 0;                              // tap thread
+  double travelled_ = 0;                           // tap thread
+  std::optional<platform::Point> lastLocation_;    // tap thread
+  std::uint64_t windowStart_ = 0;                  // tap thread
+  std::unique_ptr<platform::HidManager> manager_;  // main thread
   // Written by the HID thread before it signals start; then the main thread's.
-  std::shared_ptr<platform::RunLoop> deviceRunLoop;
+  std::shared_ptr<platform::RunLoop> deviceRunLoop_;
+  std::thread::id deviceThread_;
+  // Signalled by the HID thread once its run loop has returned; none before start.
+  std::shared_ptr<platform::Semaphore> deviceEnded_;
+  bool tapStopped_ = false;  // main thread
+  // Main thread. Declared last: it goes first, before what its handler reads.
+  EventTapThread tap_;
 };
 
 }  // namespace tollwick

@@ -10,81 +10,76 @@ PointerMeasurement::PointerMeasurement(platform::Platform& os,
                                        std::shared_ptr<platform::Logger> logger)
     : os_(os),
       logger_(std::move(logger)),
-      title(os.panels.makeLabel()),
-      countdown(os.panels.makeLabel()),
-      phaseStart(os.clock.continuousNanos()) {}
+      title_(os.panels.makeLabel()),
+      countdown_(os.panels.makeLabel()),
+      phaseStart_(os.clock.continuousNanos()) {}
+
+PointerMeasurement::~PointerMeasurement() {
+  // The timer's action uses this object; the collector's threads end with it.
+  if (timer_) timer_->cancel();
+  if (collector_) collector_->stop();
+}
 
 void PointerMeasurement::start(const std::string& label) {
-  if (collector) return;
+  if (collector_) return;
   auto fresh = std::make_shared<MovementCollector>(os_);
   if (!fresh->start()) {
     logger_->info("measurement refused (Input Monitoring missing)");
     return;
   }
-  collector = std::move(fresh);
-  mode = label;
+  collector_ = std::move(fresh);
+  mode_ = label;
   auto made = os_.panels.makePanel({0, 0, 640, 150}, platform::kWindowStyleMaskTitled,
                                    platform::kBackingStoreBuffered, false);
-  made->setTitle("Tollwick: measuring the pointer (" + mode + ")");
+  made->setTitle("Tollwick: measuring the pointer (" + mode_ + ")");
   made->setLevel(platform::kFloatingWindowLevel);
   made->setReleasedWhenClosed(false);
-  title->setFont(platform::Font::boldSystemFont(20));
-  title->setFrame({20, 80, 600, 40});
-  countdown->setFont(platform::Font::systemFont(15));
-  countdown->setFrame({20, 30, 600, 30});
-  made->addToContentView(title);
-  made->addToContentView(countdown);
+  title_->setFont(platform::Font::boldSystemFont(20));
+  title_->setFrame({20, 80, 600, 40});
+  countdown_->setFont(platform::Font::systemFont(15));
+  countdown_->setFrame({20, 30, 600, 30});
+  made->addToContentView(title_);
+  made->addToContentView(countdown_);
   made->center();
   made->orderFrontRegardless();
-  panel = std::move(made);
+  panel_ = std::move(made);
   beginPhase(0);
-  timer = os_.mainQueue.every(kTickNanos, [this] { tick(); });
+  timer_ = os_.mainQueue.every(kTickNanos, [this] { tick(); });
 }
 
 void PointerMeasurement::beginPhase(std::int64_t index) {
-  phase = index;
-  phaseStart = os_.clock.continuousNanos();
-  title->setText(measurementPhases[std::size_t(index)].text);
-  if (collector) {
-    std::lock_guard guard(collector->lock);
-    collector->phase = index;
-  }
+  phase_ = index;
+  phaseStart_ = os_.clock.continuousNanos();
+  title_->setText(measurementPhases[std::size_t(index)].text);
+  if (collector_) collector_->setPhase(index);
 }
 
 void PointerMeasurement::tick() {
-  const double elapsed = double(os_.clock.continuousNanos() - phaseStart) / 1e9;
-  const double remaining = measurementPhases[std::size_t(phase)].seconds - elapsed;
+  const double elapsed = double(os_.clock.continuousNanos() - phaseStart_) / 1e9;
+  const double remaining = measurementPhases[std::size_t(phase_)].seconds - elapsed;
   if (remaining > 0) {
-    std::size_t windows = 0;
-    if (collector) {
-      std::lock_guard guard(collector->lock);
-      windows = collector->collected.size();
-    }
-    countdown->setText(std::to_string(static_cast<long long>(std::ceil(remaining))) +
-                       " s left     samples so far: " + std::to_string(windows));
-  } else if (phase + 1 <= 3) {
-    beginPhase(phase + 1);
+    const std::size_t windows = collector_ ? collector_->windowCount() : 0;
+    countdown_->setText(std::to_string(static_cast<long long>(std::ceil(remaining))) +
+                        " s left     samples so far: " + std::to_string(windows));
+  } else if (phase_ + 1 <= 3) {
+    beginPhase(phase_ + 1);
   } else {
     finish();
   }
 }
 
 void PointerMeasurement::finish() {
-  if (timer) timer->cancel();
-  timer.reset();
-  if (!collector) return;
-  auto stopped = std::move(collector);
+  if (timer_) timer_->cancel();
+  timer_.reset();
+  if (!collector_) return;
+  auto stopped = std::move(collector_);
   stopped->stop();
-  std::vector<MovementCollector::Sample> windows;
-  {
-    std::lock_guard guard(stopped->lock);
-    windows = stopped->collected;
-  }
+  const std::vector<MovementCollector::Sample> windows = stopped->windows();
   stopped.reset();
-  auto [saved, stem] = saveMeasurement(windows, mode, os_, *logger_);
-  title->setText(saved ? "Done. Saved." : "Done, but the files could not be saved.");
-  countdown->setText(saved ? "~/Downloads/mouse-curve-mac/" + stem + ".json" : "");
-  os_.mainQueue.after(kCloseDelayNanos, [closing = std::move(panel)] {
+  auto [saved, stem] = saveMeasurement(windows, mode_, os_, *logger_);
+  title_->setText(saved ? "Done. Saved." : "Done, but the files could not be saved.");
+  countdown_->setText(saved ? "~/Downloads/mouse-curve-mac/" + stem + ".json" : "");
+  os_.mainQueue.after(kCloseDelayNanos, [closing = std::move(panel_)] {
     if (closing) closing->close();
   });
 }

@@ -1,7 +1,8 @@
 // The guided pointer measurement: a floating panel that walks the user
 // through four timed phases while a MovementCollector records, then saves the
 // windows and shows the outcome; the panel closes 4 s after the end. One
-// measurement at a time. Main thread only.
+// measurement at a time. Main thread only. Going, it stops its timer and its
+// collector.
 #pragma once
 
 #include <array>
@@ -32,12 +33,19 @@ class PointerMeasurement {
   static constexpr std::uint64_t kCloseDelayNanos = 4'000'000'000;
 
   PointerMeasurement(platform::Platform& os, std::shared_ptr<platform::Logger> logger);
+  ~PointerMeasurement();
+  PointerMeasurement(const PointerMeasurement&) = delete;
+  PointerMeasurement& operator=(const PointerMeasurement&) = delete;
 
   // Starts a measurement labelled with the mode; nothing while one runs.
   void start(const std::string& mode);
   // The timer's action.
   void tick();
-  bool isRunning() const { return collector != nullptr; }
+  bool isRunning() const { return collector_ != nullptr; }
+  // The phase shown now, 0 to 3.
+  std::int64_t phase() const { return phase_; }
+  // The label of the measurement running or last run.
+  const std::string& mode() const { return mode_; }
 
  private:
   void beginPhase(std::int64_t index);
@@ -45,18 +53,16 @@ class PointerMeasurement {
 
   platform::Platform& os_;
   std::shared_ptr<platform::Logger> logger_;
-
- public:
   // Fields, in order.
-  std::shared_ptr<MovementCollector> collector;
-  std::shared_ptr<platform::Panel> panel;
-  std::shared_ptr<platform::Label> title;
-  std::shared_ptr<platform::Label> countdown;
-  std::shared_ptr<platform::Task> timer;
-  std::int64_t phase = 0;
+  std::shared_ptr<MovementCollector> collector_;
+  std::shared_ptr<platform::Panel> panel_;
+  std::shared_ptr<platform::Label> title_;
+  std::shared_ptr<platform::Label> countdown_;
+  std::shared_ptr<platform::Task> timer_;
+  std::int64_t phase_ = 0;
   // Continuous clock: counts sleep, as wall time does, and never goes back.
-  std::uint64_t phaseStart = 0;
-  std::string mode;
+  std::uint64_t phaseStart_ = 0;
+  std::string mode_;
 };
 
 }  // namespace tollwick

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "app/app_delegate.h"
-#include "app/settings.h"
+#include "support/setting_keys.h"
+#include "support/settings.h"
 
 namespace tollwick {
 
-MenuBarItem::MenuBarItem(AppDelegate& app, platform::Platform& os, std::string displayName)
+MenuBarItem::MenuBarItem(MenuBarApp& app, platform::Platform& os, std::string displayName)
     : item(os.statusBar.makeStatusItem(platform::kSquareStatusItemLength)),
       menu(std::make_shared<platform::Menu>()),
       app_(app),
@@ -46,7 +46,7 @@ void MenuBarItem::menuNeedsUpdate(platform::Menu&) {
   app_.applySwitches(false);
   menu->removeAllItems();
   enabledRow = addRow("Motion", "Pointer like Windows. Off: macOS' own pointer.",
-                      [this](bool) { toggleSetting(readEnabled, "Enabled"); });
+                      [this](bool) { toggleSetting(readEnabled, setting_key::enabled); });
   accelerationRow = addRow("Precision",
                            "Windows' Enhance pointer precision. Off: constant pointer speed. "
                            "Tracking speed stays in System Settings.",
@@ -54,9 +54,9 @@ void MenuBarItem::menuNeedsUpdate(platform::Menu&) {
   scrollRow = addRow("Scroll Wheel",
                      "Mouse wheel like Windows: 3 lines a notch, Windows direction. Trackpad "
                      "untouched.",
-                     [this](bool) { toggleSetting(readScroll, "Scroll"); });
+                     [this](bool) { toggleSetting(readScroll, setting_key::scroll); });
   buttonsRow = addRow("Buttons", "Back/forward mouse buttons.",
-                      [this](bool) { toggleSetting(readButtons, "Buttons"); });
+                      [this](bool) { toggleSetting(readButtons, setting_key::buttons); });
 
   MissingPermission missing = app_.missingPermission();
   if (missing != MissingPermission::none) {
@@ -100,7 +100,7 @@ void MenuBarItem::toggleSetting(bool (*reader)(platform::UserDefaults&), const s
 }
 
 void MenuBarItem::toggleAcceleration() {
-  os_.defaults.setBool("NoAcceleration", !readNoAcceleration(os_.defaults));
+  os_.defaults.setBool(setting_key::noAcceleration, !readNoAcceleration(os_.defaults));
   app_.switchesChanged();
 }
 
@@ -126,7 +126,7 @@ void MenuBarItem::grantAccess() {
 }
 
 void MenuBarItem::hide() {
-  os_.defaults.setBool("HiddenFromMenuBar", true);
+  os_.defaults.setBool(setting_key::hiddenFromMenuBar, true);
   item->setVisible(false);
 }
 

@@ -7,17 +7,16 @@
 #include <optional>
 #include <string>
 
+#include "menubar/menu_bar_app.h"
 #include "menubar/switch_row.h"
 #include "platform/platform.h"
 
 namespace tollwick {
 
-class AppDelegate;
-
 class MenuBarItem : public platform::MenuDelegate {
  public:
-  // The application delegate owns this item; app is not owned.
-  MenuBarItem(AppDelegate& app, platform::Platform& os, std::string displayName);
+  // The application owns this item; app is not owned.
+  MenuBarItem(MenuBarApp& app, platform::Platform& os, std::string displayName);
 
   // Updates the icon when the enabled state differs from what it last showed.
   void showEnabled(bool enabled);
@@ -52,7 +51,7 @@ class MenuBarItem : public platform::MenuDelegate {
                                     SwitchRow::Action action);
   bool runsFromAppBundle();
 
-  AppDelegate& app_;
+  MenuBarApp& app_;
   platform::Platform& os_;
   std::string displayName_;
 };

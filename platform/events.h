@@ -62,6 +62,22 @@ inline constexpr EventFlags numericPad = 0x200000;
 inline constexpr EventFlags secondaryFn = 0x800000;
 }  // namespace flag
 
+// Virtual key codes of the ANSI keyboard (kVK_ in Carbon's Events.h).
+namespace key_code {
+inline constexpr std::uint16_t ansiRightBracket = 0x1E;
+inline constexpr std::uint16_t ansiLeftBracket = 0x21;
+inline constexpr std::uint16_t rightCommand = 0x36;
+inline constexpr std::uint16_t command = 0x37;
+inline constexpr std::uint16_t shift = 0x38;
+inline constexpr std::uint16_t option = 0x3A;
+inline constexpr std::uint16_t control = 0x3B;
+inline constexpr std::uint16_t rightShift = 0x3C;
+inline constexpr std::uint16_t rightOption = 0x3D;
+inline constexpr std::uint16_t rightControl = 0x3E;
+inline constexpr std::uint16_t leftArrow = 0x7B;
+inline constexpr std::uint16_t rightArrow = 0x7C;
+}  // namespace key_code
+
 // One window-server event. Changed in place by taps; never copied on the tap path.
 class Event {
  public:

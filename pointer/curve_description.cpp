@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pointer/accel_curve.h"
+#include "support/tracking_speed.h"
 
 namespace tollwick {
 
@@ -61,14 +62,6 @@ std::string describeCurves(const std::vector<AccelCurve>& curves, double sliderP
 }
 
 }  // namespace
-
-double trackingSpeed(platform::Preferences& preferences) {
-  preferences.synchronize();
-  auto value = preferences.copyAppValue("com.apple.mouse.scaling");
-  if (value)
-    if (auto number = value->number()) return *number;
-  return 0.6875;
-}
 
 std::string describeValue(const platform::Value& value, double sliderPosition) {
   if (auto curves = asCurveSet(value)) return describeCurves(*curves, sliderPosition);

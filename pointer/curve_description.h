@@ -1,6 +1,6 @@
-// Log text for the values Tollwick installs, and the tracking-speed slider.
-// Main thread (trackingSpeed synchronises the global preferences); the pure
-// describeValue overload is any thread.
+// Log text for the values Tollwick installs. The overload that reads the
+// slider: main thread (it synchronises the global preferences); the pure one:
+// any thread.
 #pragma once
 
 #include <string>
@@ -9,9 +9,6 @@
 #include "platform/value.h"
 
 namespace tollwick {
-
-// "com.apple.mouse.scaling" when it is a number, else 0.6875.
-double trackingSpeed(platform::Preferences& preferences);
 
 // A curve set: "(none)" when empty, else the points per count of the curve
 // nearest the slider; any other value: "= " and its plain text.

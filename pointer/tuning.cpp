@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/setting_keys.h"
+
 namespace tollwick {
 
 double tuningValue(double stored) {
@@ -11,8 +13,8 @@ double tuningValue(double stored) {
 }
 
 Tuning readTuning(platform::UserDefaults& defaults) {
-  return Tuning{tuningValue(defaults.doubleForKey("SpeedScale")),
-                tuningValue(defaults.doubleForKey("PointerSpeed"))};
+  return Tuning{tuningValue(defaults.doubleForKey(setting_key::speedScale)),
+                tuningValue(defaults.doubleForKey(setting_key::pointerSpeed))};
 }
 
 }  // namespace tollwick

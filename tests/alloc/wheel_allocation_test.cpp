@@ -44,7 +44,7 @@ TEST(WheelAllocationTest, WheelPathAndTapCallbackAllocateNothing) {
   platform::Event* passed = nullptr;
   EXPECT_EQ(allocationsDuring([&] {
               passed = EventTapThread::tapCallback({}, platform::event_type::scrollWheel, &event,
-                                                   mouseTap.currentTap().get());
+                                                   mouseTap.currentTap().callbackContext());
             }),
             0);
   EXPECT_EQ(passed, &event);
@@ -67,7 +67,7 @@ TEST(WheelAllocationTest, ButtonPassThroughAndLatencyRecordingAllocateNothing) {
     EXPECT_EQ(allocationsDuring([&] { EXPECT_TRUE(mouseTap.handleEvent(type, button)); }), 0);
   }
 
-  mouseTap.measuresLatency = true;
+  mouseTap.setMeasuresLatency(true);
   s.timeBase.timebase();  // read once, before counting
   sim::SessionEvent wheel(platform::event_type::scrollWheel, s.clock.uptimeNanos());
   wheel.setIntegerField(fld::scrollWheelEventDeltaAxis1, 1);
@@ -76,9 +76,9 @@ TEST(WheelAllocationTest, ButtonPassThroughAndLatencyRecordingAllocateNothing) {
                 mouseTap.handleEvent(platform::event_type::scrollWheel, wheel);
             }),
             0);
-  EXPECT_EQ(mouseTap.stats.count, 99);
+  EXPECT_EQ(mouseTap.latencyStats().count, 99);
   mouseTap.handleEvent(platform::event_type::scrollWheel, wheel);  // the batch's log line
-  EXPECT_EQ(mouseTap.stats.count, 0);
+  EXPECT_EQ(mouseTap.latencyStats().count, 0);
   EXPECT_EQ(
       allocationsDuring([&] { mouseTap.handleEvent(platform::event_type::scrollWheel, wheel); }),
       0);

@@ -70,11 +70,11 @@ TEST_F(ApplyDecisionsTest, AMouseRefusingOnlyTheClickTimeKeepsTheInstallationPen
                                    {"Slow Mouse", 1, std::int64_t{400000000}});
   session->hid.fault(slow, "HIDClickTime", sim::SessionHid::Fault::refuse);
   launch();
-  EXPECT_TRUE(agent->pointerPending);
+  EXPECT_TRUE(agent->pointerPending());
   session->hid.clearFaults(slow);
   clearLog();
   agent->applySwitches(false);  // the menu opening: not forced, but pending
-  EXPECT_FALSE(agent->pointerPending);
+  EXPECT_FALSE(agent->pointerPending());
   EXPECT_EQ(count("set Slow Mouse HIDClickTime = 500000000 accepted=true inPlace=true"), 1);
 }
 
@@ -185,7 +185,7 @@ TEST_P(OccasionTest, RereadsAndForcesAsTollwickPromises) {
   GetParam().happen(*session);
   session->drain();
   session->advance(600 * kMillis);
-  EXPECT_EQ(!agent->tap.copySwitches().naturalScrolling, GetParam().rereadsNaturalScrolling);
+  EXPECT_EQ(!agent->mouseTap().copySwitches().naturalScrolling, GetParam().rereadsNaturalScrolling);
   EXPECT_EQ(curvesInstalled(), GetParam().forces);
 }
 

@@ -28,13 +28,13 @@ TEST_F(ButtonsAndProbeLaunchTest, BracketKeysAtLaunchAndOnEveryLayoutChange) {
   session->selectLayout("Italian");
   launch();
   EXPECT_EQ(count("back/forward keys: none in this layout"), 1);
-  EXPECT_EQ(agent->tap.copySwitches().brackets, std::nullopt);
+  EXPECT_EQ(agent->mouseTap().copySwitches().brackets, std::nullopt);
   session->selectLayout("Dvorak");
   session->drain();
   EXPECT_EQ(count("back/forward keys: 27 24"), 1);
   session->selectLayout("Russian");  // not ASCII-capable: Dvorak's keys stay
   session->drain();
-  EXPECT_EQ(agent->tap.copySwitches().brackets, (Brackets{27, 24}));
+  EXPECT_EQ(agent->mouseTap().copySwitches().brackets, (Brackets{27, 24}));
   EXPECT_EQ(count("back/forward keys: 27 24"), 1);
 }
 
@@ -43,7 +43,7 @@ TEST_F(ButtonsAndProbeLaunchTest, MeasurePointerStartsTheProbeAndTheWheelStatist
   session->writeDefaultFromOutside("MeasurePointer", Value(true));
   launch();
   EXPECT_EQ(count("pointer probe on"), 1);
-  EXPECT_TRUE(agent->tap.measuresLatency);
+  EXPECT_TRUE(agent->mouseTap().measuresLatency());
   EXPECT_EQ(probeTaps(), 1);
   session->bringToFront("com.apple.Safari");
   for (int i = 0; i < 100; ++i) session->windowServer.scrollWheel(-1, 0);
@@ -54,7 +54,7 @@ TEST_F(ButtonsAndProbeLaunchTest, WithoutMeasurePointerNothingIsMeasured) {
   grantBoth();
   session->writeDefaultFromOutside("MeasurePointer", Value(false));
   launch();
-  EXPECT_FALSE(agent->tap.measuresLatency);
+  EXPECT_FALSE(agent->mouseTap().measuresLatency());
   EXPECT_EQ(probeTaps(), 0);
   for (int i = 0; i < 100; ++i) session->windowServer.scrollWheel(-1, 0);
   for (const auto& line : messages()) {

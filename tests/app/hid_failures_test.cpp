@@ -27,11 +27,11 @@ class HidFailuresTest : public testing::AgentFixture {
 TEST_F(HidFailuresTest, AServiceListThatCannotBeCopiedKeepsTheInstallationPending) {
   session->hid.setSystemFault(SystemFault::serviceList, true);
   launch();
-  EXPECT_TRUE(agent->pointerPending);
+  EXPECT_TRUE(agent->pointerPending());
   EXPECT_FALSE(curvesInstalled("USB Optical Mouse"));
   session->hid.setSystemFault(SystemFault::serviceList, false);
   agent->applySwitches(false);
-  EXPECT_FALSE(agent->pointerPending);
+  EXPECT_FALSE(agent->pointerPending());
   EXPECT_TRUE(curvesInstalled("USB Optical Mouse"));
 }
 
@@ -39,13 +39,13 @@ TEST_F(HidFailuresTest, AServiceThatVanishesBeforeTheWriteIsRetriedWithoutIt) {
   auto brief = session->hid.connect(DeviceKind::mouse, {"Brief Mouse", 1, std::nullopt});
   ASSERT_TRUE(session->hid.vanishBeforeWrite(brief));
   launch();
-  EXPECT_TRUE(agent->pointerPending);
+  EXPECT_TRUE(agent->pointerPending());
   EXPECT_EQ(count("set ? UserPointerAccelCurvesKey (points per count at 1/4/16/64 counts a report, "
                   "at the slider's position: 0.28 0.39 0.68 1.18) accepted=false inPlace=false"),
             1);
   EXPECT_TRUE(curvesInstalled("USB Optical Mouse"));
   agent->applySwitches(false);
-  EXPECT_FALSE(agent->pointerPending);
+  EXPECT_FALSE(agent->pointerPending());
 }
 
 class ArrivalWatchFailureTest : public HidFailuresTest,

@@ -75,7 +75,6 @@ TEST_F(LaunchTest, ACorruptSettingsFileIsKeptAsideAndTheDefaultsApply) {
 TEST_F(LaunchTest, EveryHostileSettingsFileStartsTheAgentOnTheDefaults) {
   for (const auto& hostile : testutil::hostilePlists()) {
     SCOPED_TRACE(hostile.name);
-    session->threads.joinAll();
     agent.reset();
     session.reset();
     std::string prefs = home.file("Library/Preferences/org.tollwick.Tollwick.plist");

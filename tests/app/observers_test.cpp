@@ -35,7 +35,7 @@ class ObserversTest : public testing::AgentFixture {
   }
 
   std::string frontmostSwitch() {
-    auto app = agent->tap.copySwitches().frontmostApp;
+    auto app = agent->mouseTap().copySwitches().frontmostApp;
     return app ? *app : "(none)";
   }
 
@@ -55,13 +55,13 @@ TEST_F(ObserversTest, SwitchingTheUserOutRestoresTheSystemAndBackInReinstalls) {
   session->switchOut();
   session->drain();
   expectCurvesInstalled(false);
-  EXPECT_FALSE(agent->sessionActive);
+  EXPECT_FALSE(agent->sessionActive());
 
   session->preferences.set("com.apple.swipescrolldirection", Value(false));
   session->switchIn();
   session->drain();
   expectCurvesInstalled(true);
-  EXPECT_FALSE(agent->tap.copySwitches().naturalScrolling);
+  EXPECT_FALSE(agent->mouseTap().copySwitches().naturalScrolling);
   for (auto& m : messages()) EXPECT_EQ(m.rfind("switches:", 0), std::string::npos) << m;
 }
 
@@ -80,7 +80,7 @@ TEST_F(ObserversTest, OnlyLeavingSystemSettingsRunsAForcedApply) {
   session->bringToFront("com.apple.systempreferences");
   session->drain();
   EXPECT_EQ(curveWrites(), 1);
-  EXPECT_EQ(agent->frontmost, "com.apple.systempreferences");
+  EXPECT_EQ(agent->frontmostApp(), "com.apple.systempreferences");
 
   session->bringToFront(std::nullopt);  // none counts as another application
   session->drain();
@@ -106,7 +106,7 @@ TEST_F(ObserversTest, EachAccessibilityNotificationAppliesHalfASecondLater) {
     if (service.product == "USB Optical Mouse") mouse = service.deviceId;
   session->hid.fault(mouse, "UserPointerAccelCurvesKey", sim::SessionHid::Fault::refuse);
   agent->applySwitches(true);
-  ASSERT_TRUE(agent->pointerPending);
+  ASSERT_TRUE(agent->pointerPending());
   clearLog();
   const std::string refused =
       "set USB Optical Mouse UserPointerAccelCurvesKey (points per count at 1/4/16/64 counts a "
@@ -140,19 +140,19 @@ TEST_F(ObserversTest, RevokedAccessibilityLeavesInputFlowingAndIsLoggedByTheNext
 TEST_F(ObserversTest, NaturalScrollingNotificationRereadsThePreference) {
   session->setNaturalScrolling(false);
   session->drain();
-  EXPECT_FALSE(agent->tap.copySwitches().naturalScrolling);
+  EXPECT_FALSE(agent->mouseTap().copySwitches().naturalScrolling);
   session->preferences.remove("com.apple.swipescrolldirection");
   session->distributed.post("SwipeScrollDirectionDidChangeNotification");
   session->drain();
-  EXPECT_TRUE(agent->tap.copySwitches().naturalScrolling);
+  EXPECT_TRUE(agent->mouseTap().copySwitches().naturalScrolling);
 }
 
 TEST_F(ObserversTest, WakeRepairsATapThatSleepDisabled) {
   session->sleep();
-  ASSERT_FALSE(agent->tap.tapRunning());
+  ASSERT_FALSE(agent->mouseTap().tapRunning());
   session->wake();
   session->drain();
-  EXPECT_TRUE(agent->tap.tapRunning());
+  EXPECT_TRUE(agent->mouseTap().tapRunning());
   session->bringToFront("com.apple.Safari");
   session->windowServer.scrollWheel(-1, 0);
   auto received = session->windowServer.receivedEvents("com.apple.Safari");

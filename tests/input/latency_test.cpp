@@ -70,7 +70,7 @@ struct LatencyTest : ::testing::Test {
 
 TEST_F(LatencyTest, EveryHundredthWheelEventLogsABatch) {
   MouseTap mouseTap{s.server, s.threads, s.textInput, s.timeBase, s.logger};
-  mouseTap.measuresLatency = true;
+  mouseTap.setMeasuresLatency(true);
   for (int i = 0; i < 99; ++i) {
     auto e = stamped(et::scrollWheel, 2 * kMs);
     mouseTap.handleEvent(et::scrollWheel, e);
@@ -78,18 +78,18 @@ TEST_F(LatencyTest, EveryHundredthWheelEventLogsABatch) {
   auto stale = stamped(et::scrollWheel, 3 * kSecond);
   mouseTap.handleEvent(et::scrollWheel, stale);  // not counted
   EXPECT_TRUE(logged().empty());
-  EXPECT_EQ(mouseTap.stats.count, 99);
+  EXPECT_EQ(mouseTap.latencyStats().count, 99);
   auto last = stamped(et::scrollWheel, 4 * kMs);
   mouseTap.handleEvent(et::scrollWheel, last);
   // On the virtual clock handling takes no time, so there is no handling part.
   EXPECT_EQ(logged(), std::vector<std::string>{"wheel: 100 events, delivery avg 2.020 ms max "
                                                "4.000 ms"});
-  EXPECT_EQ(mouseTap.stats.count, 0);
-  EXPECT_EQ(mouseTap.stats.deliveryMax, 0u);
+  EXPECT_EQ(mouseTap.latencyStats().count, 0);
+  EXPECT_EQ(mouseTap.latencyStats().deliveryMax, 0u);
   auto next = stamped(et::scrollWheel, kMs);
   mouseTap.handleEvent(et::scrollWheel, next);
-  EXPECT_EQ(mouseTap.stats.count, 1);
-  EXPECT_EQ(mouseTap.stats.delivery, kMs);
+  EXPECT_EQ(mouseTap.latencyStats().count, 1);
+  EXPECT_EQ(mouseTap.latencyStats().delivery, kMs);
   EXPECT_EQ(logged().size(), 1u);
 }
 
@@ -114,19 +114,19 @@ TEST_F(LatencyTest, WheelStatisticsOnlyWhenMeasuring) {
     auto e = stamped(et::scrollWheel, kMs);
     mouseTap.handleEvent(et::scrollWheel, e);
   }
-  EXPECT_EQ(mouseTap.stats.count, 0);
+  EXPECT_EQ(mouseTap.latencyStats().count, 0);
   EXPECT_TRUE(logged().empty());
 }
 
 TEST_F(LatencyTest, TimeBaseTicksAreRecognisedAndTheTimeBaseIsReadOnce) {
   s.clock.setTimebase({125, 3});
   MouseTap mouseTap{s.server, s.threads, s.textInput, s.timeBase, s.logger};
-  mouseTap.measuresLatency = true;
+  mouseTap.setMeasuresLatency(true);
   std::uint64_t ticks = (s.clock.uptimeNanos() - 3 * kMs) / 125 * 3;
   sim::SessionEvent e(et::scrollWheel, ticks);
   mouseTap.handleEvent(et::scrollWheel, e);
-  EXPECT_EQ(mouseTap.stats.count, 1);
-  EXPECT_EQ(mouseTap.stats.delivery, 3 * kMs);
+  EXPECT_EQ(mouseTap.latencyStats().count, 1);
+  EXPECT_EQ(mouseTap.latencyStats().delivery, 3 * kMs);
   s.clock.setTimebase({1, 1});  // too late: kept from the first read
   EXPECT_EQ(s.timeBase.timebase().numer, 125u);
 }
@@ -170,7 +170,7 @@ TEST_F(ProbeTest, ListensToPointerMotionThroughItsOwnTap) {
   s.permissions.set(sim::Permission::inputMonitoring, true);
   probe.start();
   probe.start();
-  ASSERT_NE(probe.currentTap(), nullptr);
+  ASSERT_TRUE(probe.currentTap());
   auto taps = s.server.taps();
   ASSERT_EQ(taps.size(), 1u);
   EXPECT_EQ(taps[0].mask, 0x80000E0u);
@@ -186,7 +186,7 @@ TEST_F(ProbeTest, ListensToPointerMotionThroughItsOwnTap) {
   EXPECT_EQ(lines[1],
             "pointer: 1000 events, delivery avg 0.000 ms max 0.000 ms, 1001 events a "
             "second");
-  probe.currentTap()->stop();
+  probe.stop();
 }
 
 TEST_F(ProbeTest, ARefusedTapIsLoggedOnceAndNotRetried) {
@@ -194,7 +194,7 @@ TEST_F(ProbeTest, ARefusedTapIsLoggedOnceAndNotRetried) {
   probe.start();
   s.permissions.set(sim::Permission::inputMonitoring, true);
   probe.start();
-  EXPECT_EQ(probe.currentTap(), nullptr);
+  EXPECT_FALSE(probe.currentTap());
   EXPECT_TRUE(s.server.taps().empty());
   EXPECT_EQ(s.threads.liveThreads(), 0);
   EXPECT_EQ(logged(), std::vector<std::string>{"pointer probe refused"});

@@ -126,7 +126,7 @@ TEST_F(MouseTapTest, MaskFollowsTheSwitchesAndTheTapStateIsLoggedOnce) {
                {false, true, 0x6000000},
                {false, false, 0},
                {true, true, 0x6400000}};
-  std::shared_ptr<EventTapThread> previous;
+  std::optional<int> previous;  // the window server's id of the tap
   for (const auto& step : steps) {
     SCOPED_TRACE(step.mask);
     set(step.scroll, step.buttons);
@@ -139,18 +139,18 @@ TEST_F(MouseTapTest, MaskFollowsTheSwitchesAndTheTapStateIsLoggedOnce) {
       EXPECT_EQ(taps[0].mask, step.mask);
       EXPECT_FALSE(taps[0].listenOnly);
       EXPECT_EQ(taps[0].threadName, "Tollwick wheel and buttons");
-      EXPECT_NE(mouseTap.currentTap(), previous);
+      EXPECT_NE(taps[0].id, previous);
+      previous = taps[0].id;
     }
-    previous = mouseTap.currentTap();
   }
   EXPECT_EQ(logged(), std::vector<std::string>{kOn});
 }
 
 TEST_F(MouseTapTest, UnchangedSwitchesKeepTheTapAndBothOffMeansNoTapAndNoLog) {
   mouseTap.update();
-  auto first = mouseTap.currentTap();
+  const int first = s.server.taps().at(0).id;
   mouseTap.update();
-  EXPECT_EQ(mouseTap.currentTap(), first);
+  EXPECT_EQ(s.server.taps().at(0).id, first);
   EXPECT_EQ(s.server.taps().size(), 1u);
   EXPECT_EQ(logged(), std::vector<std::string>{kOn});
 
@@ -158,7 +158,7 @@ TEST_F(MouseTapTest, UnchangedSwitchesKeepTheTapAndBothOffMeansNoTapAndNoLog) {
   idle.setScroll(false);
   idle.setButtons(false);
   idle.update();
-  EXPECT_EQ(idle.currentTap(), nullptr);
+  EXPECT_FALSE(idle.currentTap());
   EXPECT_EQ(s.server.taps().size(), 1u);
   EXPECT_EQ(logged().size(), 1u);
 }
@@ -167,7 +167,7 @@ TEST_F(MouseTapTest, RefusalIsLoggedOnceUntilTheTapStarts) {
   s.permissions.set(sim::Permission::accessibility, false);
   mouseTap.update();
   mouseTap.update();
-  EXPECT_EQ(mouseTap.currentTap(), nullptr);
+  EXPECT_FALSE(mouseTap.currentTap());
   EXPECT_EQ(mouseTap.currentTapMask(), 0u);
   EXPECT_EQ(s.threads.liveThreads(), 0);
   s.permissions.set(sim::Permission::accessibility, true);
@@ -216,13 +216,13 @@ TEST_F(MouseTapTest, LostTapIsReplacedByTheNextUpdate) {
   s.server.setNaturalScrolling([] { return false; });
   mouseTap.setNaturalScrolling(false);
   mouseTap.update();
-  auto first = mouseTap.currentTap();
+  const int first = s.server.taps().at(0).id;
 
   // A tap the system disabled on demand re-enables itself and is kept.
   ASSERT_TRUE(s.server.disableTap(s.server.taps().at(0).id, sim::TapDisableReason::userInput));
   EXPECT_EQ(notchAway(), 3);
   mouseTap.update();
-  EXPECT_EQ(mouseTap.currentTap(), first);
+  EXPECT_EQ(s.server.taps().at(0).id, first);
 
   // Sleep disables it silently: the wheel goes raw until the next update.
   s.server.sleep();
@@ -230,7 +230,7 @@ TEST_F(MouseTapTest, LostTapIsReplacedByTheNextUpdate) {
   EXPECT_FALSE(mouseTap.tapRunning());
   EXPECT_EQ(notchAway(), 1);
   mouseTap.update();
-  EXPECT_NE(mouseTap.currentTap(), first);
+  EXPECT_NE(s.server.taps().at(0).id, first);
   EXPECT_EQ(notchAway(), 3);
   EXPECT_EQ(s.server.taps().size(), 1u);
 
@@ -242,7 +242,7 @@ TEST_F(MouseTapTest, LostTapIsReplacedByTheNextUpdate) {
   s.server.pressButton(4);
   EXPECT_EQ(s.received().size(), 2u);
   mouseTap.update();
-  EXPECT_EQ(mouseTap.currentTap(), nullptr);
+  EXPECT_FALSE(mouseTap.currentTap());
   s.permissions.set(sim::Permission::accessibility, true);
   mouseTap.update();
   EXPECT_TRUE(mouseTap.tapRunning());

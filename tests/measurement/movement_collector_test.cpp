@@ -35,18 +35,9 @@ class MovementCollectorTest : public testing::AgentFixture {
     session->clock.setVirtualNow(base + millis * kMillis);
     session->windowServer.moveMouse(dx, 0);
   }
-  std::pair<double, std::int64_t> pending() {
-    std::lock_guard guard(collector->lock);
-    return {collector->counts, collector->reports};
-  }
-  std::vector<MovementCollector::Sample> kept() {
-    std::lock_guard guard(collector->lock);
-    return collector->collected;
-  }
-  void setPhase(std::int64_t phase) {
-    std::lock_guard guard(collector->lock);
-    collector->phase = phase;
-  }
+  std::pair<double, std::int64_t> pending() { return collector->pendingMotion(); }
+  std::vector<MovementCollector::Sample> kept() { return collector->windows(); }
+  void setPhase(std::int64_t phase) { collector->setPhase(phase); }
 
   std::uint64_t mouse = 0;
   std::uint64_t base = 0;
@@ -113,18 +104,10 @@ TEST_F(MovementCollectorTest, KeepsOnlyWindowsThatCarryEnoughMotion) {
       {"just under 90 ms", true, 3, 0.0899, 40, 5, true},
       {"no window open", false, 1, 0.05, 40, 5, false},
   };
-  for (const auto& c : cases) {
-    MovementCollector fresh(session->platform());
-    fresh.windowStart = c.open ? 1 : 0;
-    std::lock_guard guard(fresh.lock);
-    fresh.phase = c.phase;
-    fresh.counts = c.counts;
-    fresh.reports = c.reports;
-    fresh.closeWindow(c.seconds);
-    EXPECT_EQ(fresh.collected.size(), c.kept ? 1u : 0u) << c.what;
-    EXPECT_EQ(fresh.counts, 0) << c.what;
-    EXPECT_EQ(fresh.reports, 0) << c.what;
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(MovementCollector::keepsWindow(c.open, c.phase, c.seconds, c.counts, c.reports),
+              c.kept)
+        << c.what;
 }
 
 TEST_F(MovementCollectorTest, StopLeavesNothingRunningAndASecondStopCallsNothing) {
@@ -138,9 +121,9 @@ TEST_F(MovementCollectorTest, StopLeavesNothingRunningAndASecondStopCallsNothing
   // Moved, left, right and other dragged: 5, 6, 7 and 27.
   EXPECT_EQ(taps.back().mask, 0x80000E0u);
 
+  EXPECT_TRUE(collector->isCollecting());
   collector->stop();
-  EXPECT_EQ(collector->tap, nullptr);
-  EXPECT_EQ(collector->manager, nullptr);
+  EXPECT_FALSE(collector->isCollecting());
   session->threads.joinAll();
   EXPECT_EQ(session->threads.liveThreads(), before);
   for (const auto& tap : session->windowServer.taps()) EXPECT_FALSE(tap.valid);
@@ -169,12 +152,11 @@ class HeldEvent : public sim::SessionEvent {
 // running keeps it alive until it returns.
 TEST_F(MovementCollectorTest, ACallbackInFlightKeepsTheCollectorAlive) {
   ASSERT_TRUE(collector->start());
-  std::shared_ptr<EventTapThread> tap = collector->tap;
+  void* tap = collector->tapContext();
   std::weak_ptr<MovementCollector> watch = collector;
   HeldEvent event;
-  std::thread callback([&] {
-    EventTapThread::tapCallback({}, platform::event_type::mouseMoved, &event, tap.get());
-  });
+  std::thread callback(
+      [&] { EventTapThread::tapCallback({}, platform::event_type::mouseMoved, &event, tap); });
   event.inFlight.get_future().wait();
   collector->stop();
   collector.reset();
@@ -183,10 +165,14 @@ TEST_F(MovementCollectorTest, ACallbackInFlightKeepsTheCollectorAlive) {
   event.release.set_value();
   callback.join();
   EXPECT_TRUE(watch.expired());
-  // A callback that comes after the drop finds no collector and passes the event.
-  sim::SessionEvent late(platform::event_type::mouseMoved, 0);
-  EXPECT_EQ(EventTapThread::tapCallback({}, platform::event_type::mouseMoved, &late, tap.get()),
-            &late);
+  // The collector let its tap go as it went: pointer motion now reaches no
+  // measurement listener and passes.
+  for (const auto& left : session->windowServer.taps())
+    EXPECT_NE(left.threadName, "Tollwick measurement: pointer");
+  const std::string front = session->workspace.frontmostBundle();
+  const auto before = session->windowServer.receivedCount(front);
+  session->windowServer.moveMouse(1, 0);
+  EXPECT_EQ(session->windowServer.receivedCount(front), before + 1);
 }
 
 TEST_F(MovementCollectorTest, RefusedWithoutInputMonitoringStartsNothing) {
@@ -194,8 +180,8 @@ TEST_F(MovementCollectorTest, RefusedWithoutInputMonitoringStartsNothing) {
   const int before = session->threads.liveThreads();
   const auto taps = session->windowServer.taps().size();
   EXPECT_FALSE(collector->start());
-  EXPECT_EQ(collector->manager, nullptr);
-  EXPECT_EQ(collector->tap, nullptr);
+  EXPECT_FALSE(collector->isCollecting());
+  EXPECT_EQ(collector->tapContext(), nullptr);
   EXPECT_EQ(session->threads.liveThreads(), before);
   EXPECT_EQ(session->windowServer.taps().size(), taps);
 }

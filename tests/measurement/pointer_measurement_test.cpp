@@ -40,7 +40,7 @@ TEST_F(PointerMeasurementPhases, RefusedWithoutInputMonitoringThenStartsOnceGran
   requestMeasurement(true);
   EXPECT_EQ(count("measurement refused (Input Monitoring missing)"), 1);
   EXPECT_TRUE(panels().empty());
-  EXPECT_FALSE(agent->measurement.isRunning());
+  EXPECT_FALSE(agent->measurement().isRunning());
 
   session->setPermission(sim::Permission::inputMonitoring, true);
   requestMeasurement(2);
@@ -69,8 +69,8 @@ TEST_F(PointerMeasurementPhases, ASecondStartChangesNothing) {
   requestMeasurement(3);
   ASSERT_EQ(panels().size(), 1u);
   EXPECT_EQ(panels()[0].title, "Tollwick: measuring the pointer (Precision on)");
-  EXPECT_EQ(agent->measurement.mode, "Precision on");
-  EXPECT_EQ(agent->measurement.phase, 1);
+  EXPECT_EQ(agent->measurement().mode(), "Precision on");
+  EXPECT_EQ(agent->measurement().phase(), 1);
   EXPECT_EQ(title(), "SLOW: move the mouse slowly, in wide circles");
 }
 
@@ -95,14 +95,14 @@ TEST_F(PointerMeasurementPhases, CountsDownEachPhaseAndSavesAtTheEnd) {
       session->mouseMotion.report(mouse, reports[next].dx, reports[next].dy);
     }
     session->advance(start + t - session->now());
-    if (!agent->measurement.isRunning()) break;
+    if (!agent->measurement().isRunning()) break;
     std::smatch m;
     const std::string text = countdown();
     ASSERT_TRUE(std::regex_match(text, m, line)) << text;
     const long shown = std::stol(m[2]);
     EXPECT_GE(shown, lastCount);
     lastCount = shown;
-    if (agent->measurement.phase == 0) {
+    if (agent->measurement().phase() == 0) {
       EXPECT_EQ(shown, 0);
     }
     // The tick that begins a phase leaves the countdown as it was; the
@@ -110,15 +110,15 @@ TEST_F(PointerMeasurementPhases, CountsDownEachPhaseAndSavesAtTheEnd) {
     if (firstTickDue) {
       EXPECT_EQ(m[1].str(), seenPhase == 0 ? "4" : "12") << "phase " << seenPhase;
     }
-    firstTickDue = agent->measurement.phase != seenPhase;
+    firstTickDue = agent->measurement().phase() != seenPhase;
     if (firstTickDue) {
-      seenPhase = agent->measurement.phase;
+      seenPhase = agent->measurement().phase();
       EXPECT_EQ(title(), kPhaseTexts[std::size_t(seenPhase)]);
     }
   }
   EXPECT_EQ(seenPhase, 3);
   EXPECT_GT(lastCount, 100);
-  EXPECT_FALSE(agent->measurement.isRunning());
+  EXPECT_FALSE(agent->measurement().isRunning());
   EXPECT_EQ(title(), "Done. Saved.");
   EXPECT_EQ(countdown(), "~/Downloads/mouse-curve-mac/mac-precision-on-1000hz.json");
   session->advance(3900 * kMillis);
@@ -152,7 +152,7 @@ TEST_F(PointerMeasurementPhases, SleepCountsTowardThePhase) {
   session->sleep(10 * kSeconds);
   session->wake();
   session->advance(200 * kMillis);
-  EXPECT_EQ(agent->measurement.phase, 1);
+  EXPECT_EQ(agent->measurement().phase(), 1);
   EXPECT_EQ(title(), kPhaseTexts[1]);
 }
 
@@ -162,7 +162,7 @@ TEST_F(PointerMeasurementPhases, AFailedSaveIsShownAsOne) {
   std::ofstream(home.file("Downloads/mouse-curve-mac")) << "a file where the folder goes";
   requestMeasurement(true);
   session->advance(40500 * kMillis);
-  ASSERT_FALSE(agent->measurement.isRunning());
+  ASSERT_FALSE(agent->measurement().isRunning());
   EXPECT_EQ(title(), "Done, but the files could not be saved.");
   EXPECT_EQ(countdown(), "");
   EXPECT_EQ(count("measurement Precision on: 0 samples, saved=false"), 1);
@@ -173,10 +173,10 @@ TEST_F(PointerMeasurementPhases, DeletingMeasureStartsNothing) {
   session->writeDefaultFromOutside("Measure", std::nullopt);
   session->drain();
   requestMeasurement(platform::Value());  // null: removed as well
-  EXPECT_FALSE(agent->measurement.isRunning());
+  EXPECT_FALSE(agent->measurement().isRunning());
   EXPECT_TRUE(panels().empty());
   requestMeasurement(false);  // even false starts one
-  EXPECT_TRUE(agent->measurement.isRunning());
+  EXPECT_TRUE(agent->measurement().isRunning());
 }
 
 // The countdown reads the window count while the tap thread appends; the
@@ -185,7 +185,7 @@ TEST_F(PointerMeasurementPhases, TheCountIsReadWhileTheTapThreadAppends) {
   session->setPermission(sim::Permission::inputMonitoring, true);
   requestMeasurement(true);
   session->advance(4100 * kMillis);
-  ASSERT_EQ(agent->measurement.phase, 1);
+  ASSERT_EQ(agent->measurement().phase(), 1);
   const std::uint64_t mouse = session->hid.firstMouse();
   const std::uint64_t base = session->now();
   std::atomic<bool> done{false};
@@ -196,9 +196,9 @@ TEST_F(PointerMeasurementPhases, TheCountIsReadWhileTheTapThreadAppends) {
     }
     done = true;
   });
-  while (!done) agent->measurement.tick();
+  while (!done) agent->measurement().tick();
   hand.join();
-  agent->measurement.tick();
+  agent->measurement().tick();
   std::smatch m;
   const std::string text = countdown();
   ASSERT_TRUE(std::regex_match(text, m, std::regex("[0-9]+ s left     samples so far: ([0-9]+)")));

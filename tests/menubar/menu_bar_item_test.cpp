@@ -151,10 +151,10 @@ TEST_F(MenuTest, MotionOnAgainRestoresTheIconAndThePrecisionRow) {
 TEST_F(MenuTest, ShowEnabledTwiceWithTheSameValueChangesTheImageOnce) {
   launch();
   int before = item().imageChanges();
-  agent->menuBar->showEnabled(false);
-  agent->menuBar->showEnabled(false);
+  agent->menuBar()->showEnabled(false);
+  agent->menuBar()->showEnabled(false);
   EXPECT_EQ(item().imageChanges(), before + 1);
-  agent->menuBar->showEnabled(true);
+  agent->menuBar()->showEnabled(true);
   EXPECT_EQ(item().imageChanges(), before + 2);
 }
 

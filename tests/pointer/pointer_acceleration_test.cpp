@@ -14,6 +14,7 @@
 #include "sim/store/session_defaults.h"
 #include "sim/store/session_preferences.h"
 #include "support/temp_folder.h"
+#include "support/tracking_speed.h"
 
 namespace tollwick {
 namespace {

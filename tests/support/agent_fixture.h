@@ -22,8 +22,7 @@ class AgentFixture : public ::testing::Test {
  protected:
   AgentFixture() { makeSession(); }
   ~AgentFixture() override {
-    // Tap threads end before the taps' owner goes.
-    if (session) session->threads.joinAll();
+    // The agent stops its own threads as it goes, before the session.
     agent.reset();
     session.reset();
   }

@@ -1,4 +1,6 @@
-#include "app/settings.h"
+#include "support/settings.h"
+
+#include "support/setting_keys.h"
 
 namespace tollwick {
 
@@ -15,16 +17,16 @@ bool readSwitch(platform::UserDefaults& defaults, const std::string& key) {
   return readBoolOr(defaults, key, true);
 }
 bool readEnabled(platform::UserDefaults& defaults) {
-  return readSwitch(defaults, "Enabled");
+  return readSwitch(defaults, setting_key::enabled);
 }
 bool readScroll(platform::UserDefaults& defaults) {
-  return readSwitch(defaults, "Scroll");
+  return readSwitch(defaults, setting_key::scroll);
 }
 bool readButtons(platform::UserDefaults& defaults) {
-  return readSwitch(defaults, "Buttons");
+  return readSwitch(defaults, setting_key::buttons);
 }
 bool readNoAcceleration(platform::UserDefaults& defaults) {
-  return readBoolOr(defaults, "NoAcceleration", false);
+  return readBoolOr(defaults, setting_key::noAcceleration, false);
 }
 
 SwitchSettings readSwitchSettings(platform::UserDefaults& defaults) {

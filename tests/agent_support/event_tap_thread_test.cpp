@@ -1,10 +1,14 @@
-#include "input/event_tap_thread.h"
+#include "support/event_tap_thread.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "input/tap_session.h"
 #include "sim/events/session_event.h"
@@ -39,7 +43,7 @@ struct MockEventServices : platform::EventServices {
 };
 
 struct EventTapThreadTest : ::testing::Test {
-  std::shared_ptr<EventTapThread> start(bool listenOnly = false) {
+  EventTapThread start(bool listenOnly = false) {
     return EventTapThread::start(s.server, s.threads, "Tollwick test tap", kWheel, listenOnly,
                                  [this](platform::EventType, platform::Event&) {
                                    ++handled;
@@ -55,7 +59,7 @@ struct EventTapThreadTest : ::testing::Test {
 
 TEST_F(EventTapThreadTest, RefusedStartStartsNoThread) {
   s.permissions.set(sim::Permission::accessibility, false);
-  EXPECT_EQ(start(), nullptr);
+  EXPECT_FALSE(start());
   EXPECT_EQ(s.threads.liveThreads(), 0);
   EXPECT_TRUE(s.server.taps().empty());
   s.server.scrollWheel(1, 0);
@@ -64,57 +68,59 @@ TEST_F(EventTapThreadTest, RefusedStartStartsNoThread) {
 
 TEST_F(EventTapThreadTest, HandlerRunsOnTheNamedUserInteractiveThread) {
   auto tap = start();
-  ASSERT_NE(tap, nullptr);
-  EXPECT_TRUE(tap->isRunning());
+  ASSERT_TRUE(tap);
+  EXPECT_TRUE(tap.isRunning());
   s.server.scrollWheel(1, 0);
   EXPECT_EQ(handled, 1);
   ASSERT_TRUE(thread.has_value());
   EXPECT_EQ(thread->name, "Tollwick test tap");
   EXPECT_EQ(thread->qos, platform::QualityOfService::userInteractive);
   EXPECT_EQ(s.server.taps().at(0).threadName, "Tollwick test tap");
-  tap->stop();
+  tap.stop();
 }
 
 TEST_F(EventTapThreadTest, DisabledNoticeReEnablesTheTapAndNeverReachesTheHandler) {
   auto tap = start();
-  ASSERT_NE(tap, nullptr);
+  ASSERT_TRUE(tap);
   int id = s.server.taps().at(0).id;
   for (auto reason : {sim::TapDisableReason::timeout, sim::TapDisableReason::userInput}) {
     ASSERT_TRUE(s.server.disableTap(id, reason));
-    EXPECT_TRUE(tap->isRunning());
+    EXPECT_TRUE(tap.isRunning());
   }
   EXPECT_EQ(handled, 0);
   s.server.scrollWheel(1, 0);
   EXPECT_EQ(handled, 1);
-  tap->stop();
+  tap.stop();
 }
 
 TEST_F(EventTapThreadTest, DisabledNoticeWithoutAnEventStillReEnablesTheTap) {
   auto tap = start();
-  ASSERT_NE(tap, nullptr);
+  ASSERT_TRUE(tap);
   for (auto type : {et::tapDisabledByTimeout, et::tapDisabledByUserInput}) {
     s.server.sleep();  // disabled without a word
-    ASSERT_FALSE(tap->isRunning());
-    EXPECT_EQ(EventTapThread::tapCallback({}, type, nullptr, tap.get()), nullptr);
-    EXPECT_TRUE(tap->isRunning());
+    ASSERT_FALSE(tap.isRunning());
+    EXPECT_EQ(EventTapThread::tapCallback({}, type, nullptr, tap.callbackContext()), nullptr);
+    EXPECT_TRUE(tap.isRunning());
   }
   EXPECT_EQ(handled, 0);
-  tap->stop();
+  tap.stop();
 }
 
 TEST_F(EventTapThreadTest, CallbackPassesTheSameEventDropsOnFalseAndPassesWithoutUserInfo) {
   auto tap = start();
-  ASSERT_NE(tap, nullptr);
+  ASSERT_TRUE(tap);
   sim::SessionEvent event(et::scrollWheel, 0);
-  EXPECT_EQ(EventTapThread::tapCallback({}, et::scrollWheel, &event, tap.get()), &event);
+  EXPECT_EQ(EventTapThread::tapCallback({}, et::scrollWheel, &event, tap.callbackContext()),
+            &event);
   pass = false;
-  EXPECT_EQ(EventTapThread::tapCallback({}, et::scrollWheel, &event, tap.get()), nullptr);
+  EXPECT_EQ(EventTapThread::tapCallback({}, et::scrollWheel, &event, tap.callbackContext()),
+            nullptr);
   EXPECT_EQ(EventTapThread::tapCallback({}, et::scrollWheel, &event, nullptr), &event);
   EXPECT_EQ(handled, 2);
   // Dropped through the window server too.
   s.server.scrollWheel(1, 0);
   EXPECT_TRUE(s.received().empty());
-  tap->stop();
+  tap.stop();
 }
 
 TEST_F(EventTapThreadTest, StopDisablesInvalidatesAndStopsThenCallsNothing) {
@@ -128,7 +134,7 @@ TEST_F(EventTapThreadTest, StopDisablesInvalidatesAndStopsThenCallsNothing) {
   EXPECT_CALL(services, tapEnable(::testing::Ref(*port), true));
   auto tap = EventTapThread::start(services, s.threads, "mocked", kWheel, true,
                                    [](platform::EventType, platform::Event&) { return true; });
-  ASSERT_NE(tap, nullptr);
+  ASSERT_TRUE(tap);
   ::testing::Mock::VerifyAndClearExpectations(&services);
   {
     ::testing::InSequence order;
@@ -136,30 +142,92 @@ TEST_F(EventTapThreadTest, StopDisablesInvalidatesAndStopsThenCallsNothing) {
     EXPECT_CALL(services, tapEnable(::testing::Ref(*port), false));
     EXPECT_CALL(services, portInvalidate(::testing::Ref(*port)));
   }
-  tap->stop();
+  tap.stop();
   EXPECT_TRUE(testing::eventually([&] { return s.threads.liveThreads() == 0; }));
   ::testing::Mock::VerifyAndClearExpectations(&services);
   // The port is now invalid: stop asks and calls nothing else (StrictMock).
   EXPECT_CALL(services, portIsValid(_)).WillOnce(Return(false));
-  tap->stop();
+  tap.stop();
   // A disabled notice on an invalid port re-enables nothing.
   EXPECT_CALL(services, portIsValid(_)).WillOnce(Return(false));
   sim::SessionEvent notice(et::tapDisabledByTimeout, 0);
-  EXPECT_EQ(EventTapThread::tapCallback({}, et::tapDisabledByTimeout, &notice, tap.get()), &notice);
+  EXPECT_EQ(
+      EventTapThread::tapCallback({}, et::tapDisabledByTimeout, &notice, tap.callbackContext()),
+      &notice);
 }
 
 TEST_F(EventTapThreadTest, StopRightAfterStartEndsTheThreadAndUnregistersTheTap) {
   for (int i = 0; i < 1000; ++i) {
     auto tap = start(i % 2 == 1);
-    ASSERT_NE(tap, nullptr);
-    tap->stop();
-    EXPECT_FALSE(tap->isRunning());
+    ASSERT_TRUE(tap);
+    tap.stop();
+    EXPECT_FALSE(tap.isRunning());
   }
   EXPECT_TRUE(s.server.taps().empty());
   EXPECT_TRUE(testing::eventually([&] { return s.threads.liveThreads() == 0; }));
   s.server.scrollWheel(1, 0);
   EXPECT_EQ(handled, 0);
   EXPECT_EQ(s.received().size(), 1u);
+}
+
+// An owner whose handler uses the owner's own memory, as the agent's taps do.
+struct TapOwner {
+  std::vector<int> seen;
+  EventTapThread tap;  // last: it goes first
+};
+
+TEST_F(EventTapThreadTest, AnOwnerThatGoesWaitsForTheCallbackInFlight) {
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> ownerGone{false};
+  std::atomic<bool> ownerGoneDuringCallback{false};
+  auto owner = std::make_unique<TapOwner>();
+  owner->tap =
+      EventTapThread::start(s.server, s.threads, "Tollwick test tap", kWheel, false,
+                            [&, self = owner.get()](platform::EventType, platform::Event&) {
+                              entered.set_value();
+                              released.wait();
+                              ownerGoneDuringCallback = ownerGone.load();
+                              self->seen.push_back(1);  // freed memory if it had gone
+                              return true;
+                            });
+  ASSERT_TRUE(owner->tap);
+  std::thread wheel([&] { s.server.scrollWheel(1, 0); });
+  entered.get_future().wait();
+  std::thread dropper([&] {
+    owner.reset();
+    ownerGone = true;
+  });
+  // The handle stops the tap first (the window server lets it go), then waits.
+  EXPECT_TRUE(testing::eventually([&] { return s.server.taps().empty(); }));
+  EXPECT_FALSE(ownerGone);
+  release.set_value();
+  dropper.join();
+  wheel.join();
+  EXPECT_FALSE(ownerGoneDuringCallback);
+  EXPECT_TRUE(ownerGone);
+  EXPECT_EQ(s.received().size(), 1u);  // the event in flight went on
+  EXPECT_TRUE(testing::eventually([&] { return s.threads.liveThreads() == 0; }));
+}
+
+TEST_F(EventTapThreadTest, AHandleGivenANewTapLetsTheOldOneGoAndAMovedHandleOwnsNothing) {
+  auto first = start();
+  ASSERT_TRUE(first);
+  const int firstId = s.server.taps().at(0).id;
+  EventTapThread moved = std::move(first);
+  EXPECT_FALSE(first);
+  ASSERT_TRUE(moved);
+  EXPECT_TRUE(moved.isRunning());
+  EXPECT_EQ(s.server.taps().at(0).id, firstId);
+  moved = start();
+  ASSERT_EQ(s.server.taps().size(), 1u);
+  EXPECT_NE(s.server.taps().at(0).id, firstId);
+  s.server.scrollWheel(1, 0);
+  EXPECT_EQ(handled, 1);
+  moved = EventTapThread();
+  EXPECT_TRUE(s.server.taps().empty());
+  EXPECT_TRUE(testing::eventually([&] { return s.threads.liveThreads() == 0; }));
 }
 
 }  // namespace

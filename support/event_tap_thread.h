@@ -1,0 +1,66 @@
+// One event tap on a thread of its own, with its own run loop, handing every
+// event to a handler. A move-only handle: start, isRunning, stop and the
+// destructor on the owner's thread (the main thread); threadMain, tapCallback
+// and the handler on the tap's thread. The handle's state is shared by the
+// handle and the tap's thread. Going, the handle stops the tap and waits for
+// a callback in flight, so a handler may use its owner for as long as the
+// owner holds the handle.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/events.h"
+#include "platform/runtime.h"
+
+namespace tollwick {
+
+class EventTapThread {
+ public:
+  // True passes the event on (changed in place or not), false drops it.
+  using Handler = std::function<bool(platform::EventType type, platform::Event& event)>;
+
+  // A running tap, or an empty handle when the system refuses it (no thread
+  // is started).
+  static EventTapThread start(platform::EventServices& services, platform::Threads& threads,
+                              std::string name, platform::EventMask mask, bool listenOnly,
+                              Handler handler);
+
+  EventTapThread() = default;
+  EventTapThread(EventTapThread&& other) noexcept = default;
+  // Lets go of the tap this handle held, as the destructor does.
+  EventTapThread& operator=(EventTapThread&& other) noexcept;
+  EventTapThread(const EventTapThread&) = delete;
+  EventTapThread& operator=(const EventTapThread&) = delete;
+  // Stops the tap unless stop ran, then waits until no callback is in flight
+  // (one running on the calling thread itself is not waited for).
+  ~EventTapThread();
+
+  // A tap is held.
+  explicit operator bool() const { return state_ != nullptr; }
+  // The port is valid and the tap enabled right now.
+  bool isRunning() const;
+  // Disables and invalidates the tap and stops its run loop; calls nothing
+  // once the port is no longer valid.
+  void stop();
+  // The userInfo given to the system with tapCallback; none when empty.
+  void* callbackContext() const { return state_.get(); }
+
+  // The callback given to the system; userInfo is the handle's state. After
+  // the handle has gone, an event still delivered passes untouched.
+  static platform::Event* tapCallback(platform::TapProxy proxy, platform::EventType type,
+                                      platform::Event* event, void* userInfo);
+
+ private:
+  struct State;
+  explicit EventTapThread(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  static void threadMain(std::shared_ptr<State> state,
+                         std::shared_ptr<platform::Semaphore> semaphore);
+  void release();
+
+  std::shared_ptr<State> state_;
+  bool stopped_ = false;
+};
+
+}  // namespace tollwick
