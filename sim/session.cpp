@@ -157,8 +157,12 @@ void Session::wire() {
   permissions.setRequestListener([this](Permission, bool) { saveMachine(); });
   hid.setPropertyListener([this](const SessionHid::PropertyChange& change) {
     if (options_.readOnly) return;
-    if (!hidJournal_.append(change) || hidJournal_.records() >= HidJournal::kCompactAfter)
+    if (!hidJournal_.append(change)) {
+      ++unjournalled_;
       saveMachine();
+    } else if (hidJournal_.records() >= HidJournal::kCompactAfter) {
+      saveMachine();
+    }
   });
   application.setOnActivate([this] { workspace.activate(std::string(kAppDomain)); });
 }
@@ -235,15 +239,31 @@ void Session::loadMachine() {
 bool Session::saveMachine(std::string* why) {
   if (loading_ || options_.readOnly) return true;
   std::lock_guard lock(saveMutex_);
+  // Read first: a change made while saving leaves the machine to save again.
+  const std::uint64_t changes = changeCount();
   std::string reason;
   bool saved = hidJournal_.compact([&] {
+    ++machineSaves_;
     auto state = machineState();
     return PlistFile(paths_.machineState)
         .update([&](platform::Dict& current) { current = std::move(state); }, {}, &reason)
         .has_value();
   });
-  if (!saved && why) *why = reason.empty() ? "cannot empty " + paths_.hidJournal : reason;
+  if (saved)
+    savedChanges_ = changes;
+  else if (why)
+    *why = reason.empty() ? "cannot empty " + paths_.hidJournal : reason;
   return saved;
+}
+
+bool Session::keepChanges(std::string* why) {
+  if (changeCount() == savedChanges_.load()) return true;
+  return saveMachine(why);
+}
+
+std::uint64_t Session::changeCount() const {
+  return permissions.changes() + hid.changes() + workspace.changes() + textInput.layoutChanges() +
+         clock.timebaseChanges() + loginItems.changes() + unjournalled_.load();
 }
 
 platform::Dict Session::machineState() {
@@ -267,12 +287,12 @@ platform::Dict Session::machineState() {
 
 void Session::bringToFront(const std::optional<std::string>& bundleId) {
   workspace.activate(bundleId);
-  saveMachine();
+  keepChanges();
 }
 
 void Session::setPermission(Permission permission, bool granted) {
   permissions.set(permission, granted);
-  saveMachine();
+  keepChanges();
 }
 
 void Session::sleep(std::uint64_t nanos) {
@@ -302,13 +322,13 @@ void Session::setNaturalScrolling(bool on) {
 bool Session::selectLayout(const std::string& name) {
   if (!textInput.selectLayout(name)) return false;
   distributed.post(platform::kSelectedKeyboardInputSourceChanged);
-  saveMachine();
+  keepChanges();
   return true;
 }
 
 void Session::setTimebase(platform::Timebase timebase) {
   clock.setTimebase(timebase);
-  saveMachine();
+  keepChanges();
 }
 
 void Session::loadTimebase(const platform::Value* value) {

@@ -128,6 +128,11 @@ class Session {
   // Machine state in the session folder; folds the HID journal in. False,
   // with the reason in why, when the machine could not be kept.
   bool saveMachine(std::string* why = nullptr);
+  // Saves only when what the machine file keeps changed since the last save
+  // (or a save failed); a HID write the journal took needs no save.
+  bool keepChanges(std::string* why = nullptr);
+  // Times the machine file was written.
+  std::uint64_t machineSaves() const { return machineSaves_.load(); }
 
   // Virtual clock: run due main-queue work, or move time forward.
   void drain() { mainLoop.drain(); }
@@ -175,11 +180,19 @@ class Session {
   platform::Dict systemMouseProperties();
   void freshMachine();
   platform::Dict machineState();
+  // Grows with every change to what the machine file keeps; equal to
+  // savedChanges_ when the file (with the HID journal) holds all of it.
+  std::uint64_t changeCount() const;
   void wire();
 
   platform::Platform platform_;
   HidJournal hidJournal_;
   std::mutex saveMutex_;
+  // HID writes the journal could not take; only a save keeps them.
+  std::atomic<std::uint64_t> unjournalled_{0};
+  // changeCount() at the last successful save; ~0 before any.
+  std::atomic<std::uint64_t> savedChanges_{~std::uint64_t{0}};
+  std::atomic<std::uint64_t> machineSaves_{0};
   bool loading_ = false;
   // The live natural-scrolling setting the window server applies.
   std::atomic<bool> naturalScrolling_{true};

@@ -3,8 +3,10 @@
 // information. Main thread.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/system_info.h"
 
@@ -43,12 +45,18 @@ class SessionLoginItems : public platform::LoginItems {
   bool unregisterMainApp() override;
   void openSystemSettingsLoginItems() override { ++settingsOpened_; }
 
-  void setStatus(platform::LoginItemStatus s) { status_ = s; }
+  void setStatus(platform::LoginItemStatus s) { changeStatus(s); }
+  // Counts status changes (the machine file keeps the status).
+  std::uint64_t changes() const { return changes_.load(); }
   int settingsOpened() const { return settingsOpened_; }
   // The next register or unregister fails and changes nothing.
   void failNext() { failNext_ = true; }
 
  private:
+  void changeStatus(platform::LoginItemStatus s) {
+    if (std::exchange(status_, s) != s) ++changes_;
+  }
+  std::atomic<std::uint64_t> changes_{0};
   platform::LoginItemStatus status_ = platform::LoginItemStatus::notRegistered;
   int settingsOpened_ = 0;
   bool failNext_ = false;

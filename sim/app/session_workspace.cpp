@@ -48,10 +48,13 @@ std::string SessionWorkspace::settingsSection() const {
 void SessionWorkspace::activate(const std::optional<std::string>& bundleId) {
   {
     std::lock_guard lock(mutex_);
-    if (std::find(running_.begin(), running_.end(), bundleId) == running_.end())
+    if (std::find(running_.begin(), running_.end(), bundleId) == running_.end()) {
       running_.push_back(bundleId);
+      ++changes_;
+    }
     if (frontmost_ == bundleId) return;
     frontmost_ = bundleId;
+    ++changes_;
   }
   platform::Notification note{platform::kWorkspaceDidActivateApplication, {}};
   note.userInfo.emplace(
@@ -85,6 +88,7 @@ void SessionWorkspace::restore(std::vector<std::optional<std::string>> running,
   std::lock_guard lock(mutex_);
   running_ = std::move(running);
   frontmost_ = std::move(frontmost);
+  ++changes_;
   if (std::find(running_.begin(), running_.end(), frontmost_) == running_.end())
     running_.push_back(frontmost_);
 }

@@ -3,6 +3,7 @@
 // which any thread may ask (the window server does).
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -44,12 +45,16 @@ class SessionWorkspace : public platform::Workspace {
   void postSessionResigned() { center_.post(platform::kWorkspaceSessionDidResignActive); }
 
   // Machine state: running applications and the frontmost one.
+  // Counts changes of the running applications or the frontmost one (the
+  // machine file keeps them).
+  std::uint64_t changes() const { return changes_.load(); }
   void restore(std::vector<std::optional<std::string>> running,
                std::optional<std::string> frontmost);
 
  private:
   SessionNotificationCenter center_;
   mutable std::mutex mutex_;
+  std::atomic<std::uint64_t> changes_{0};
   std::vector<std::optional<std::string>> running_;
   std::optional<std::string> frontmost_;
   std::vector<std::string> openedURLs_;

@@ -1,8 +1,11 @@
 #include "tools/session_controller.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "sim/session.h"
@@ -84,6 +87,74 @@ TEST_F(SessionControllerTest, MachineStateOutlivesTheSession) {
 
 namespace tollwick::tools {
 namespace {
+
+// The machine file as it lies on disk: its inode, modification time and bytes.
+struct MachineFile {
+  ino_t inode = 0;
+  std::int64_t mtimeNanos = 0;
+  std::string bytes;
+  bool operator==(const MachineFile&) const = default;
+};
+
+MachineFile machineFile(const std::string& path) {
+  MachineFile file;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    file.inode = st.st_ino;
+    file.mtimeNanos = std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  }
+  std::ifstream in(path, std::ios::binary);
+  file.bytes.assign(std::istreambuf_iterator<char>(in), {});
+  return file;
+}
+
+struct SaveCase {
+  std::vector<std::string> args;
+  bool saves;
+};
+
+// A request saves the machine only when it changed what the machine file keeps.
+TEST_F(SessionControllerTest, OnlyARequestThatChangesTheMachineSavesIt) {
+  const std::vector<SaveCase> cases = {
+      {{"scroll", "-1"}, false},
+      {{"move", "10", "0"}, false},
+      {{"button", "3"}, false},
+      {{"taps"}, false},
+      {{"grant", "accessibility"}, false},   // already granted below
+      {{"app", "com.apple.Safari"}, false},  // already frontmost
+      {{"layout", "U.S."}, false},           // already selected
+      {{"login-item", "fail-next"}, false},
+      {{"grant", "input-monitoring"}, true},
+      {{"connect", "mouse"}, true},
+      {{"layout", "Dvorak"}, true},
+      {{"app", "com.apple.TextEdit"}, true},
+      {{"timebase", "125/3"}, true},
+      {{"login-item", "require-approval"}, true},
+      {{"disconnect", "4"}, true},
+  };
+  ASSERT_EQ(controller.run({"grant", "accessibility"}).status, 0);
+  ASSERT_EQ(controller.run({"app", "com.apple.Safari"}).status, 0);
+  const std::string path = session.paths().machineState;
+  for (const auto& c : cases) {
+    std::string shown;
+    for (auto& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    const auto before = machineFile(path);
+    const auto saves = session.machineSaves();
+    ASSERT_EQ(controller.run(c.args).status, 0);
+    EXPECT_EQ(session.machineSaves() - saves, c.saves ? 1u : 0u);
+    if (c.saves) {
+      EXPECT_NE(machineFile(path).bytes, before.bytes);
+    } else {
+      EXPECT_EQ(machineFile(path), before);
+    }
+  }
+  // What was saved is what a new session finds.
+  sim::Session again{sim::SessionOptions::scripted(home.path().string())};
+  EXPECT_EQ(again.workspace.frontmost(), "com.apple.TextEdit");
+  EXPECT_EQ(again.textInput.currentLayout(), "Dvorak");
+  EXPECT_TRUE(again.permissions.inputMonitoring());
+}
 
 struct MachineRuleCase {
   std::vector<std::string> args;
