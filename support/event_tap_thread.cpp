@@ -76,11 +76,14 @@ platform::Event* EventTapThread::tapCallback(platform::TapProxy, platform::Event
   tRunning = self.get();
   const bool pass = self->handler(type, *event);
   tRunning = outer;
+  bool waited;
   {
     std::lock_guard hold(self->mutex);
     --self->inFlight;
+    waited = self->closed;
   }
-  self->idle.notify_all();
+  // Only a handle that has gone waits; an open tap's events wake nobody.
+  if (waited) self->idle.notify_all();
   return pass ? event : nullptr;
 }
 
