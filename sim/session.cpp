@@ -148,18 +148,25 @@ void Session::wire() {
   windowServer.setNaturalScrolling([this] { return naturalScrolling_.load(); });
   permissions.addListener([this](Permission p, bool) {
     if (p == Permission::accessibility) distributed.post("com.apple.accessibility.api");
+    keepChangesSoon();
   });
+  // Changes the agent makes itself (a request for a permission, a login item,
+  // an application brought to the front), outside any control request, are
+  // kept too: at once for the HID system and requests, at the main loop's
+  // next turn for the rest.
+  workspace.setChangeListener([this] { keepChangesSoon(); });
+  loginItems.setChangeListener([this] { keepChangesSoon(); });
   // The HID state lives outside the agent: every accepted write is handed to
   // the kernel at once, so a killed agent leaves behind exactly what it had
   // installed. A write the journal could not take, or a long journal, saves
   // the whole machine.
-  hid.setChangeListener([this] { saveMachine(); });
-  permissions.setRequestListener([this](Permission, bool) { saveMachine(); });
+  hid.setChangeListener([this] { keepChanges(); });
+  permissions.setRequestListener([this](Permission, bool) { keepChanges(); });
   hid.setPropertyListener([this](const SessionHid::PropertyChange& change) {
     if (options_.readOnly) return;
     if (!hidJournal_.append(change)) {
       ++unjournalled_;
-      saveMachine();
+      keepChanges();
     } else if (hidJournal_.records() >= HidJournal::kCompactAfter) {
       saveMachine();
     }
@@ -243,22 +250,31 @@ bool Session::saveMachine(std::string* why) {
   const std::uint64_t changes = changeCount();
   std::string reason;
   bool saved = hidJournal_.compact([&] {
-    ++machineSaves_;
     auto state = machineState();
     return PlistFile(paths_.machineState)
         .update([&](platform::Dict& current) { current = std::move(state); }, {}, &reason)
         .has_value();
   });
-  if (saved)
+  if (saved) {
     savedChanges_ = changes;
-  else if (why)
+    ++machineSaves_;
+  } else if (why) {
     *why = reason.empty() ? "cannot empty " + paths_.hidJournal : reason;
+  }
   return saved;
 }
 
 bool Session::keepChanges(std::string* why) {
   if (changeCount() == savedChanges_.load()) return true;
   return saveMachine(why);
+}
+
+void Session::keepChangesSoon() {
+  if (options_.readOnly || savePosted_.exchange(true)) return;
+  mainLoop.async([this] {
+    savePosted_ = false;
+    keepChanges();
+  });
 }
 
 std::uint64_t Session::changeCount() const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -46,8 +47,10 @@ class SessionWorkspace : public platform::Workspace {
 
   // Machine state: running applications and the frontmost one.
   // Counts changes of the running applications or the frontmost one (the
-  // machine file keeps them).
+  // machine file keeps them), whoever made them.
   std::uint64_t changes() const { return changes_.load(); }
+  // Called after each such change, on the thread that made it, no lock held.
+  void setChangeListener(std::function<void()> listener);
   void restore(std::vector<std::optional<std::string>> running,
                std::optional<std::string> frontmost);
 
@@ -57,6 +60,7 @@ class SessionWorkspace : public platform::Workspace {
   std::atomic<std::uint64_t> changes_{0};
   std::vector<std::optional<std::string>> running_;
   std::optional<std::string> frontmost_;
+  std::function<void()> changeListener_;
   std::vector<std::string> openedURLs_;
   std::string settingsSection_;
 };

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "app/tollwick_app.h"
 #include "sim/session.h"
 #include "support/temp_folder.h"
 
@@ -154,6 +155,70 @@ TEST_F(SessionControllerTest, OnlyARequestThatChangesTheMachineSavesIt) {
   EXPECT_EQ(again.workspace.frontmost(), "com.apple.TextEdit");
   EXPECT_EQ(again.textInput.currentLayout(), "Dvorak");
   EXPECT_TRUE(again.permissions.inputMonitoring());
+}
+
+// With the agent running: what it does for a request (a menu opened, curves
+// reinstalled) saves nothing; its HID writes go to the journal instead.
+TEST_F(SessionControllerTest, WithTheAgentOnlyARequestThatChangesTheMachineSavesIt) {
+  const std::vector<SaveCase> cases = {
+      {{"menu"}, false},
+      {{"scroll", "-1"}, false},
+      {{"hand", "fast", "0.2"}, false},
+      {{"defaults", "write", "NoAcceleration", "-bool", "YES"}, false},
+      {{"menu", "click", "Precision"}, false},
+      {{"menu", "close"}, false},
+      {{"app", "com.apple.Safari"}, true},
+      {{"revoke", "accessibility"}, true},
+  };
+  ASSERT_EQ(controller.run({"grant", "accessibility"}).status, 0);
+  ASSERT_EQ(controller.run({"grant", "input-monitoring"}).status, 0);
+  auto agent = runTollwick(session.platform());
+  session.drain();
+  ASSERT_EQ(controller.run({"menu"}).status, 0);
+  for (const auto& c : cases) {
+    std::string shown;
+    for (auto& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    const auto saves = session.machineSaves();
+    auto result = controller.run(c.args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    if (result.delivered.valid()) result.delivered.wait();
+    session.drain();
+    EXPECT_EQ(session.machineSaves() - saves, c.saves ? 1u : 0u);
+  }
+  sim::SessionOptions options = sim::SessionOptions::scripted(home.path().string());
+  options.readOnly = true;
+  sim::Session saved{options};
+  EXPECT_EQ(saved.workspace.frontmost(), "com.apple.Safari");
+  EXPECT_FALSE(saved.permissions.accessibility());
+  // The curves the agent installed are in the journal the file is read with.
+  const auto live = session.hid.services(), kept = saved.hid.services();
+  ASSERT_EQ(kept.size(), live.size());
+  for (std::size_t i = 0; i < live.size(); ++i)
+    EXPECT_EQ(kept[i].properties, live[i].properties) << live[i].product;
+}
+
+// A change the agent makes on its own, after the request that led to it was
+// answered, reaches the machine file without another request.
+TEST_F(SessionControllerTest, AChangeTheAgentMakesAfterTheReplyIsKept) {
+  auto agent = runTollwick(session.platform());
+  session.drain();
+  // The launch asked for Accessibility once; asking again opens System Settings.
+  ASSERT_EQ(session.permissions.accessibilityRequests.load(), 1);
+  ASSERT_EQ(controller.run({"menu"}).status, 0);
+  auto result = controller.run({"menu", "choose", "Allow Accessibility Access\u2026"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_TRUE(result.afterReply);
+  const auto saves = session.machineSaves();
+  result.afterReply();
+  session.drain();
+  ASSERT_EQ(session.workspace.frontmost(), sim::SessionWorkspace::kSystemSettings);
+  EXPECT_EQ(session.machineSaves() - saves, 1u);
+  sim::SessionOptions options = sim::SessionOptions::scripted(home.path().string());
+  options.readOnly = true;
+  sim::Session saved{options};
+  EXPECT_EQ(saved.workspace.frontmost(), sim::SessionWorkspace::kSystemSettings);
+  EXPECT_EQ(saved.permissions.accessibilityRequests.load(), 1);
 }
 
 struct MachineRuleCase {

@@ -86,6 +86,27 @@ TEST_F(WriteFailureTest, AMachineChangeOnAFullDiskFails) {
   EXPECT_EQ(controller.run({"state"}).status, 0);
 }
 
+// A machine change that could not be saved stays to be saved: the next
+// request, even one that changes nothing, writes it.
+TEST_F(WriteFailureTest, AMachineChangeThatCouldNotBeSavedIsSavedByTheNextRequest) {
+  {
+    NoRoom full;
+    ASSERT_EQ(controller.run({"app", "com.apple.Safari"}).status, 1);
+    // Still full: a request that changes nothing cannot save it either, and
+    // is not failed for it.
+    EXPECT_EQ(controller.run({"scroll", "-1"}).status, 0);
+  }
+  const auto saves = session.machineSaves();
+  EXPECT_EQ(controller.run({"scroll", "-1"}).status, 0);
+  EXPECT_EQ(session.machineSaves() - saves, 1u);
+  EXPECT_EQ(controller.run({"scroll", "-1"}).status, 0);
+  EXPECT_EQ(session.machineSaves() - saves, 1u);
+  sim::SessionOptions options = sim::SessionOptions::scripted(home.path().string());
+  options.readOnly = true;
+  sim::Session saved{options};
+  EXPECT_EQ(saved.workspace.frontmost(), "com.apple.Safari");
+}
+
 TEST_F(WriteFailureTest, AKeyThatIsNotTextIsRefusedNotCut) {
   for (std::string key : {std::string("Scroll\0Evil", 11), std::string("\xC0\x80")}) {
     for (const auto& args : std::vector<std::vector<std::string>>{
