@@ -219,6 +219,10 @@ TEST_F(SessionControllerTest, AChangeTheAgentMakesAfterTheReplyIsKept) {
   sim::Session saved{options};
   EXPECT_EQ(saved.workspace.frontmost(), sim::SessionWorkspace::kSystemSettings);
   EXPECT_EQ(saved.permissions.accessibilityRequests.load(), 1);
+  // A request for a permission the agent makes is kept at once.
+  session.platform().hid.requestAccess(platform::HidRequestType::listenEvent);
+  sim::Session again{options};
+  EXPECT_EQ(again.permissions.inputMonitoringRequests.load(), 1);
 }
 
 struct MachineRuleCase {
