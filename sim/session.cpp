@@ -148,17 +148,28 @@ void Session::wire() {
   windowServer.setNaturalScrolling([this] { return naturalScrolling_.load(); });
   permissions.addListener([this](Permission p, bool) {
     if (p == Permission::accessibility) distributed.post("com.apple.accessibility.api");
+    keepChangesSoon();
   });
+  // Changes the agent makes itself (a request for a permission, a login item,
+  // an application brought to the front), outside any control request, are
+  // kept too: at once for the HID system and requests, at the main loop's
+  // next turn for the rest.
+  workspace.setChangeListener([this] { keepChangesSoon(); });
+  loginItems.setChangeListener([this] { keepChangesSoon(); });
   // The HID state lives outside the agent: every accepted write is handed to
   // the kernel at once, so a killed agent leaves behind exactly what it had
   // installed. A write the journal could not take, or a long journal, saves
   // the whole machine.
-  hid.setChangeListener([this] { saveMachine(); });
-  permissions.setRequestListener([this](Permission, bool) { saveMachine(); });
+  hid.setChangeListener([this] { keepChanges(); });
+  permissions.setRequestListener([this](Permission, bool) { keepChanges(); });
   hid.setPropertyListener([this](const SessionHid::PropertyChange& change) {
     if (options_.readOnly) return;
-    if (!hidJournal_.append(change) || hidJournal_.records() >= HidJournal::kCompactAfter)
+    if (!hidJournal_.append(change)) {
+      ++unjournalled_;
+      keepChanges();
+    } else if (hidJournal_.records() >= HidJournal::kCompactAfter) {
       saveMachine();
+    }
   });
   application.setOnActivate([this] { workspace.activate(std::string(kAppDomain)); });
 }
@@ -235,6 +246,8 @@ void Session::loadMachine() {
 bool Session::saveMachine(std::string* why) {
   if (loading_ || options_.readOnly) return true;
   std::lock_guard lock(saveMutex_);
+  // Read first: a change made while saving leaves the machine to save again.
+  const std::uint64_t changes = changeCount();
   std::string reason;
   bool saved = hidJournal_.compact([&] {
     auto state = machineState();
@@ -242,8 +255,31 @@ bool Session::saveMachine(std::string* why) {
         .update([&](platform::Dict& current) { current = std::move(state); }, {}, &reason)
         .has_value();
   });
-  if (!saved && why) *why = reason.empty() ? "cannot empty " + paths_.hidJournal : reason;
+  if (saved) {
+    savedChanges_ = changes;
+    ++machineSaves_;
+  } else if (why) {
+    *why = reason.empty() ? "cannot empty " + paths_.hidJournal : reason;
+  }
   return saved;
+}
+
+bool Session::keepChanges(std::string* why) {
+  if (changeCount() == savedChanges_.load()) return true;
+  return saveMachine(why);
+}
+
+void Session::keepChangesSoon() {
+  if (options_.readOnly || savePosted_.exchange(true)) return;
+  mainLoop.async([this] {
+    savePosted_ = false;
+    keepChanges();
+  });
+}
+
+std::uint64_t Session::changeCount() const {
+  return permissions.changes() + hid.changes() + workspace.changes() + textInput.layoutChanges() +
+         clock.timebaseChanges() + loginItems.changes() + unjournalled_.load();
 }
 
 platform::Dict Session::machineState() {
@@ -267,12 +303,12 @@ platform::Dict Session::machineState() {
 
 void Session::bringToFront(const std::optional<std::string>& bundleId) {
   workspace.activate(bundleId);
-  saveMachine();
+  keepChanges();
 }
 
 void Session::setPermission(Permission permission, bool granted) {
   permissions.set(permission, granted);
-  saveMachine();
+  keepChanges();
 }
 
 void Session::sleep(std::uint64_t nanos) {
@@ -302,13 +338,13 @@ void Session::setNaturalScrolling(bool on) {
 bool Session::selectLayout(const std::string& name) {
   if (!textInput.selectLayout(name)) return false;
   distributed.post(platform::kSelectedKeyboardInputSourceChanged);
-  saveMachine();
+  keepChanges();
   return true;
 }
 
 void Session::setTimebase(platform::Timebase timebase) {
   clock.setTimebase(timebase);
-  saveMachine();
+  keepChanges();
 }
 
 void Session::loadTimebase(const platform::Value* value) {

@@ -128,6 +128,12 @@ class Session {
   // Machine state in the session folder; folds the HID journal in. False,
   // with the reason in why, when the machine could not be kept.
   bool saveMachine(std::string* why = nullptr);
+  // Saves only when what the machine file keeps changed since the last save
+  // (or a save failed, so the next call tries again); a HID write the journal
+  // took needs no save. Any thread.
+  bool keepChanges(std::string* why = nullptr);
+  // Times the machine file was written.
+  std::uint64_t machineSaves() const { return machineSaves_.load(); }
 
   // Virtual clock: run due main-queue work, or move time forward.
   void drain() { mainLoop.drain(); }
@@ -175,11 +181,23 @@ class Session {
   platform::Dict systemMouseProperties();
   void freshMachine();
   platform::Dict machineState();
+  // Grows with every change to what the machine file keeps (each part of the
+  // machine counts its own, after the change); equal to savedChanges_ when
+  // the file (with the HID journal) holds all of it.
+  std::uint64_t changeCount() const;
+  // keepChanges on the main loop's next turn; one pending at a time.
+  void keepChangesSoon();
   void wire();
 
   platform::Platform platform_;
   HidJournal hidJournal_;
   std::mutex saveMutex_;
+  // HID writes the journal could not take; only a save keeps them.
+  std::atomic<std::uint64_t> unjournalled_{0};
+  // changeCount() at the last successful save; ~0 before any.
+  std::atomic<std::uint64_t> savedChanges_{~std::uint64_t{0}};
+  std::atomic<std::uint64_t> machineSaves_{0};
+  std::atomic<bool> savePosted_{false};
   bool loading_ = false;
   // The live natural-scrolling setting the window server applies.
   std::atomic<bool> naturalScrolling_{true};

@@ -128,7 +128,7 @@ CommandResult SessionController::run(const Args& a) {
   if (result.status != 0 || isInspection(a)) return result;
   std::string why;
   // A change to the machine that is not on disk is lost at the next start.
-  if (!session_.saveMachine(&why) && changesMachine(a)) {
+  if (!session_.keepChanges(&why) && changesMachine(a)) {
     CommandResult failed = fail(1, "the change could not be kept: " + why);
     failed.afterReply = std::move(result.afterReply);
     failed.delivered = std::move(result.delivered);

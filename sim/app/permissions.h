@@ -25,6 +25,7 @@ class Permissions {
   void set(Permission p, bool granted) {
     auto& flag = p == Permission::accessibility ? accessibility_ : inputMonitoring_;
     if (flag.exchange(granted) == granted) return;
+    ++changes_;
     std::vector<Listener> listeners;
     {
       std::lock_guard lock(mutex_);
@@ -42,6 +43,7 @@ class Permissions {
   // Accessibility, as on macOS, by granting it in System Settings).
   void noteRequest(Permission p) {
     ++(p == Permission::accessibility ? accessibilityRequests : inputMonitoringRequests);
+    ++changes_;
     Listener onRequest;
     {
       std::lock_guard lock(mutex_);
@@ -54,6 +56,9 @@ class Permissions {
     onRequest_ = std::move(listener);
   }
 
+  // Counts grants, withdrawals and requests shown (the machine file keeps them).
+  std::uint64_t changes() const { return changes_.load(); }
+
   // Times the system's request was shown, for each permission.
   std::atomic<int> accessibilityRequests{0};
   std::atomic<int> inputMonitoringRequests{0};
@@ -61,6 +66,7 @@ class Permissions {
  private:
   std::atomic<bool> accessibility_{false};
   std::atomic<bool> inputMonitoring_{false};
+  std::atomic<std::uint64_t> changes_{0};
   std::mutex mutex_;
   std::vector<Listener> listeners_;
   Listener onRequest_;

@@ -30,13 +30,13 @@ std::optional<platform::Value> SessionBundle::infoValue(const std::string& key) 
 
 bool SessionLoginItems::registerMainApp() {
   if (std::exchange(failNext_, false)) return false;
-  status_ = platform::LoginItemStatus::enabled;
+  changeStatus(platform::LoginItemStatus::enabled);
   return true;
 }
 
 bool SessionLoginItems::unregisterMainApp() {
   if (std::exchange(failNext_, false)) return false;
-  status_ = platform::LoginItemStatus::notRegistered;
+  changeStatus(platform::LoginItemStatus::notRegistered);
   return true;
 }
 

@@ -3,8 +3,11 @@
 // information. Main thread.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/system_info.h"
 
@@ -38,18 +41,30 @@ class SessionBundle : public platform::Bundle {
 
 class SessionLoginItems : public platform::LoginItems {
  public:
-  platform::LoginItemStatus status() override { return status_; }
+  platform::LoginItemStatus status() override { return status_.load(); }
   bool registerMainApp() override;
   bool unregisterMainApp() override;
   void openSystemSettingsLoginItems() override { ++settingsOpened_; }
 
-  void setStatus(platform::LoginItemStatus s) { status_ = s; }
+  void setStatus(platform::LoginItemStatus s) { changeStatus(s); }
+  // Counts status changes (the machine file keeps the status), whoever made them.
+  std::uint64_t changes() const { return changes_.load(); }
+  // Called after each status change, on the thread that made it.
+  void setChangeListener(std::function<void()> listener) { changeListener_ = std::move(listener); }
   int settingsOpened() const { return settingsOpened_; }
   // The next register or unregister fails and changes nothing.
   void failNext() { failNext_ = true; }
 
  private:
-  platform::LoginItemStatus status_ = platform::LoginItemStatus::notRegistered;
+  void changeStatus(platform::LoginItemStatus s) {
+    if (status_.exchange(s) == s) return;
+    ++changes_;
+    if (changeListener_) changeListener_();
+  }
+  std::atomic<std::uint64_t> changes_{0};
+  // Atomic: a save on another thread reads it.
+  std::atomic<platform::LoginItemStatus> status_{platform::LoginItemStatus::notRegistered};
+  std::function<void()> changeListener_;
   int settingsOpened_ = 0;
   bool failNext_ = false;
 };

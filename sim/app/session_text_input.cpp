@@ -198,6 +198,7 @@ bool SessionTextInput::selectLayout(const std::string& name) {
   std::lock_guard lock(mutex_);
   auto it = layouts_.find(name);
   if (it == layouts_.end()) return false;
+  if (current_ != name) ++layoutChanges_;
   current_ = name;
   if (it->second.asciiCapable) currentAscii_ = name;
   return true;

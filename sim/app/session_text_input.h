@@ -5,6 +5,7 @@
 // UCKeyTranslate reads 'uchr' data. Any thread.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -42,6 +43,8 @@ class SessionTextInput : public platform::TextInput {
   // False for an unknown layout name.
   bool selectLayout(const std::string& name);
   std::string currentLayout() const;
+  // Counts changes of the current layout (the machine file keeps it).
+  std::uint64_t layoutChanges() const { return layoutChanges_.load(); }
   std::string currentASCIICapableLayout() const;
   // Every layout name, with whether it is ASCII-capable.
   std::vector<std::pair<std::string, bool>> layouts() const;
@@ -54,6 +57,7 @@ class SessionTextInput : public platform::TextInput {
   std::unique_ptr<platform::InputSource> sourceFor(const std::string& name) const;
 
   mutable std::mutex mutex_;
+  std::atomic<std::uint64_t> layoutChanges_{0};
   std::map<std::string, Layout> layouts_;
   std::string current_ = "U.S.";
   std::string currentAscii_ = "U.S.";

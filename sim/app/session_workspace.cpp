@@ -46,18 +46,35 @@ std::string SessionWorkspace::settingsSection() const {
 }
 
 void SessionWorkspace::activate(const std::optional<std::string>& bundleId) {
+  bool launched = false;
+  bool broughtForward = false;
+  std::function<void()> listener;
   {
     std::lock_guard lock(mutex_);
-    if (std::find(running_.begin(), running_.end(), bundleId) == running_.end())
+    if (std::find(running_.begin(), running_.end(), bundleId) == running_.end()) {
       running_.push_back(bundleId);
-    if (frontmost_ == bundleId) return;
-    frontmost_ = bundleId;
+      launched = true;
+    }
+    if (frontmost_ != bundleId) {
+      frontmost_ = bundleId;
+      broughtForward = true;
+    }
+    if (!launched && !broughtForward) return;
+    ++changes_;  // after the change, so a save that counted it also holds it
+    listener = changeListener_;
   }
+  if (listener) listener();
+  if (!broughtForward) return;
   platform::Notification note{platform::kWorkspaceDidActivateApplication, {}};
   note.userInfo.emplace(
       platform::kWorkspaceApplicationKey,
       std::shared_ptr<platform::RunningApplication>(std::make_shared<App>(bundleId)));
   center_.post(std::move(note));
+}
+
+void SessionWorkspace::setChangeListener(std::function<void()> listener) {
+  std::lock_guard lock(mutex_);
+  changeListener_ = std::move(listener);
 }
 
 std::optional<std::string> SessionWorkspace::frontmost() const {
@@ -85,6 +102,7 @@ void SessionWorkspace::restore(std::vector<std::optional<std::string>> running,
   std::lock_guard lock(mutex_);
   running_ = std::move(running);
   frontmost_ = std::move(frontmost);
+  ++changes_;
   if (std::find(running_.begin(), running_.end(), frontmost_) == running_.end())
     running_.push_back(frontmost_);
 }

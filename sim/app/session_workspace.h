@@ -3,6 +3,8 @@
 // which any thread may ask (the window server does).
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -44,14 +46,21 @@ class SessionWorkspace : public platform::Workspace {
   void postSessionResigned() { center_.post(platform::kWorkspaceSessionDidResignActive); }
 
   // Machine state: running applications and the frontmost one.
+  // Counts changes of the running applications or the frontmost one (the
+  // machine file keeps them), whoever made them.
+  std::uint64_t changes() const { return changes_.load(); }
+  // Called after each such change, on the thread that made it, no lock held.
+  void setChangeListener(std::function<void()> listener);
   void restore(std::vector<std::optional<std::string>> running,
                std::optional<std::string> frontmost);
 
  private:
   SessionNotificationCenter center_;
   mutable std::mutex mutex_;
+  std::atomic<std::uint64_t> changes_{0};
   std::vector<std::optional<std::string>> running_;
   std::optional<std::string> frontmost_;
+  std::function<void()> changeListener_;
   std::vector<std::string> openedURLs_;
   std::string settingsSection_;
 };

@@ -380,6 +380,7 @@ void SessionHid::notifyProperty(PropertyChange change) {
 }
 
 void SessionHid::notifyChanged() {
+  ++changes_;
   std::function<void()> listener;
   {
     std::lock_guard lock(mutex_);

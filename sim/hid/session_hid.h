@@ -7,6 +7,7 @@
 // outlives every client, service, manager and port it hands out.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -96,6 +97,9 @@ class SessionHid : public platform::HidServices {
   // The machine state (devices, properties, faults, refusals, id counters);
   // notification registrations and managers are not part of it.
   platform::Dict saveState() const;
+  // Counts changes the journal does not carry: devices, faults, event-system
+  // properties (every change the change listener hears of).
+  std::uint64_t changes() const { return changes_.load(); }
   void loadState(const platform::Dict& state);
   // Called after every device change, and after every accepted property
   // write that changed a value unless a property listener is set.
@@ -152,6 +156,7 @@ class SessionHid : public platform::HidServices {
   platform::MainQueue& mainQueue_;
   Permissions& permissions_;
 
+  std::atomic<std::uint64_t> changes_{0};
   mutable std::mutex mutex_;  // guards everything below
   HidDeviceStore store_;
   HidMatching matching_;

@@ -65,7 +65,8 @@ platform::Timebase SessionClock::timebase() const {
 void SessionClock::setTimebase(platform::Timebase tb) {
   std::uint64_t numer = tb.numer ? tb.numer : 1;
   std::uint64_t denom = tb.denom ? tb.denom : 1;
-  timebase_.store(numer << 32 | denom, std::memory_order_relaxed);
+  if (timebase_.exchange(numer << 32 | denom, std::memory_order_relaxed) != (numer << 32 | denom))
+    ++timebaseChanges_;
 }
 
 bool SessionClock::usableTimebase(platform::Timebase tb) {

@@ -31,6 +31,8 @@ class SessionClock : public platform::Clock {
   // A time base a machine could have: a tick of at most a microsecond, and
   // few enough ticks a nanosecond that 64-bit timestamps last for years.
   static bool usableTimebase(platform::Timebase tb);
+  // Counts setTimebase calls that changed the time base (the machine file keeps it).
+  std::uint64_t timebaseChanges() const { return timebaseChanges_.load(); }
   static constexpr std::uint64_t kMaxTickNanos = 1000;
   static constexpr std::uint64_t kMaxTicksPerNano = 100;
   // An event's timestamp now: uptime in ticks of the time base, which are
@@ -51,6 +53,7 @@ class SessionClock : public platform::Clock {
   std::uint64_t realOrigin_ = 0;
   std::int64_t wallOriginMicros_ = 0;
   std::atomic<std::uint64_t> timebase_{(1ull << 32) | 1};  // numerator << 32 | denominator
+  std::atomic<std::uint64_t> timebaseChanges_{0};
 };
 
 }  // namespace tollwick::sim

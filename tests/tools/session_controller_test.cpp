@@ -1,10 +1,14 @@
 #include "tools/session_controller.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "app/tollwick_app.h"
 #include "sim/session.h"
 #include "support/temp_folder.h"
 
@@ -84,6 +88,142 @@ TEST_F(SessionControllerTest, MachineStateOutlivesTheSession) {
 
 namespace tollwick::tools {
 namespace {
+
+// The machine file as it lies on disk: its inode, modification time and bytes.
+struct MachineFile {
+  ino_t inode = 0;
+  std::int64_t mtimeNanos = 0;
+  std::string bytes;
+  bool operator==(const MachineFile&) const = default;
+};
+
+MachineFile machineFile(const std::string& path) {
+  MachineFile file;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    file.inode = st.st_ino;
+    file.mtimeNanos = std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  }
+  std::ifstream in(path, std::ios::binary);
+  file.bytes.assign(std::istreambuf_iterator<char>(in), {});
+  return file;
+}
+
+struct SaveCase {
+  std::vector<std::string> args;
+  bool saves;
+};
+
+// A request saves the machine only when it changed what the machine file keeps.
+TEST_F(SessionControllerTest, OnlyARequestThatChangesTheMachineSavesIt) {
+  const std::vector<SaveCase> cases = {
+      {{"scroll", "-1"}, false},
+      {{"move", "10", "0"}, false},
+      {{"button", "3"}, false},
+      {{"taps"}, false},
+      {{"grant", "accessibility"}, false},   // already granted below
+      {{"app", "com.apple.Safari"}, false},  // already frontmost
+      {{"layout", "U.S."}, false},           // already selected
+      {{"login-item", "fail-next"}, false},
+      {{"grant", "input-monitoring"}, true},
+      {{"connect", "mouse"}, true},
+      {{"layout", "Dvorak"}, true},
+      {{"app", "com.apple.TextEdit"}, true},
+      {{"timebase", "125/3"}, true},
+      {{"login-item", "require-approval"}, true},
+      {{"disconnect", "4"}, true},
+  };
+  ASSERT_EQ(controller.run({"grant", "accessibility"}).status, 0);
+  ASSERT_EQ(controller.run({"app", "com.apple.Safari"}).status, 0);
+  const std::string path = session.paths().machineState;
+  for (const auto& c : cases) {
+    std::string shown;
+    for (auto& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    const auto before = machineFile(path);
+    const auto saves = session.machineSaves();
+    ASSERT_EQ(controller.run(c.args).status, 0);
+    EXPECT_EQ(session.machineSaves() - saves, c.saves ? 1u : 0u);
+    if (c.saves) {
+      EXPECT_NE(machineFile(path).bytes, before.bytes);
+    } else {
+      EXPECT_EQ(machineFile(path), before);
+    }
+  }
+  // What was saved is what a new session finds.
+  sim::Session again{sim::SessionOptions::scripted(home.path().string())};
+  EXPECT_EQ(again.workspace.frontmost(), "com.apple.TextEdit");
+  EXPECT_EQ(again.textInput.currentLayout(), "Dvorak");
+  EXPECT_TRUE(again.permissions.inputMonitoring());
+}
+
+// With the agent running: what it does for a request (a menu opened, curves
+// reinstalled) saves nothing; its HID writes go to the journal instead.
+TEST_F(SessionControllerTest, WithTheAgentOnlyARequestThatChangesTheMachineSavesIt) {
+  const std::vector<SaveCase> cases = {
+      {{"menu"}, false},
+      {{"scroll", "-1"}, false},
+      {{"hand", "fast", "0.2"}, false},
+      {{"defaults", "write", "NoAcceleration", "-bool", "YES"}, false},
+      {{"menu", "click", "Precision"}, false},
+      {{"menu", "close"}, false},
+      {{"app", "com.apple.Safari"}, true},
+      {{"revoke", "accessibility"}, true},
+  };
+  ASSERT_EQ(controller.run({"grant", "accessibility"}).status, 0);
+  ASSERT_EQ(controller.run({"grant", "input-monitoring"}).status, 0);
+  auto agent = runTollwick(session.platform());
+  session.drain();
+  ASSERT_EQ(controller.run({"menu"}).status, 0);
+  for (const auto& c : cases) {
+    std::string shown;
+    for (auto& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    const auto saves = session.machineSaves();
+    auto result = controller.run(c.args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    if (result.delivered.valid()) result.delivered.wait();
+    session.drain();
+    EXPECT_EQ(session.machineSaves() - saves, c.saves ? 1u : 0u);
+  }
+  sim::SessionOptions options = sim::SessionOptions::scripted(home.path().string());
+  options.readOnly = true;
+  sim::Session saved{options};
+  EXPECT_EQ(saved.workspace.frontmost(), "com.apple.Safari");
+  EXPECT_FALSE(saved.permissions.accessibility());
+  // The curves the agent installed are in the journal the file is read with.
+  const auto live = session.hid.services(), kept = saved.hid.services();
+  ASSERT_EQ(kept.size(), live.size());
+  for (std::size_t i = 0; i < live.size(); ++i)
+    EXPECT_EQ(kept[i].properties, live[i].properties) << live[i].product;
+}
+
+// A change the agent makes on its own, after the request that led to it was
+// answered, reaches the machine file without another request.
+TEST_F(SessionControllerTest, AChangeTheAgentMakesAfterTheReplyIsKept) {
+  auto agent = runTollwick(session.platform());
+  session.drain();
+  // The launch asked for Accessibility once; asking again opens System Settings.
+  ASSERT_EQ(session.permissions.accessibilityRequests.load(), 1);
+  ASSERT_EQ(controller.run({"menu"}).status, 0);
+  auto result = controller.run({"menu", "choose", "Allow Accessibility Access\u2026"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_TRUE(result.afterReply);
+  const auto saves = session.machineSaves();
+  result.afterReply();
+  session.drain();
+  ASSERT_EQ(session.workspace.frontmost(), sim::SessionWorkspace::kSystemSettings);
+  EXPECT_EQ(session.machineSaves() - saves, 1u);
+  sim::SessionOptions options = sim::SessionOptions::scripted(home.path().string());
+  options.readOnly = true;
+  sim::Session saved{options};
+  EXPECT_EQ(saved.workspace.frontmost(), sim::SessionWorkspace::kSystemSettings);
+  EXPECT_EQ(saved.permissions.accessibilityRequests.load(), 1);
+  // A request for a permission the agent makes is kept at once.
+  session.platform().hid.requestAccess(platform::HidRequestType::listenEvent);
+  sim::Session again{options};
+  EXPECT_EQ(again.permissions.inputMonitoringRequests.load(), 1);
+}
 
 struct MachineRuleCase {
   std::vector<std::string> args;

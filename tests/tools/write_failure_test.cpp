@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <functional>
 #include <sstream>
 
 #include "sim/session.h"
@@ -84,6 +85,57 @@ TEST_F(WriteFailureTest, AMachineChangeOnAFullDiskFails) {
   // Inspection writes nothing, so a full disk does not fail it.
   NoRoom full;
   EXPECT_EQ(controller.run({"state"}).status, 0);
+}
+
+struct UnsavedChangeCase {
+  const char* what;
+  std::function<void(sim::Session&, SessionController&)> change;
+  std::function<bool(sim::Session&)> kept;
+};
+
+// A machine change that could not be saved stays to be saved: the next
+// request, even one that changes nothing, writes it.
+TEST(WriteFailure, AMachineChangeThatCouldNotBeSavedIsSavedByTheNextRequest) {
+  const std::vector<UnsavedChangeCase> cases = {
+      {"a request",
+       [](sim::Session&, SessionController& c) {
+         EXPECT_EQ(c.run({"app", "com.apple.Safari"}).status, 1);
+       },
+       [](sim::Session& s) { return s.workspace.frontmost() == "com.apple.Safari"; }},
+      {"a HID write the journal could not take",
+       [](sim::Session& s, SessionController&) {
+         // As the agent writes it, through a client of the event system.
+         auto client = s.platform().hid.createSimpleClient();
+         ASSERT_TRUE(client);
+         EXPECT_TRUE(client->setProperty("HIDClickTime", platform::Value(std::int64_t{123})));
+       },
+       [](sim::Session& s) {
+         auto* t = platform::find(s.hid.eventSystemProperties(), "HIDClickTime");
+         return t && *t == platform::Value(std::int64_t{123});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testutil::TempFolder home;
+    sim::Session session{sim::SessionOptions::scripted(home.path().string())};
+    SessionController controller{session};
+    {
+      NoRoom full;
+      c.change(session, controller);
+      // Still full: a request that changes nothing cannot save it either, and
+      // is not failed for it.
+      EXPECT_EQ(controller.run({"scroll", "-1"}).status, 0);
+    }
+    const auto saves = session.machineSaves();
+    EXPECT_EQ(controller.run({"scroll", "-1"}).status, 0);
+    EXPECT_EQ(session.machineSaves() - saves, 1u);
+    EXPECT_EQ(controller.run({"scroll", "-1"}).status, 0);
+    EXPECT_EQ(session.machineSaves() - saves, 1u);
+    sim::SessionOptions options = sim::SessionOptions::scripted(home.path().string());
+    options.readOnly = true;
+    sim::Session saved{options};
+    EXPECT_TRUE(c.kept(saved));
+  }
 }
 
 TEST_F(WriteFailureTest, AKeyThatIsNotTextIsRefusedNotCut) {

@@ -187,7 +187,7 @@ CommandResult loginItem(Session& s, const Args& a) {
   } else if (a[1] != "status") {
     return malformed(usage);
   }
-  if (a[1] != "status") s.saveMachine();
+  if (a[1] != "status") s.keepChanges();
   std::ostringstream out;
   out << "login item: " << statusName(login.status());
   if (login.settingsOpened() > 0)
