@@ -11,15 +11,18 @@ SessionHardware::~SessionHardware() {
 std::shared_future<void> SessionHardware::submit(std::function<void()> input) {
   Job job{std::move(input), {}};
   std::shared_future<void> delivered = job.delivered.get_future().share();
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return stopping_ || queue_.size() < kQueueLimit; });
-  if (stopping_) {
-    job.delivered.set_value();
-    return delivered;
+  {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [this] { return stopping_ || queue_.size() < kQueueLimit; });
+    if (stopping_) {
+      job.delivered.set_value();
+      return delivered;
+    }
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    queue_.push_back(std::move(job));
   }
-  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-  queue_.push_back(std::move(job));
-  changed_.notify_all();
+  // Outside the lock: the woken thread does not wait on it again.
+  work_.notify_one();
   return delivered;
 }
 
@@ -30,7 +33,8 @@ void SessionHardware::stop() {
     stopping_ = true;
     thread = std::move(thread_);
   }
-  changed_.notify_all();
+  work_.notify_all();
+  room_.notify_all();
   if (thread.joinable()) thread.join();
 }
 
@@ -39,12 +43,12 @@ void SessionHardware::run() {
   ::pthread_setname_np(::pthread_self(), "hardware input");
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (queue_.empty()) return;  // stopping, and everything delivered
     Job job = std::move(queue_.front());
     queue_.pop_front();
-    changed_.notify_all();
     lock.unlock();
+    room_.notify_one();
     job.input();
     job.delivered.set_value();
     lock.lock();

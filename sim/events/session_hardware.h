@@ -37,7 +37,10 @@ class SessionHardware {
   void run();
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  // Woken apart, so a submit wakes only the thread and a delivery only a
+  // submitter waiting for room.
+  std::condition_variable work_;
+  std::condition_variable room_;
   std::deque<Job> queue_;
   bool stopping_ = false;
   std::thread thread_;  // started by the first submit
