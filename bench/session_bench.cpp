@@ -14,6 +14,7 @@
 #include <string>
 
 #include "measurement/movement_collector.h"
+#include "pointer/pointer_acceleration.h"
 #include "sim/session.h"
 #include "support/event_tap_thread.h"
 #include "tests/support/counting_allocator.h"
@@ -32,6 +33,11 @@ struct BenchSession {
     session = std::make_unique<sim::Session>(sim::SessionOptions::scripted(folder));
     session->setPermission(sim::Permission::accessibility, true);
     session->setPermission(sim::Permission::inputMonitoring, true);
+    // The agent's curves in every mouse, as while it runs.
+    auto& os = session->platform();
+    PointerAcceleration pointer(os.hid, os.preferences, os.defaults,
+                                os.log.makeLogger("org.tollwick.Tollwick", "Tollwick"));
+    installed = pointer.apply(PointerMode::precision);
   }
   ~BenchSession() {
     session.reset();
@@ -40,11 +46,13 @@ struct BenchSession {
   }
   std::string folder;
   std::unique_ptr<sim::Session> session;
+  bool installed = false;
 };
 
 // Argument: 0 without a measurement, 1 with one.
 void pointer_report(benchmark::State& state) {
   BenchSession s;
+  if (!s.installed) return state.SkipWithError("the curves were refused");
   auto& os = s.session->platform();
   std::atomic<long> seen{0};
   EventTapThread probe =
@@ -79,6 +87,26 @@ void pointer_report(benchmark::State& state) {
   if (seen.load() == 0) state.SkipWithError("the listen-only tap saw no report");
 }
 BENCHMARK(pointer_report)->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime();
+
+// The floor: the same report with nothing listening, all on this thread (the
+// pointer model with the installed curves, the HID event system with no
+// manager, the window server with no tap).
+void pointer_report_bare(benchmark::State& state) {
+  BenchSession s;
+  if (!s.installed) return state.SkipWithError("the curves were refused");
+  const std::uint64_t mouse = s.session->hid.firstMouse();
+  std::uint64_t now = s.session->now();
+  std::int64_t dx = 3;
+  const long before = testutil::allocationCount();
+  for (auto _ : state) {
+    s.session->clock.setVirtualNow(now += kMillis);
+    dx = -dx;
+    if (!s.session->mouseMotion.report(mouse, dx, 2)) return state.SkipWithError("no report");
+  }
+  state.counters["allocs/op"] =
+      benchmark::Counter(double(testutil::allocationCount() - before) / double(state.iterations()));
+}
+BENCHMARK(pointer_report_bare);
 
 }  // namespace
 
