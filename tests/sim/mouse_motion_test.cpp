@@ -149,7 +149,7 @@ TEST_F(MouseMotionTest, EveryChangeOfTheServicesAccelerationShowsInTheNextReport
                  10) *
       10;
   ASSERT_NE(own, linear);
-  platform::Dict saved;
+  platform::Dict saved, older;
 
   struct Step {
     const char* name;
@@ -158,7 +158,12 @@ TEST_F(MouseMotionTest, EveryChangeOfTheServicesAccelerationShowsInTheNextReport
   };
   const Step steps[] = {
       {"the system's own", [] {}, own},
-      {"installed", [&] { write("UserPointerAccelCurvesKey", constant(0.5)); }, 5},
+      {"installed",
+       [&] {
+         write("UserPointerAccelCurvesKey", constant(0.5));
+         older = session->hid.saveState();
+       },
+       5},
       {"replaced", [&] { write("UserPointerAccelCurvesKey", constant(1.25)); }, 12.5},
       {"linear switch under installed curves",
        [&] {
@@ -169,6 +174,7 @@ TEST_F(MouseMotionTest, EveryChangeOfTheServicesAccelerationShowsInTheNextReport
       {"removed, linear on", [&] { write("UserPointerAccelCurvesKey", Value(Array{})); }, linear},
       {"linear off", [&] { write("HIDUseLinearScalingMouseAcceleration", Value(0)); }, own},
       {"loaded", [&] { session->hid.loadState(saved); }, 12.5},
+      {"loaded an older machine", [&] { session->hid.loadState(older); }, 5},
       {"replayed from the journal",
        [&] {
          ASSERT_TRUE(
