@@ -38,8 +38,9 @@ class MouseMotion {
 
  private:
   // Parsed curves kept by the revision of the properties they came from: a
-  // property write, a removal or a load gives the service a new revision,
-  // so the next report parses again. Round-robin over a few devices.
+  // property write, a replay or a load gives the service a new revision (a
+  // new device comes with its own), so the next report parses again.
+  // Round-robin over a few devices.
   struct CachedAcceleration {
     std::uint64_t revision = 0;  // 0: empty (no service has it)
     Acceleration acceleration;
