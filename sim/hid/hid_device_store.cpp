@@ -49,13 +49,22 @@ const HidDeviceStore::Device& HidDeviceStore::add(DeviceKind kind, const DeviceO
   device.cpi = std::clamp(options.cpi, kMinCpi, kMaxCpi);
   device.reportRate = std::clamp(options.reportRate, kMinReportRate, kMaxReportRate);
   for (int i = 0; i < std::max(1, options.services); ++i) {
-    Service service{state_.nextServiceId++, usagesOf(kind), {{"Product", Value(device.product)}}};
+    Service service{state_.nextServiceId++,
+                    usagesOf(kind),
+                    {{"Product", Value(device.product)}},
+                    ++lastRevision_};
     if (options.clickTime) service.properties.emplace("HIDClickTime", Value(*options.clickTime));
     for (const auto& [key, value] : given) service.properties.emplace(key, value);
     device.services.push_back(std::move(service));
   }
   state_.devices.push_back(std::move(device));
   return state_.devices.back();
+}
+
+void HidDeviceStore::replaceState(State state) {
+  state_ = std::move(state);
+  for (Device& device : state_.devices)
+    for (Service& service : device.services) service.revision = ++lastRevision_;
 }
 
 bool HidDeviceStore::remove(std::uint64_t deviceId) {
@@ -161,7 +170,10 @@ HidDeviceStore::Write HidDeviceStore::setServiceProperty(std::uint64_t serviceId
   bool changed = false;
   Write result;
   result.accepted = write(service->properties, device->faults, key, value, &changed);
-  if (changed) result.sequence = ++state_.sequence;
+  if (changed) {
+    result.sequence = ++state_.sequence;
+    service->revision = ++lastRevision_;
+  }
   return result;
 }
 
@@ -203,6 +215,7 @@ bool HidDeviceStore::replay(const PropertyChange& change) {
     auto [device, service] = findService(change.serviceId);
     if (!service) return false;
     properties = &service->properties;
+    service->revision = ++lastRevision_;
   }
   state_.sequence = change.sequence;
   if (change.value)

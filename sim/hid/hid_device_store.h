@@ -67,6 +67,10 @@ class HidDeviceStore {
     std::uint64_t id = 0;
     std::vector<Usage> usages;
     platform::Dict properties;
+    // Taken afresh from the store whenever the properties change (also when
+    // the service is added or loaded); never saved. No two contents of any
+    // service share one, so an equal revision means unchanged properties.
+    std::uint64_t revision = 0;
   };
   struct Device {
     std::uint64_t id = 0;
@@ -135,7 +139,7 @@ class HidDeviceStore {
   const platform::Dict& eventSystemProperties() const { return state_.systemProperties; }
 
   const State& state() const { return state_; }
-  void replaceState(State state) { state_ = std::move(state); }
+  void replaceState(State state);
 
   static const char* kindName(DeviceKind kind);
   static std::optional<DeviceKind> kindFromName(std::string_view name);
@@ -152,6 +156,7 @@ class HidDeviceStore {
                     const platform::Value& value, bool* changed);
 
   State state_;
+  std::uint64_t lastRevision_ = 0;  // of any service; 0 is never given
 };
 
 }  // namespace tollwick::sim

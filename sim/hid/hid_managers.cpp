@@ -74,6 +74,23 @@ std::vector<std::shared_ptr<ThreadRunLoop>> HidManagers::openLoops() const {
   return loops;
 }
 
+void HidManagers::collect(MotionHandoff& handoff, const std::vector<HidDeviceStore::Usage>& usages,
+                          const std::string& product) const {
+  for (const auto& weak : managers_) {
+    auto state = weak.lock();
+    if (!state) continue;
+    std::shared_ptr<ThreadRunLoop> runLoop;
+    {
+      std::lock_guard lock(state->mutex);
+      if (!state->open || !state->callback || !state->runLoop || !state->matching ||
+          !deviceMatches(*state->matching, usages, product))
+        continue;
+      runLoop = state->runLoop;
+    }
+    handoff.add(std::move(state), std::move(runLoop));
+  }
+}
+
 void HidManagers::deliver(const States& managers, const std::vector<HidDeviceStore::Usage>& usages,
                           const std::string& product, const platform::HidValue& x,
                           const platform::HidValue& y) {

@@ -1,5 +1,5 @@
 // The HID managers handed out, and the delivery of raw motion to each open,
-// scheduled one on its run loop's thread. track, live and openLoops:
+// scheduled one on its run loop's thread. track, live, openLoops and collect:
 // SessionHid's lock held. deliver and flush: without it, from any thread
 // but a manager's own (flush waits for the managers' threads).
 #pragma once
@@ -11,6 +11,7 @@
 
 #include "platform/hid.h"
 #include "sim/hid/hid_device_store.h"
+#include "sim/hid/motion_handoff.h"
 #include "sim/hid/session_hid_manager.h"
 #include "sim/runtime/thread_run_loop.h"
 
@@ -23,6 +24,10 @@ class HidManagers {
   void track(std::shared_ptr<HidManagerState> state);
   States live() const;
   std::vector<std::shared_ptr<ThreadRunLoop>> openLoops() const;
+  // Adds to the hand-off every open, scheduled manager with a callback whose
+  // matching fits the device.
+  void collect(MotionHandoff& handoff, const std::vector<HidDeviceStore::Usage>& usages,
+               const std::string& product) const;
 
   // Queues the X then Y value of one report on every manager whose matching
   // fits the device.

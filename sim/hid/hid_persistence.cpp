@@ -100,7 +100,7 @@ std::optional<Store::Service> loadService(const Value& entry) {
   auto usages = d ? loadUsages(*d) : std::nullopt;
   const Value* properties = d ? platform::find(*d, "Properties") : nullptr;
   if (!id || *id <= 0 || !usages || !properties || !properties->asDict()) return std::nullopt;
-  return Store::Service{std::uint64_t(*id), std::move(*usages), *properties->asDict()};
+  return Store::Service{std::uint64_t(*id), std::move(*usages), *properties->asDict(), 0};
 }
 
 std::optional<Store::Device> loadDevice(const Value& entry) {

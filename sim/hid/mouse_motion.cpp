@@ -10,19 +10,43 @@ MouseMotion::MouseMotion(SessionHid& hid, WindowServer& server, SessionPreferenc
                          SessionClock& clock)
     : hid_(hid), server_(server), preferences_(preferences), clock_(clock) {}
 
+namespace {
+// Built once: a key this long would otherwise go to the heap every report.
+const std::string& sliderKey() {
+  static const std::string key = "com.apple.mouse.scaling";
+  return key;
+}
+}  // namespace
+
 double MouseMotion::slider() {
-  auto value = preferences_.copyAppValue("com.apple.mouse.scaling");
+  auto value = preferences_.copyAppValue(sliderKey());
   auto number = value ? value->number() : std::nullopt;
   return number && std::isfinite(*number) ? *number : kDefaultSlider;
 }
 
+const Acceleration* MouseMotion::accelerationOf(std::uint64_t deviceId) {
+  const Acceleration* found = nullptr;
+  hid_.readDeviceProperties(deviceId, [&](const platform::Dict& p, std::uint64_t revision) {
+    for (const auto& entry : cache_)
+      if (entry.revision == revision) {
+        found = &entry.acceleration;
+        return;
+      }
+    auto& entry = cache_[nextCached_];
+    nextCached_ = (nextCached_ + 1) % cache_.size();
+    entry.acceleration = readAcceleration(p);
+    entry.revision = revision;
+    found = &entry.acceleration;
+  });
+  return found;
+}
+
 std::optional<double> MouseMotion::gain(std::uint64_t deviceId, double counts) {
-  Acceleration acceleration;
-  if (!hid_.mouseInfo(deviceId) ||
-      !hid_.readDeviceProperties(
-          deviceId, [&](const platform::Dict& p) { acceleration = readAcceleration(p); }))
-    return std::nullopt;
-  return reportGain(acceleration, slider(), counts);
+  if (!hid_.mouseInfo(deviceId)) return std::nullopt;
+  std::lock_guard lock(reportMutex_);
+  const Acceleration* acceleration = accelerationOf(deviceId);
+  if (!acceleration) return std::nullopt;
+  return reportGain(*acceleration, slider(), counts);
 }
 
 bool MouseMotion::report(std::uint64_t deviceId, std::int64_t dx, std::int64_t dy) {
@@ -30,15 +54,12 @@ bool MouseMotion::report(std::uint64_t deviceId, std::int64_t dx, std::int64_t d
   if (dx == 0 && dy == 0) return true;
   std::lock_guard lock(reportMutex_);
   // The acceleration the service holds at this moment.
-  Acceleration acceleration;
-  if (!hid_.readDeviceProperties(
-          deviceId, [&](const platform::Dict& p) { acceleration = readAcceleration(p); }))
-    return false;
-  const PointerDelta delta = reportDelta(acceleration, slider(), dx, dy);
-  if (!hid_.injectMotion(deviceId, dx, dy, clock_.uptimeNanos())) return false;
+  const Acceleration* acceleration = accelerationOf(deviceId);
+  if (!acceleration) return false;
+  const PointerDelta delta = reportDelta(*acceleration, slider(), dx, dy);
   // The event system hands the values on before the window server moves the
-  // pointer, as on the machine.
-  hid_.flushManagers();
+  // pointer, as on the machine: one block per matching manager, one wait.
+  if (!hid_.reportMotion(handoff_, deviceId, dx, dy, clock_.uptimeNanos())) return false;
   server_.moveMouse(delta.dx, delta.dy);
   moved_.dx += delta.dx;
   moved_.dy += delta.dy;

@@ -5,10 +5,13 @@
 // thread (it waits for both). Reports are delivered one at a time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "sim/events/window_server.h"
+#include "sim/hid/motion_handoff.h"
 #include "sim/hid/pointer_model.h"
 #include "sim/hid/session_hid.h"
 #include "sim/runtime/session_clock.h"
@@ -34,12 +37,29 @@ class MouseMotion {
   PointerDelta moved();
 
  private:
+  // Parsed curves kept by the revision of the properties they came from: a
+  // property write, a replay or a load gives the service a new revision (a
+  // new device comes with its own), so the next report parses again.
+  // Round-robin over a few devices.
+  struct CachedAcceleration {
+    std::uint64_t revision = 0;  // 0: empty (no service has it)
+    Acceleration acceleration;
+  };
+  static constexpr std::size_t kCachedDevices = 4;
+
+  // The acceleration the device's service holds now, or null for an unknown
+  // device. reportMutex_ held; valid until it is released.
+  const Acceleration* accelerationOf(std::uint64_t deviceId);
+
   SessionHid& hid_;
   WindowServer& server_;
   SessionPreferences& preferences_;
   SessionClock& clock_;
-  std::mutex reportMutex_;  // one report at a time; guards moved_
+  std::mutex reportMutex_;  // one report at a time; guards what follows
   PointerDelta moved_;
+  MotionHandoff handoff_;
+  std::array<CachedAcceleration, kCachedDevices> cache_;
+  std::size_t nextCached_ = 0;
 };
 
 }  // namespace tollwick::sim

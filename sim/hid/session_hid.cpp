@@ -217,6 +217,20 @@ bool SessionHid::injectMotion(std::uint64_t deviceId, std::int64_t dx, std::int6
   return true;
 }
 
+bool SessionHid::reportMotion(MotionHandoff& handoff, std::uint64_t deviceId, std::int64_t dx,
+                              std::int64_t dy, std::uint64_t timestamp) {
+  {
+    std::lock_guard lock(mutex_);
+    const auto* device = store_.findDevice(deviceId);
+    if (!device || device->kind == DeviceKind::keyboard) return false;
+    handoff.clear();
+    managers_.collect(handoff, device->services.front().usages, device->product);
+  }
+  handoff.send({kGenericDesktop, kUsageX, dx, timestamp},
+               {kGenericDesktop, kUsageY, dy, timestamp});
+  return true;
+}
+
 void SessionHid::flushManagers() {
   std::vector<std::shared_ptr<ThreadRunLoop>> loops;
   {
@@ -236,12 +250,13 @@ std::uint64_t SessionHid::firstMouse() const {
   return store_.firstMouse();
 }
 
-bool SessionHid::readDeviceProperties(std::uint64_t deviceId,
-                                      const std::function<void(const Dict&)>& read) const {
+bool SessionHid::readDeviceProperties(
+    std::uint64_t deviceId, const std::function<void(const Dict&, std::uint64_t)>& read) const {
   std::lock_guard lock(mutex_);
   const auto* device = store_.findDevice(deviceId);
   if (!device) return false;
-  read(device->services.front().properties);
+  const auto& service = device->services.front();
+  read(service.properties, service.revision);
   return true;
 }
 

@@ -24,6 +24,7 @@
 #include "sim/hid/hid_device_store.h"
 #include "sim/hid/hid_managers.h"
 #include "sim/hid/hid_matching.h"
+#include "sim/hid/motion_handoff.h"
 
 namespace tollwick::sim {
 
@@ -72,14 +73,25 @@ class SessionHid : public platform::HidServices {
   // Returns once every value delivered so far has been handed to its manager's
   // callback (or dropped). Never from a manager's own thread.
   void flushManagers();
+  // One report as the system hands it on: its X and Y values go to every
+  // open, scheduled manager whose matching fits the device, one block each
+  // through `handoff`, and this returns once each has been handed to its
+  // callback or dropped. Managers of other devices are not waited for. The
+  // caller sends one report at a time through a hand-off; never from a
+  // manager's own thread. False for an unknown device or a keyboard.
+  bool reportMotion(MotionHandoff& handoff, std::uint64_t deviceId, std::int64_t dx,
+                    std::int64_t dy, std::uint64_t timestamp);
   // Resolution and report rate of a mouse or trackpad; none for other ids.
   std::optional<MouseInfo> mouseInfo(std::uint64_t deviceId) const;
   // The first connected mouse that is not a trackpad; 0 when there is none.
   std::uint64_t firstMouse() const;
-  // Calls read with the properties of the device's first service, under the
-  // lock: read must not call back into the event system. False for an unknown id.
-  bool readDeviceProperties(std::uint64_t deviceId,
-                            const std::function<void(const platform::Dict&)>& read) const;
+  // Calls read with the properties of the device's first service and their
+  // revision (equal revisions mean unchanged properties: see
+  // HidDeviceStore::Service), under the lock: read must not call back into
+  // the event system. False for an unknown id.
+  bool readDeviceProperties(
+      std::uint64_t deviceId,
+      const std::function<void(const platform::Dict&, std::uint64_t revision)>& read) const;
 
   // Faults, per device (or kEventSystem) and key.
   bool fault(std::uint64_t deviceId, const std::string& key, Fault fault);

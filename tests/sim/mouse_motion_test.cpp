@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "sim/events/simulated_hand.h"
 #include "sim/hid/pointer_model.h"
@@ -121,6 +122,81 @@ TEST_F(MouseMotionTest, AReportReachesTheManagersAndMovesThePointer) {
   EXPECT_FALSE(session->mouseMotion.report(9999, 1, 1));
   manager->close(0);
   session->threads.joinAll();
+}
+
+// The parsed curves are kept between reports; every change of what the
+// service holds shows in the very next report.
+TEST_F(MouseMotionTest, EveryChangeOfTheServicesAccelerationShowsInTheNextReport) {
+  const std::uint64_t mouse = session->hid.firstMouse();
+  std::uint64_t serviceId = 0;
+  for (const auto& s : session->hid.services())
+    if (s.deviceId == mouse) serviceId = s.serviceId;
+  ASSERT_NE(serviceId, 0u);
+  auto write = [&](const char* key, Value value) {
+    auto client = session->hid.createSimpleClient();
+    for (auto& s : client->copyServices().value_or(platform::HidServiceList{})) {
+      if (s->conformsTo(1, 2) && !s->conformsTo(0x0D, 5)) {
+        EXPECT_TRUE(s->setProperty(key, value));
+      }
+    }
+  };
+  // One curve: the same points per count at every slider position.
+  auto constant = [](double gain) { return Value(Array{curve(0.6875, gain / 0.24)}); };
+  const double slider = session->mouseMotion.slider();
+  const double own = reportGain(readAcceleration(Dict{}), slider, 10) * 10;
+  const double linear =
+      reportGain(readAcceleration(Dict{{"HIDUseLinearScalingMouseAcceleration", Value(1)}}), slider,
+                 10) *
+      10;
+  ASSERT_NE(own, linear);
+  platform::Dict saved, older;
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    double points;  // of a report of 10 counts right after the change
+  };
+  const Step steps[] = {
+      {"the system's own", [] {}, own},
+      {"installed",
+       [&] {
+         write("UserPointerAccelCurvesKey", constant(0.5));
+         older = session->hid.saveState();
+       },
+       5},
+      {"replaced", [&] { write("UserPointerAccelCurvesKey", constant(1.25)); }, 12.5},
+      {"linear switch under installed curves",
+       [&] {
+         saved = session->hid.saveState();
+         write("HIDUseLinearScalingMouseAcceleration", Value(1));
+       },
+       12.5},
+      {"removed, linear on", [&] { write("UserPointerAccelCurvesKey", Value(Array{})); }, linear},
+      {"linear off", [&] { write("HIDUseLinearScalingMouseAcceleration", Value(0)); }, own},
+      {"loaded", [&] { session->hid.loadState(saved); }, 12.5},
+      {"loaded an older machine", [&] { session->hid.loadState(older); }, 5},
+      {"replayed from the journal",
+       [&] {
+         ASSERT_TRUE(
+             session->hid.replay({1'000'000, serviceId, "UserPointerAccelCurvesKey", constant(2)}));
+       },
+       20},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    const double before = session->mouseMotion.moved().dx;
+    ASSERT_TRUE(session->mouseMotion.report(mouse, 10, 0));
+    EXPECT_NEAR(session->mouseMotion.moved().dx - before, step.points, 1e-3);
+    EXPECT_NEAR(session->mouseMotion.gain(mouse, 10).value_or(-1) * 10, step.points, 1e-3);
+  }
+
+  // Pulled out: no report. A mouse plugged in afterwards has the system's own.
+  ASSERT_TRUE(session->hid.disconnect(mouse));
+  EXPECT_FALSE(session->mouseMotion.report(mouse, 10, 0));
+  EXPECT_FALSE(session->mouseMotion.gain(mouse, 10));
+  const std::uint64_t fresh = session->hid.connect(SessionHid::DeviceKind::mouse);
+  EXPECT_NEAR(session->mouseMotion.gain(fresh, 10).value_or(-1) * 10, own, 1e-3);
 }
 
 TEST_F(MouseMotionTest, TheEventCarriesExactDeltasAndRoundedIntegers) {

@@ -4,10 +4,15 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "sim/hid/motion_handoff.h"
 #include "sim/runtime/main_loop.h"
 #include "sim/runtime/thread_run_loop.h"
 
@@ -380,6 +385,130 @@ TEST_F(SessionHidTest, MotionFromAnotherThreadArrivesOnTheManagersThread) {
   device.join();
   for (size_t i = 0; i < shared.values.size(); ++i)
     EXPECT_EQ(shared.values[i].timestamp, 100 + i / 2);
+}
+
+// A manager scheduled on a run loop of its own, which the test runs (or not).
+struct ManagerOnLoop {
+  ManagerOnLoop(SessionHid& hid, platform::Dict matching, platform::HidValueCallback callback,
+                void* context)
+      : manager(hid.createManager()), loop(std::make_shared<ThreadRunLoop>()) {
+    manager->setDeviceMatching(std::move(matching));
+    manager->registerInputValueCallback(callback, context);
+    manager->open(0);
+    manager->scheduleWithRunLoop(loop, platform::RunLoopMode::defaultMode);
+  }
+  std::unique_ptr<platform::HidManager> manager;
+  std::shared_ptr<ThreadRunLoop> loop;
+};
+
+const platform::Dict kMice{{"DeviceUsagePage", Value(1)}, {"DeviceUsage", Value(2)}};
+const platform::Dict kKeyboards{{"DeviceUsagePage", Value(1)}, {"DeviceUsage", Value(6)}};
+
+// A sender left waiting for good cannot be unblocked: end the run instead of
+// hanging the suite.
+void mustFinish(std::future<bool>& sent, const char* what) {
+  if (sent.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return;
+  ADD_FAILURE() << "the report's sender is still waiting: " << what;
+  std::fflush(stdout);
+  std::_Exit(EXIT_FAILURE);
+}
+
+TEST_F(SessionHidTest, AReportWaitsOnceForTheManagersOfItsDeviceOnly) {
+  const auto mouse = hid.connect(Kind::mouse);
+  permissions.set(Permission::inputMonitoring, true);
+  struct Held {
+    std::shared_future<void> gate;
+    std::vector<platform::HidValue> values;
+    std::thread::id thread;
+    static void callback(void* context, int, void*, const platform::HidValue& value) {
+      auto* self = static_cast<Held*>(context);
+      self->gate.wait();
+      self->values.push_back(value);
+      self->thread = std::this_thread::get_id();
+    }
+  } held;
+  std::promise<void> open;
+  held.gate = open.get_future().share();
+  ManagerOnLoop mice(hid, kMice, &Held::callback, &held);
+  Received other;
+  // Open and scheduled, but its run loop never runs: waiting for it would
+  // never end.
+  ManagerOnLoop keyboards(hid, kKeyboards, &Received::callback, &other);
+  std::thread device([&] { mice.loop->run(); });
+
+  MotionHandoff handoff;
+  auto sent =
+      std::async(std::launch::async, [&] { return hid.reportMotion(handoff, mouse, 3, -4, 77); });
+  EXPECT_EQ(sent.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
+      << "the sender waits until the values are handed over";
+  open.set_value();
+  mustFinish(sent, "for a manager of another device");
+  EXPECT_TRUE(sent.get());
+  ASSERT_EQ(held.values.size(), 2u);
+  EXPECT_EQ(held.thread, device.get_id());
+  EXPECT_EQ(held.values[0].usage, 0x30u);
+  EXPECT_EQ(held.values[0].integerValue, 3);
+  EXPECT_EQ(held.values[1].usage, 0x31u);
+  EXPECT_EQ(held.values[1].integerValue, -4);
+  EXPECT_EQ(held.values[0].timestamp, 77u);
+  EXPECT_EQ(held.values[1].timestamp, 77u);
+  EXPECT_EQ(handoff.size(), 0u) << "the hand-off lets go of the managers";
+
+  // The same hand-off carries the next report; a keyboard sends none.
+  EXPECT_TRUE(hid.reportMotion(handoff, mouse, 1, 0, 78));
+  EXPECT_EQ(held.values.size(), 4u);
+  EXPECT_FALSE(hid.reportMotion(handoff, hid.connect(Kind::keyboard), 1, 0, 79));
+  EXPECT_FALSE(hid.reportMotion(handoff, 999, 1, 0, 80));
+  EXPECT_EQ(held.values.size(), 4u);
+  mice.loop->stop();
+  device.join();
+  keyboards.loop->stop();
+  keyboards.loop->run();
+  EXPECT_TRUE(other.values.empty());
+}
+
+TEST_F(SessionHidTest, AManagerOrRunLoopThatGoesNeverLeavesTheReportWaiting) {
+  const auto mouse = hid.connect(Kind::mouse);
+  permissions.set(Permission::inputMonitoring, true);
+  struct Case {
+    const char* name;
+    bool queued;  // the report waits for the block before `meanwhile`
+    std::function<void(ManagerOnLoop&)> meanwhile;
+    std::size_t delivered;
+  };
+  const Case cases[] = {
+      {"closed", true, [](ManagerOnLoop& m) { m.manager->close(0); }, 0},
+      {"unscheduled", true,
+       [](ManagerOnLoop& m) {
+         m.manager->unscheduleFromRunLoop(m.loop, platform::RunLoopMode::defaultMode);
+       },
+       0},
+      {"destroyed", true, [](ManagerOnLoop& m) { m.manager.reset(); }, 0},
+      // A run loop that ends runs what was queued on it as it winds down.
+      {"its run loop stopped", true, [](ManagerOnLoop&) {}, 2},
+      {"its run loop ended before", false, [](ManagerOnLoop&) {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Received received;
+    ManagerOnLoop m(hid, kMice, &Received::callback, &received);
+    if (!c.queued) {
+      m.loop->stop();
+      m.loop->run();
+    }
+    MotionHandoff handoff;
+    auto sent =
+        std::async(std::launch::async, [&] { return hid.reportMotion(handoff, mouse, 5, 5, 100); });
+    if (c.queued) {
+      EXPECT_EQ(sent.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+      c.meanwhile(m);
+      m.loop->stop();
+      m.loop->run();  // on this thread, as the manager's
+    }
+    mustFinish(sent, c.name);
+    EXPECT_TRUE(sent.get());
+    EXPECT_EQ(received.values.size(), c.delivered);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+// One pointer report through the session on its virtual clock: the HID event
+// system (one hand-off to the managers of the mouse), the pointer model, a
+// listen-only tap on a thread of its own (as the pointer probe's) and the
+// window server; then the same with a guided measurement's MovementCollector
+// running, which adds a HID manager on its own thread and a second
+// listen-only tap. Aim: the measurement adds at most 2x. Time is wall time;
+// CPU is the whole process's, every thread.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "measurement/movement_collector.h"
+#include "pointer/pointer_acceleration.h"
+#include "sim/session.h"
+#include "support/event_tap_thread.h"
+#include "tests/support/counting_allocator.h"
+
+namespace {
+
+using namespace tollwick;
+constexpr std::uint64_t kMillis = 1'000'000;
+// What the measurement's pointer listener asks for: moves and drags.
+constexpr platform::EventMask kPointerMask = 0x80000E0;
+
+struct BenchSession {
+  BenchSession() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tollwick-bench-XXXXXX");
+    folder = ::mkdtemp(pattern.data()) ? pattern : std::string("/tmp/tollwick-bench");
+    session = std::make_unique<sim::Session>(sim::SessionOptions::scripted(folder));
+    session->setPermission(sim::Permission::accessibility, true);
+    session->setPermission(sim::Permission::inputMonitoring, true);
+    // The agent's curves in every mouse, as while it runs.
+    auto& os = session->platform();
+    PointerAcceleration pointer(os.hid, os.preferences, os.defaults,
+                                os.log.makeLogger("org.tollwick.Tollwick", "Tollwick"));
+    installed = pointer.apply(PointerMode::precision);
+  }
+  ~BenchSession() {
+    session.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  std::string folder;
+  std::unique_ptr<sim::Session> session;
+  bool installed = false;
+};
+
+// Argument: 0 without a measurement, 1 with one.
+void pointer_report(benchmark::State& state) {
+  BenchSession s;
+  if (!s.installed) return state.SkipWithError("the curves were refused");
+  auto& os = s.session->platform();
+  std::atomic<long> seen{0};
+  EventTapThread probe =
+      EventTapThread::start(os.events, os.threads, "bench pointer probe", kPointerMask, true,
+                            [&seen](platform::EventType, platform::Event&) {
+                              seen.fetch_add(1, std::memory_order_relaxed);
+                              return true;
+                            });
+  if (!probe) return state.SkipWithError("the listen-only tap was refused");
+  std::shared_ptr<MovementCollector> collector;
+  if (state.range(0) != 0) {
+    collector = std::make_shared<MovementCollector>(os);
+    if (!collector->start()) return state.SkipWithError("the measurement was refused");
+    collector->setPhase(1);
+  }
+  const std::uint64_t mouse = s.session->hid.firstMouse();
+  std::uint64_t now = s.session->now();
+  std::int64_t dx = 3;
+  const long before = testutil::allocationCount();
+  for (auto _ : state) {
+    s.session->clock.setVirtualNow(now += kMillis);
+    dx = -dx;  // back and forth, clear of the screen's edges
+    if (!s.session->mouseMotion.report(mouse, dx, 2)) return state.SkipWithError("no report");
+  }
+  state.counters["allocs/op"] =
+      benchmark::Counter(double(testutil::allocationCount() - before) / double(state.iterations()));
+  if (collector) {
+    collector->stop();
+    state.counters["windows"] = double(collector->windows().size());
+  }
+  probe.stop();
+  if (seen.load() == 0) state.SkipWithError("the listen-only tap saw no report");
+}
+BENCHMARK(pointer_report)->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime();
+
+// The floor: the same report with nothing listening, all on this thread (the
+// pointer model with the installed curves, the HID event system with no
+// manager, the window server with no tap).
+void pointer_report_bare(benchmark::State& state) {
+  BenchSession s;
+  if (!s.installed) return state.SkipWithError("the curves were refused");
+  const std::uint64_t mouse = s.session->hid.firstMouse();
+  std::uint64_t now = s.session->now();
+  std::int64_t dx = 3;
+  const long before = testutil::allocationCount();
+  for (auto _ : state) {
+    s.session->clock.setVirtualNow(now += kMillis);
+    dx = -dx;
+    if (!s.session->mouseMotion.report(mouse, dx, 2)) return state.SkipWithError("no report");
+  }
+  state.counters["allocs/op"] =
+      benchmark::Counter(double(testutil::allocationCount() - before) / double(state.iterations()));
+}
+BENCHMARK(pointer_report_bare);
+
+}  // namespace
+
+BENCHMARK_MAIN();
