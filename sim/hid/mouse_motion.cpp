@@ -35,6 +35,7 @@ bool MouseMotion::report(std::uint64_t deviceId, std::int64_t dx, std::int64_t d
           deviceId, [&](const platform::Dict& p) { acceleration = readAcceleration(p); }))
     return false;
   const PointerDelta delta = reportDelta(acceleration, slider(), dx, dy);
+  server_.settleListeners();  // the last report's pointer event is seen before these values
   if (!hid_.injectMotion(deviceId, dx, dy, clock_.uptimeNanos())) return false;
   // The event system hands the values on before the window server moves the
   // pointer, as on the machine.

@@ -154,6 +154,7 @@ TEST_F(MouseMotionTest, TheEventCarriesExactDeltasAndRoundedIntegers) {
   ready->wait();
   session->windowServer.tapEnable(*port, true);
   session->windowServer.moveMouse(2.6, -1.4);
+  session->windowServer.settleListeners();
   EXPECT_DOUBLE_EQ(got.dx, 2.6);
   EXPECT_EQ(got.ix, 3);
   EXPECT_EQ(got.iy, -1);

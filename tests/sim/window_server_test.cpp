@@ -96,6 +96,7 @@ TEST_F(WindowServerTest, ListenOnlyTapObservesACopyAndCannotChangeOrDrop) {
   s.server.scrollWheel(1, 0);
   ASSERT_EQ(s.received().size(), 1u);
   EXPECT_EQ(s.received()[0].deltaAxis1, 1);
+  s.server.settleListeners();
   EXPECT_EQ(listener.seenTypes(), std::vector<platform::EventType>{et::scrollWheel});
 }
 
@@ -165,6 +166,7 @@ TEST_F(WindowServerTest, RevokedPermissionsCutTheirTapsAndInputStillArrives) {
   EXPECT_FALSE(s.server.portIsValid(*active.port));
   EXPECT_TRUE(s.server.portIsValid(*listener.port));
   s.server.scrollWheel(1, 0);
+  s.server.settleListeners();
   EXPECT_EQ(s.received().size(), 1u);
   EXPECT_TRUE(active.seenTypes().empty());
   EXPECT_EQ(listener.seenTypes().size(), 1u);
