@@ -1,6 +1,5 @@
 #include "sim/events/tap_hand_off.h"
 
-#include <algorithm>
 #include <chrono>
 
 namespace tollwick::sim {
@@ -40,9 +39,9 @@ bool TapHandOff::handOver(SessionEvent& event) {
   return true;
 }
 
-TapHandOff::Answer TapHandOff::awaitAnswer(const SessionClock& clock, std::uint64_t timeout) {
+TapHandOff::Answer TapHandOff::awaitAnswer(const SessionClock& clock, std::uint64_t handedAt,
+                                           std::uint64_t timeout) {
   const bool bounded = !clock.isVirtual();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(timeout);
   for (;;) {
     const std::uint32_t seen = answered_.load();
     bool begun;
@@ -54,16 +53,22 @@ TapHandOff::Answer TapHandOff::awaitAnswer(const SessionClock& clock, std::uint6
       }
       if (slot_ == Slot::idle) return {Outcome::closed, nullptr};
       begun = slot_ == Slot::running;
-      if (bounded && !begun && std::chrono::steady_clock::now() >= deadline) {
+    }
+    if (!bounded || begun) {
+      answered_.waitWhile(seen);
+      continue;
+    }
+    // The clock is read only when there is a wait to bound.
+    const std::uint64_t waited = clock.uptimeNanos() - handedAt;
+    if (waited >= timeout) {
+      std::lock_guard lock(mutex_);
+      if (slot_ == Slot::handed) {
         slot_ = Slot::idle;
         return {Outcome::withdrawn, nullptr};
       }
+      continue;  // answered or begun meanwhile
     }
-    if (bounded && !begun)
-      answered_.waitWhile(seen, std::max(deadline - std::chrono::steady_clock::now(),
-                                         std::chrono::steady_clock::duration::zero()));
-    else
-      answered_.waitWhile(seen);
+    answered_.waitWhile(seen, std::chrono::nanoseconds(timeout - waited));
   }
 }
 

@@ -64,10 +64,11 @@ class TapHandOff {
     platform::Event* result;  // answered: the view (the event in place), another event, or null
   };
   // On a virtual clock waits for as long as the callback takes (slowness is
-  // measured on the clock). On the real clock waits up to `timeout`, then
-  // withdraws an event the callback has not begun; one it has begun holds
-  // the sender's event, so the wait goes on until it returns.
-  Answer awaitAnswer(const SessionClock& clock, std::uint64_t timeout);
+  // measured on the clock). On the real clock waits until `timeout` after
+  // `handedAt` (the clock's uptime), then withdraws an event the callback has
+  // not begun; one it has begun holds the sender's event, so the wait goes
+  // on until it returns.
+  Answer awaitAnswer(const SessionClock& clock, std::uint64_t handedAt, std::uint64_t timeout);
   // The view the callback was given (compare with Answer::result).
   const platform::Event* view() const { return &view_; }
   // After any outcome: lets the sender's event go; with `restore`, puts it

@@ -431,7 +431,7 @@ bool WindowServer::passTap(Tap& tap, SessionEvent& event) {
     return true;
   }
   const std::uint64_t timeout = tapTimeout();
-  const TapHandOff::Answer answer = handOff.awaitAnswer(clock_, timeout);
+  const TapHandOff::Answer answer = handOff.awaitAnswer(clock_, start, timeout);
   if (answer.outcome == TapHandOff::Outcome::closed) {
     handOff.finish(false);
     return true;
