@@ -53,7 +53,7 @@ class HandedEvent : public platform::Event {
   std::array<Write, kUndoKept> undo_{};
   std::size_t undoCount_ = 0;
   std::optional<platform::EventFlags> flagsBefore_;
-  bool copied_ = false;                    // original_ holds the event as handed
+  bool copied_ = false;                     // original_ holds the event as handed
   std::unique_ptr<SessionEvent> original_;  // made on the first long write list
 };
 

@@ -119,8 +119,8 @@ class TapHandOff {
   std::unique_ptr<Entry[]> queue_;
   std::size_t head_ = 0;
   std::size_t count_ = 0;
-  bool running_ = false;        // the entry at head_ is in its callback
-  std::uint64_t ran_ = 0;       // entries taken from the queue so far
+  bool running_ = false;            // the entry at head_ is in its callback
+  std::uint64_t ran_ = 0;           // entries taken from the queue so far
   platform::EventType notice_ = 0;  // 0: none waiting
   std::uint64_t noticeAfter_ = 0;   // sent once ran_ reaches it
   SessionEvent noticeEvent_;        // the tap's thread

@@ -436,8 +436,8 @@ bool WindowServer::passTap(Tap& tap, SessionEvent& event) {
     handOff.finish(false);
     return true;
   }
-  const bool late = answer.outcome == TapHandOff::Outcome::withdrawn ||
-                    clock_.uptimeNanos() - start > timeout;
+  const bool late =
+      answer.outcome == TapHandOff::Outcome::withdrawn || clock_.uptimeNanos() - start > timeout;
   if (late) {
     // The event goes on as it was before this tap.
     handOff.finish(true);

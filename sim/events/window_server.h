@@ -167,7 +167,7 @@ class WindowServer : public platform::EventServices {
   InputDevices devices_;
   ReceivedEventLog received_;
 
-  std::mutex deliverMutex_;  // one delivery at a time
+  std::mutex deliverMutex_;                     // one delivery at a time
   std::vector<std::shared_ptr<Tap>> matching_;  // deliverMutex_; kept for its capacity
 
   mutable std::mutex mutex_;  // guards everything below

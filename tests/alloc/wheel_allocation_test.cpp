@@ -11,11 +11,11 @@
 #include <string>
 
 #include "input/mouse_tap.h"
-#include "sim/events/received_event_log.h"
-#include "support/event_tap_thread.h"
 #include "input/tap_session.h"
+#include "sim/events/received_event_log.h"
 #include "sim/events/session_event.h"
 #include "support/counting_allocator.h"
+#include "support/event_tap_thread.h"
 
 namespace tollwick {
 namespace {
@@ -94,18 +94,17 @@ TEST(WheelAllocationTest, DeliveryThroughAModifyingAndAListenOnlyTapAllocatesNot
   s.server.setFrontmost([] { return std::string("short.app"); });  // no heap string
   std::atomic<int> heard{0};
   auto rewrite = EventTapThread::start(s.server, s.threads, "rewrite",
-                                       platform::maskOf({platform::event_type::scrollWheel}),
-                                       false, [](platform::EventType, platform::Event& e) {
+                                       platform::maskOf({platform::event_type::scrollWheel}), false,
+                                       [](platform::EventType, platform::Event& e) {
                                          e.setIntegerField(fld::scrollWheelEventDeltaAxis1, 3);
                                          return true;
                                        });
-  auto listen = EventTapThread::start(s.server, s.threads, "listen",
-                                      platform::maskOf({platform::event_type::scrollWheel}), true,
-                                      [&](platform::EventType, platform::Event& e) {
-                                        heard += int(e.integerField(
-                                            fld::scrollWheelEventDeltaAxis1));
-                                        return true;
-                                      });
+  auto listen = EventTapThread::start(
+      s.server, s.threads, "listen", platform::maskOf({platform::event_type::scrollWheel}), true,
+      [&](platform::EventType, platform::Event& e) {
+        heard += int(e.integerField(fld::scrollWheelEventDeltaAxis1));
+        return true;
+      });
   ASSERT_TRUE(rewrite.isRunning());
   ASSERT_TRUE(listen.isRunning());
   auto send = [&](int n) {

@@ -470,24 +470,22 @@ TEST_F(WindowServerTest, AnInvalidatedListenerLetsItsQueueGo) {
 // is answered at once and the event goes on untouched.
 TEST_F(WindowServerTest, ARunLoopThatEndsWithAnEventHandedOverDoesNotHangTheSender) {
   RawTap tap;
-  tap.port = s.server.tapCreate(platform::TapLocation::session,
-                                platform::TapPlacement::headInsert,
+  tap.port = s.server.tapCreate(platform::TapLocation::session, platform::TapPlacement::headInsert,
                                 platform::TapOptions::defaultTap, kWheel, RawTap::callback, &tap);
   ASSERT_TRUE(tap.port);
   tap.answer = [this](platform::Event* e) { return setLines(e, 9), e; };
   auto attached = s.threads.makeSemaphore(0);
   auto end = s.threads.makeSemaphore(0);
   auto port = tap.port;
-  s.threads.start("never runs", platform::QualityOfService::userInteractive,
-                  [this, port, attached, end] {
-                    auto loop = s.threads.currentRunLoop();
-                    loop->addSource(s.server.createRunLoopSource(port),
-                                    platform::RunLoopMode::commonModes);
-                    attached->signal();
-                    end->wait();
-                    loop->stop();
-                    loop->run();  // stopped before it began: winds down at once
-                  });
+  s.threads.start(
+      "never runs", platform::QualityOfService::userInteractive, [this, port, attached, end] {
+        auto loop = s.threads.currentRunLoop();
+        loop->addSource(s.server.createRunLoopSource(port), platform::RunLoopMode::commonModes);
+        attached->signal();
+        end->wait();
+        loop->stop();
+        loop->run();  // stopped before it began: winds down at once
+      });
   attached->wait();
   std::thread sender([&] { s.server.scrollWheel(1, 0); });
   std::this_thread::sleep_for(std::chrono::milliseconds(20));  // time to hand it over
@@ -496,6 +494,50 @@ TEST_F(WindowServerTest, ARunLoopThatEndsWithAnEventHandedOverDoesNotHangTheSend
   ASSERT_EQ(s.received().size(), 1u);
   EXPECT_EQ(s.received()[0].deltaAxis1, 1);
   EXPECT_TRUE(tap.seenTypes().empty());
+}
+
+// On the real clock a tap whose thread is busy elsewhere never begins the
+// event: the sender goes on after the time-out with the event untouched, and
+// the tap, disabled, is told when its thread is free.
+TEST(WindowServerRealClock, AnEventNotBegunInTimeIsWithdrawn) {
+  SessionClock clock{SessionClock::Mode::real};
+  Permissions permissions;
+  permissions.set(Permission::accessibility, true);
+  WindowServer server(permissions, clock);
+  server.setFrontmost([] { return std::string("app"); });
+  server.setTapTimeout(20'000'000);
+  SessionThreads threads;
+  RawTap tap;
+  tap.answer = [](platform::Event* e) {
+    return e->setIntegerField(platform::field::scrollWheelEventDeltaAxis1, 9), e;
+  };
+  tap.port = server.tapCreate(platform::TapLocation::session, platform::TapPlacement::headInsert,
+                              platform::TapOptions::defaultTap, kWheel, RawTap::callback, &tap);
+  ASSERT_TRUE(tap.port);
+  auto ready = threads.makeSemaphore(0);
+  std::shared_ptr<platform::RunLoop> loop;
+  auto port = tap.port;
+  threads.start("busy tap", platform::QualityOfService::userInteractive, [&, port, ready] {
+    loop = threads.currentRunLoop();
+    loop->addSource(server.createRunLoopSource(port), platform::RunLoopMode::commonModes);
+    ready->signal();
+    loop->run();
+  });
+  ready->wait();
+  Gate busy;
+  loop->perform([&] { busy.pass(); });
+  busy.waitEntered();
+  server.scrollWheel(1, 0);
+  auto got = server.receivedEvents("app");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].deltaAxis1, 1);
+  EXPECT_FALSE(server.tapIsEnabled(*tap.port));
+  busy.release();
+  EXPECT_TRUE(testing::eventually([&] {
+    return tap.seenTypes() == std::vector<platform::EventType>{et::tapDisabledByTimeout};
+  }));
+  server.portInvalidate(*tap.port);
+  threads.joinAll();
 }
 
 // An application keeps only its most recent events, oldest first, and counts
