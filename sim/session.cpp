@@ -135,6 +135,7 @@ Session::~Session() {
 }
 
 void Session::wire() {
+  mainLoop.setSettle([this] { windowServer.settleListeners(); });
   windowServer.setFrontmost([this] { return workspace.frontmostBundle(); });
   if (auto screen = system.mainScreen()) {
     windowServer.setScreenSize(screen->width, screen->height);

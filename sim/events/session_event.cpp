@@ -56,4 +56,10 @@ void SessionEvent::setDeltaField(std::uint32_t field, double value) {
   integers_[field] = toInteger(std::round(doubles_[field]));
 }
 
+void SessionEvent::restoreField(std::uint32_t field, std::int64_t integer, double real) {
+  if (field >= platform::field::count) return;
+  integers_[field] = integer;
+  doubles_[field] = real;
+}
+
 }  // namespace tollwick::sim

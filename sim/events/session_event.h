@@ -30,6 +30,8 @@ class SessionEvent : public platform::Event {
   // A pointer delta as the system writes it: the double view exact, the
   // integer view rounded to the nearest whole point.
   void setDeltaField(std::uint32_t field, double value);
+  // Both views of a field exactly as given (putting back what was read).
+  void restoreField(std::uint32_t field, std::int64_t integer, double real);
   std::uint64_t timestamp() const override { return timestamp_; }
   void setTimestamp(std::uint64_t timestamp) { timestamp_ = timestamp; }
   platform::Point location() const override { return location_; }

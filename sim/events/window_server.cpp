@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "sim/events/tap_hand_off.h"
 #include "sim/runtime/futex_word.h"
 #include "sim/runtime/session_threads.h"
 #include "sim/runtime/thread_run_loop.h"
@@ -14,10 +15,6 @@ namespace et = platform::event_type;
 namespace fld = platform::field;
 
 namespace {
-// Set on a tap thread while a callback runs: posts made there wait for the
-// delivery in progress instead of starting one.
-thread_local bool tInCallback = false;
-
 // A run loop with no sources left ends, as CFRunLoopRun does.
 void detachFrom(const std::shared_ptr<ThreadRunLoop>& loop,
                 const std::shared_ptr<platform::RunLoopSource>& source) {
@@ -38,9 +35,45 @@ struct WindowServer::Tap {
   std::weak_ptr<ThreadRunLoop> runLoop;
   std::weak_ptr<platform::RunLoopSource> source;
   std::string threadName;
+  std::unique_ptr<TapHandOff> handOff;  // made with the tap; internally locked
 };
 
 struct WindowServer::Registry {
+  explicit Registry(const SessionClock& sessionClock) : clock(sessionClock) {}
+
+  // The session joins the tap threads before its clock goes.
+  const SessionClock& clock;
+  std::atomic<std::uint64_t> tapTimeout{1'000'000'000};
+
+  // Listen-only work handed out and done: settle() waits until done catches up.
+  std::atomic<std::uint64_t> listenerHanded{0};
+  std::atomic<std::uint64_t> listenerDone{0};
+  FutexWord listenerMoved;  // moved on by every completion
+
+  void completeListener(std::size_t items) {
+    if (items == 0) return;
+    listenerDone.fetch_add(items, std::memory_order_seq_cst);
+    listenerMoved.bump();
+  }
+  // Virtual clock: until everything handed so far has run. Real clock: at
+  // most the tap time-out, a stuck listener being the system's to disable.
+  void settleListeners() {
+    const std::uint64_t target = listenerHanded.load(std::memory_order_seq_cst);
+    const bool bounded = !clock.isVirtual();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(tapTimeout);
+    for (;;) {
+      const std::uint32_t seen = listenerMoved.load();
+      if (listenerDone.load(std::memory_order_seq_cst) >= target) return;
+      if (!bounded) {
+        listenerMoved.waitWhile(seen);
+        continue;
+      }
+      const auto left = deadline - std::chrono::steady_clock::now();
+      if (left <= std::chrono::steady_clock::duration::zero()) return;
+      listenerMoved.waitWhile(seen, left);
+    }
+  }
+
   std::mutex mutex;  // guards the taps and their state
   std::vector<std::shared_ptr<Tap>> taps;
   int nextId = 1;
@@ -90,12 +123,13 @@ class WindowServer::Port : public platform::MachPort {
 };
 
 // A tap port's run-loop source: records the run loop (and its thread) that
-// delivers the tap's events.
+// delivers the tap's events, and runs the tap's hand-off there when signalled.
 class WindowServer::Source : public AttachableSource {
  public:
   Source(std::shared_ptr<platform::MachPort> port, std::shared_ptr<Tap> tap,
          std::weak_ptr<Registry> registry)
       : port_(std::move(port)), tap_(std::move(tap)), registry_(std::move(registry)) {}
+  ~Source() override { close(); }
 
   void attached(const std::shared_ptr<platform::RunLoop>& runLoop) override {
     auto registry = registry_.lock();
@@ -105,24 +139,58 @@ class WindowServer::Source : public AttachableSource {
     tap_->runLoop = std::dynamic_pointer_cast<ThreadRunLoop>(runLoop);
     tap_->threadName = info ? info->name : "";
   }
+  // Off its run loop the tap gets nothing more: what waits for it is let go.
   void detached() override {
+    if (auto registry = registry_.lock()) {
+      std::lock_guard lock(registry->mutex);
+      tap_->runLoop.reset();
+    }
+    close();
+  }
+  // The tap's thread.
+  void perform() override {
     auto registry = registry_.lock();
-    if (!registry) return;
-    std::lock_guard lock(registry->mutex);
-    tap_->runLoop.reset();
+    if (!registry) {
+      tap_->handOff->close();
+      return;
+    }
+    Server server(*registry, *tap_);
+    tap_->handOff->perform(server);
   }
 
  private:
+  class Server : public TapHandOff::Listener {
+   public:
+    Server(Registry& registry, Tap& tap) : registry_(registry), tap_(tap) {}
+    std::uint64_t now() override { return registry_.clock.uptimeNanos(); }
+    std::uint64_t timeout() override { return registry_.tapTimeout.load(); }
+    bool disable() override {
+      std::lock_guard lock(registry_.mutex);
+      if (!tap_.valid || !tap_.enabled) return false;
+      tap_.enabled = false;
+      return true;
+    }
+    void completed(std::size_t items) override { registry_.completeListener(items); }
+
+   private:
+    Registry& registry_;
+    Tap& tap_;
+  };
+
+  void close() {
+    const std::size_t dropped = tap_->handOff->close();
+    if (auto registry = registry_.lock()) registry->completeListener(dropped);
+  }
+
   std::shared_ptr<platform::MachPort> port_;
   std::shared_ptr<Tap> tap_;
   std::weak_ptr<Registry> registry_;
 };
 
-// One callback's answer, shared with the block on the tap thread (which may
-// outlive the wait when the callback is too slow).
+// A tap-disabled notice's answer, shared with the block on the tap thread
+// (which may outlive the wait when the callback is too slow).
 struct WindowServer::Pending {
-  FutexWord answered;                 // moved on once, when the callback has returned
-  platform::Event* result = nullptr;  // written before answered moves on
+  FutexWord answered;  // moved on once, when the callback has returned
   SessionEvent work;
 };
 
@@ -133,7 +201,7 @@ class SessionEventSource : public platform::EventSource {};
 WindowServer::WindowServer(Permissions& permissions, SessionClock& clock)
     : permissions_(permissions),
       clock_(clock),
-      registry_(std::make_shared<Registry>()),
+      registry_(std::make_shared<Registry>(clock)),
       devices_(clock, [this](SessionEvent& event) { return deliver(event); }) {
   std::weak_ptr<Registry> weak = registry_;
   Permissions* perms = &permissions_;
@@ -141,9 +209,14 @@ WindowServer::WindowServer(Permissions& permissions, SessionClock& clock)
     if (auto registry = weak.lock())
       registry->revoke(perms->accessibility(), perms->inputMonitoring());
   });
+  matching_.reserve(8);
+  // Listen-only callbacks run at the time they were handed their event.
+  if (clock_.isVirtual()) clock_.setSettle([this] { settleListeners(); });
 }
 
-WindowServer::~WindowServer() = default;
+WindowServer::~WindowServer() {
+  if (clock_.isVirtual()) clock_.setSettle(nullptr);
+}
 
 std::shared_ptr<platform::MachPort> WindowServer::tapCreate(
     platform::TapLocation, platform::TapPlacement placement, platform::TapOptions options,
@@ -157,6 +230,8 @@ std::shared_ptr<platform::MachPort> WindowServer::tapCreate(
   tap->listenOnly = listenOnly;
   tap->callback = callback;
   tap->userInfo = userInfo;
+  tap->handOff =
+      std::make_unique<TapHandOff>(listenOnly, callback, userInfo, platform::TapProxy{tap.get()});
   {
     std::lock_guard lock(registry_->mutex);
     tap->id = registry_->nextId++;
@@ -241,7 +316,7 @@ void WindowServer::post(platform::TapLocation, platform::Event& event) {
     posted_.push_back(SessionEvent::copyOf(event));
   }
   // Inside a callback the delivery in progress delivers it when it is done.
-  if (tInCallback) return;
+  if (TapHandOff::inCallback()) return;
   std::lock_guard deliver(deliverMutex_);
   drainPosted();
 }
@@ -276,103 +351,141 @@ void WindowServer::drainPosted() {
 }
 
 bool WindowServer::deliverLocked(SessionEvent& event) {
-  std::vector<std::shared_ptr<Tap>> matching;
   platform::EventType type = event.type();
+  matching_.clear();
   {
     std::lock_guard lock(registry_->mutex);
     for (auto& tap : registry_->taps)
-      if (type < 64 && (tap->mask & (platform::EventMask{1} << type))) matching.push_back(tap);
+      if (type < 64 && (tap->mask & (platform::EventMask{1} << type))) matching_.push_back(tap);
   }
-  for (auto& tap : matching)
-    if (!passTap(tap, event)) return false;
-  received_.record(event);
-  return true;
+  bool passed = true;
+  for (auto& tap : matching_)
+    if (!passTap(*tap, event)) {
+      passed = false;
+      break;
+    }
+  matching_.clear();
+  if (passed) received_.record(event);
+  return passed;
 }
 
 namespace {
-// Sleeps until the answer comes: up to the time-out in real time, or for as
-// long as it takes on a virtual clock (where slowness is measured on the
-// clock itself). True when answered.
-bool waitAnswer(FutexWord& answered, const SessionClock& clock, std::uint64_t timeout) {
+// Sleeps until the notice is answered: up to the time-out in real time, or
+// for as long as it takes on a virtual clock.
+void waitNotice(FutexWord& answered, const SessionClock& clock, std::uint64_t timeout) {
   if (clock.isVirtual()) {
     while (answered.load() == 0) answered.waitWhile(0);
-    return true;
+    return;
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(timeout);
   while (answered.load() == 0) {
     auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= std::chrono::nanoseconds::zero()) return false;
+    if (left <= std::chrono::nanoseconds::zero()) return;
     answered.waitWhile(0, left);
   }
-  return true;
 }
 }  // namespace
 
-bool WindowServer::passTap(const std::shared_ptr<Tap>& tap, SessionEvent& event) {
+bool WindowServer::passTap(Tap& tap, SessionEvent& event) {
   std::shared_ptr<ThreadRunLoop> loop;
-  platform::TapCallback callback;
-  void* userInfo;
+  std::shared_ptr<platform::RunLoopSource> source;
   bool listenOnly;
   {
     std::lock_guard lock(registry_->mutex);
-    if (!tap->valid || !tap->enabled) return true;
-    loop = tap->runLoop.lock();
-    callback = tap->callback;
-    userInfo = tap->userInfo;
-    listenOnly = tap->listenOnly;
+    if (!tap.valid || !tap.enabled) return true;
+    loop = tap.runLoop.lock();
+    source = tap.source.lock();
+    listenOnly = tap.listenOnly;
   }
-  if (!loop) return true;
-  const std::uint64_t timeout = tapTimeout();
-  auto pending = std::make_shared<Pending>();
-  pending->work = event;
-  platform::TapProxy proxy{tap.get()};
-  std::uint64_t start = clock_.uptimeNanos();
-  bool queued = loop->tryPerform([pending, callback, userInfo, proxy] {
-    tInCallback = true;
-    pending->result = callback(proxy, pending->work.type(), &pending->work, userInfo);
-    tInCallback = false;
-    pending->answered.bump();
-  });
-  if (!queued) return true;  // the tap's run loop has ended
-  bool answered = waitAnswer(pending->answered, clock_, timeout);
-  if (!answered || clock_.uptimeNanos() - start > timeout) {
-    {
-      std::lock_guard registryLock(registry_->mutex);
-      tap->enabled = false;
+  if (!loop || !source) return true;
+  TapHandOff& handOff = *tap.handOff;
+  const std::uint64_t start = clock_.uptimeNanos();
+
+  if (listenOnly) {
+    // The listener gets its own copy and the sender goes on.
+    registry_->listenerHanded.fetch_add(1, std::memory_order_seq_cst);
+    switch (handOff.queue(event, start)) {
+      case TapHandOff::Queued::queued:
+        if (!loop->signal(source.get())) registry_->completeListener(handOff.close());
+        return true;
+      case TapHandOff::Queued::full:
+        registry_->completeListener(1);
+        // A listener that does not keep up loses the event and its tap, and
+        // is told so once it has caught up.
+        if (disableIfEnabled(tap) && handOff.queueNotice(et::tapDisabledByTimeout)) {
+          registry_->listenerHanded.fetch_add(1, std::memory_order_seq_cst);
+          if (!loop->signal(source.get())) registry_->completeListener(handOff.close());
+        }
+        return true;
+      case TapHandOff::Queued::closed:
+        registry_->completeListener(1);
+        return true;
     }
-    // The event goes on as it was before this tap.
-    notifyDisabled(tap, et::tapDisabledByTimeout, answered);
     return true;
   }
-  if (listenOnly) return true;
-  if (!pending->result) return false;
-  event =
-      pending->result == &pending->work ? pending->work : SessionEvent::copyOf(*pending->result);
+
+  if (!handOff.handOver(event)) return true;
+  if (!loop->signal(source.get())) {
+    handOff.close();  // the tap's run loop has ended
+    handOff.finish(false);
+    return true;
+  }
+  const std::uint64_t timeout = tapTimeout();
+  const TapHandOff::Answer answer = handOff.awaitAnswer(clock_, start, timeout);
+  if (answer.outcome == TapHandOff::Outcome::closed) {
+    handOff.finish(false);
+    return true;
+  }
+  const bool late =
+      answer.outcome == TapHandOff::Outcome::withdrawn || clock_.uptimeNanos() - start > timeout;
+  if (late) {
+    // The event goes on as it was before this tap.
+    handOff.finish(true);
+    disableIfEnabled(tap);
+    notifyDisabled(tap, et::tapDisabledByTimeout, answer.outcome == TapHandOff::Outcome::answered);
+    return true;
+  }
+  handOff.finish(false);
+  if (!answer.result) return false;
+  // Changed in place, or another event given back: only then is it copied.
+  if (answer.result != handOff.view()) event = SessionEvent::copyOf(*answer.result);
   return true;
 }
 
-void WindowServer::notifyDisabled(const std::shared_ptr<Tap>& tap, platform::EventType reason,
-                                  bool wait) {
+bool WindowServer::disableIfEnabled(Tap& tap) {
+  std::lock_guard lock(registry_->mutex);
+  const bool was = tap.valid && tap.enabled;
+  tap.enabled = false;
+  return was;
+}
+
+void WindowServer::notifyDisabled(Tap& tap, platform::EventType reason, bool wait) {
   std::shared_ptr<ThreadRunLoop> loop;
   platform::TapCallback callback;
   void* userInfo;
   {
     std::lock_guard lock(registry_->mutex);
-    loop = tap->runLoop.lock();
-    callback = tap->callback;
-    userInfo = tap->userInfo;
+    loop = tap.runLoop.lock();
+    callback = tap.callback;
+    userInfo = tap.userInfo;
   }
   if (!loop) return;
   const std::uint64_t timeout = tapTimeout();
   auto pending = std::make_shared<Pending>();
   pending->work = devices_.event(reason);
-  platform::TapProxy proxy{tap.get()};
+  platform::TapProxy proxy{&tap};
   bool queued = loop->tryPerform([pending, callback, userInfo, proxy, reason] {
     callback(proxy, reason, &pending->work, userInfo);
     pending->answered.bump();
   });
   if (!queued || !wait) return;
-  waitAnswer(pending->answered, clock_, timeout);
+  waitNotice(pending->answered, clock_, timeout);
+}
+
+void WindowServer::settleListeners() {
+  // A callback waiting for the listeners would wait for itself.
+  if (TapHandOff::inCallback()) return;
+  registry_->settleListeners();
 }
 
 void WindowServer::setFrontmost(std::function<std::string()> frontmost) {
@@ -392,13 +505,11 @@ void WindowServer::clearReceived() {
 }
 
 std::uint64_t WindowServer::tapTimeout() const {
-  std::lock_guard lock(mutex_);
-  return tapTimeout_;
+  return registry_->tapTimeout.load();
 }
 
 void WindowServer::setTapTimeout(std::uint64_t nanos) {
-  std::lock_guard lock(mutex_);
-  tapTimeout_ = nanos;
+  registry_->tapTimeout.store(nanos);
 }
 
 bool WindowServer::disableTap(int tapId, TapDisableReason reason) {
@@ -411,8 +522,10 @@ bool WindowServer::disableTap(int tapId, TapDisableReason reason) {
     if (!tap) return false;
     tap->enabled = false;
   }
+  // The notice comes after the events a listener was already handed.
+  if (tap->listenOnly) settleListeners();
   notifyDisabled(
-      tap,
+      *tap,
       reason == TapDisableReason::timeout ? et::tapDisabledByTimeout : et::tapDisabledByUserInput,
       true);
   return true;

@@ -3,11 +3,14 @@
 // events and posting. The session's input devices (InputDevices) deliver
 // through it; their calls are kept here for the session and its clients.
 // Any thread. Deliveries are serialised: one event at a time goes through the
-// taps, each tap's callback running on that tap's own thread while the
-// delivering thread waits for its answer. Events posted from inside a tap
-// callback are delivered after the event being delivered; deliver() and the
-// device calls are never made from inside a tap callback (they would wait for
-// the delivery that waits for that callback).
+// taps in order, each callback running on its tap's own thread (TapHandOff).
+// A modifying tap works on the sender's event in place while the delivering
+// thread waits for its answer. A listen-only tap is handed a copy and the
+// delivering thread goes on at once; settleListeners() waits for what was
+// handed so far. Events posted from inside a tap callback are delivered after
+// the event being delivered; deliver(), settleListeners() and the device
+// calls are never made from inside a tap callback (they would wait for the
+// delivery that waits for that callback).
 #pragma once
 
 #include <cstdint>
@@ -70,7 +73,12 @@ class WindowServer : public platform::EventServices {
 
   // Delivers one event through the taps to the frontmost application; the
   // event ends as the application received it. False when a tap dropped it.
+  // Waits for each modifying tap's answer, never for a listen-only tap's.
   bool deliver(SessionEvent& event);
+  // Blocks (in the kernel) until every listen-only delivery handed out so far
+  // has run its callback, or been let go with its tap. On the real clock at
+  // most the tap time-out. Returns at once inside a tap callback.
+  void settleListeners();
 
   // The session's frontmost application: its bundle identifier, "" for none.
   void setFrontmost(std::function<std::string()> frontmost);
@@ -81,7 +89,10 @@ class WindowServer : public platform::EventServices {
   std::uint64_t receivedCount(const std::string& bundleId) const;
   void clearReceived();
 
-  // A callback slower than this is answered by disabling its tap (1 s).
+  // A callback slower than this, from hand-out to return, gets its tap
+  // disabled and is told so (1 s); measured on the session clock. A
+  // listen-only tap with TapHandOff::kListenerQueue events still waiting
+  // loses the next one and is disabled and told the same way.
   void setTapTimeout(std::uint64_t nanos);
   // Disables the tap and tells its callback, as the system does. False for an
   // unknown tap.
@@ -143,8 +154,10 @@ class WindowServer : public platform::EventServices {
   std::shared_ptr<Tap> tapOf(platform::MachPort& port) const;
   // deliverMutex_ held by the caller.
   bool deliverLocked(SessionEvent& event);
-  bool passTap(const std::shared_ptr<Tap>& tap, SessionEvent& event);
-  void notifyDisabled(const std::shared_ptr<Tap>& tap, platform::EventType reason, bool wait);
+  bool passTap(Tap& tap, SessionEvent& event);
+  // False when the tap was not enabled and valid.
+  bool disableIfEnabled(Tap& tap);
+  void notifyDisabled(Tap& tap, platform::EventType reason, bool wait);
   void drainPosted();
   std::uint64_t tapTimeout() const;
 
@@ -154,10 +167,10 @@ class WindowServer : public platform::EventServices {
   InputDevices devices_;
   ReceivedEventLog received_;
 
-  std::mutex deliverMutex_;  // one delivery at a time
+  std::mutex deliverMutex_;                     // one delivery at a time
+  std::vector<std::shared_ptr<Tap>> matching_;  // deliverMutex_; kept for its capacity
 
   mutable std::mutex mutex_;  // guards everything below
-  std::uint64_t tapTimeout_ = 1'000'000'000;
   std::deque<SessionEvent> posted_;
 };
 

@@ -46,6 +46,12 @@ class MainLoop : public platform::MainQueue {
   void advance(std::uint64_t nanos);
   // Due time of the next pending task, if any.
   std::optional<std::uint64_t> nextDue() const;
+  // Virtual clock: called on the main thread before each task runs, so that
+  // work other threads were handed (a listen-only tap's events) is done
+  // before the main thread looks, and the order stays the same every run
+  // (the clock settles the same way before it moves). Set once, before the
+  // loop runs.
+  void setSettle(std::function<void()> settle);
 
  private:
   class TaskImpl;
@@ -68,6 +74,7 @@ class MainLoop : public platform::MainQueue {
   std::uint64_t sequence_ = 0;
   bool stopped_ = false;
   std::thread::id mainThread_;
+  std::function<void()> settle_;
 };
 
 }  // namespace tollwick::sim

@@ -9,7 +9,7 @@ void ThreadRunLoop::addSource(std::shared_ptr<platform::RunLoopSource> source,
   if (!source) return;
   {
     std::lock_guard lock(mutex_);
-    sources_.push_back(source);
+    sources_.push_back({source, false});
   }
   if (auto* attachable = dynamic_cast<AttachableSource*>(source.get()))
     attachable->attached(shared_from_this());
@@ -19,8 +19,10 @@ void ThreadRunLoop::removeSource(const std::shared_ptr<platform::RunLoopSource>&
                                  platform::RunLoopMode) {
   {
     std::lock_guard lock(mutex_);
-    auto it = std::find(sources_.begin(), sources_.end(), source);
+    auto it = std::find_if(sources_.begin(), sources_.end(),
+                           [&](const Held& held) { return held.source == source; });
     if (it == sources_.end()) return;
+    if (it->signalled) --signalled_;
     sources_.erase(it);
   }
   if (auto* attachable = dynamic_cast<AttachableSource*>(source.get())) attachable->detached();
@@ -31,9 +33,21 @@ void ThreadRunLoop::run() {
   running_ = true;
   for (;;) {
     if (stopRequested_) break;
+    if (signalled_ > 0) {
+      auto it = std::find_if(sources_.begin(), sources_.end(),
+                             [](const Held& held) { return held.signalled; });
+      it->signalled = false;
+      --signalled_;
+      auto source = it->source;
+      lock.unlock();
+      if (auto* attachable = dynamic_cast<AttachableSource*>(source.get())) attachable->perform();
+      source.reset();
+      lock.lock();
+      continue;
+    }
     if (blocks_.empty()) {
-      // Sleep in the kernel until perform() or stop() moves the word on; a
-      // block queued after this read wakes the sleep at once.
+      // Sleep in the kernel until perform(), signal() or stop() moves the
+      // word on; one that comes after this read wakes the sleep at once.
       std::uint32_t seen = wake_.load();
       lock.unlock();
       wake_.waitWhile(seen);
@@ -52,12 +66,14 @@ void ThreadRunLoop::run() {
   // Sources die with the loop: whoever still delivers to them learns the loop is gone.
   auto sources = std::move(sources_);
   sources_.clear();
+  signalled_ = 0;
   auto leftover = std::move(blocks_);
   blocks_.clear();
   lock.unlock();
   for (auto& block : leftover) block();
-  for (auto& s : sources)
-    if (auto* attachable = dynamic_cast<AttachableSource*>(s.get())) attachable->detached();
+  for (auto& held : sources)
+    if (auto* attachable = dynamic_cast<AttachableSource*>(held.source.get()))
+      attachable->detached();
 }
 
 void ThreadRunLoop::stop() {
@@ -81,6 +97,21 @@ bool ThreadRunLoop::tryPerform(std::function<void()> block) {
     std::lock_guard lock(mutex_);
     if (finished_) return false;
     blocks_.push_back(std::move(block));
+  }
+  wake_.bump();
+  return true;
+}
+
+bool ThreadRunLoop::signal(const platform::RunLoopSource* source) {
+  {
+    std::lock_guard lock(mutex_);
+    if (finished_) return false;
+    auto it = std::find_if(sources_.begin(), sources_.end(),
+                           [&](const Held& held) { return held.source.get() == source; });
+    if (it == sources_.end()) return false;
+    if (it->signalled) return true;  // already awake for it
+    it->signalled = true;
+    ++signalled_;
   }
   wake_.bump();
   return true;

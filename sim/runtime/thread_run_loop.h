@@ -15,11 +15,13 @@
 namespace tollwick::sim {
 
 // A source that needs to know the run loop it was added to (a tap's port, a
-// HID manager's schedule).
+// HID manager's schedule). perform() runs on the loop's thread after
+// ThreadRunLoop::signal, as a signalled CFRunLoopSource does.
 class AttachableSource : public platform::RunLoopSource {
  public:
   virtual void attached(const std::shared_ptr<platform::RunLoop>& runLoop) = 0;
   virtual void detached() = 0;
+  virtual void perform() {}
 };
 
 class ThreadRunLoop : public platform::RunLoop, public std::enable_shared_from_this<ThreadRunLoop> {
@@ -38,12 +40,23 @@ class ThreadRunLoop : public platform::RunLoop, public std::enable_shared_from_t
   // As perform, but false (and the block dropped) once the loop has ended.
   // Blocks queued before the end still run as the loop winds down.
   bool tryPerform(std::function<void()> block);
+  // Marks a source of this loop as having work and wakes the loop, which then
+  // calls its perform() once however often it was signalled. Allocates
+  // nothing. False once the loop has ended or when the source is not in it;
+  // a source signalled and not yet performed when the loop ends is detached
+  // without being performed.
+  bool signal(const platform::RunLoopSource* source);
 
  private:
   mutable std::mutex mutex_;
   FutexWord wake_;  // moved on by every block queued and by stop()
+  struct Held {
+    std::shared_ptr<platform::RunLoopSource> source;
+    bool signalled = false;
+  };
   std::deque<std::function<void()>> blocks_;
-  std::vector<std::shared_ptr<platform::RunLoopSource>> sources_;
+  std::vector<Held> sources_;
+  std::size_t signalled_ = 0;  // sources_ with signalled set
   bool stopRequested_ = false;
   bool running_ = false;
   bool finished_ = false;

@@ -1,16 +1,21 @@
 // Counts heap allocations made on the calling thread while a flag is set, to
 // show that the wheel path, the side-button pass-through path, latency
-// recording and the tap callback allocate nothing.
+// recording and the tap callback allocate nothing; and all the process's
+// allocations, to show that the window server hands events to a modifying
+// and a listen-only tap without allocating.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <string>
 
 #include "input/mouse_tap.h"
 #include "input/tap_session.h"
+#include "sim/events/received_event_log.h"
 #include "sim/events/session_event.h"
 #include "support/counting_allocator.h"
+#include "support/event_tap_thread.h"
 
 namespace tollwick {
 namespace {
@@ -82,6 +87,43 @@ TEST(WheelAllocationTest, ButtonPassThroughAndLatencyRecordingAllocateNothing) {
   EXPECT_EQ(
       allocationsDuring([&] { mouseTap.handleEvent(platform::event_type::scrollWheel, wheel); }),
       0);
+}
+
+TEST(WheelAllocationTest, DeliveryThroughAModifyingAndAListenOnlyTapAllocatesNothing) {
+  testing::TapSession s;
+  s.server.setFrontmost([] { return std::string("short.app"); });  // no heap string
+  std::atomic<int> heard{0};
+  auto rewrite = EventTapThread::start(s.server, s.threads, "rewrite",
+                                       platform::maskOf({platform::event_type::scrollWheel}), false,
+                                       [](platform::EventType, platform::Event& e) {
+                                         e.setIntegerField(fld::scrollWheelEventDeltaAxis1, 3);
+                                         return true;
+                                       });
+  auto listen = EventTapThread::start(
+      s.server, s.threads, "listen", platform::maskOf({platform::event_type::scrollWheel}), true,
+      [&](platform::EventType, platform::Event& e) {
+        heard += int(e.integerField(fld::scrollWheelEventDeltaAxis1));
+        return true;
+      });
+  ASSERT_TRUE(rewrite.isRunning());
+  ASSERT_TRUE(listen.isRunning());
+  auto send = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      sim::SessionEvent event(platform::event_type::scrollWheel, 0);
+      event.setIntegerField(fld::scrollWheelEventDeltaAxis1, 1);
+      s.server.deliver(event);
+      s.server.settleListeners();  // the listener keeps up: none is dropped
+    }
+  };
+  send(int(sim::ReceivedEventLog::kKept) + 1);  // the application's record grows once
+  heard = 0;
+  const long before = testutil::allocationCount();
+  send(500);
+  EXPECT_EQ(testutil::allocationCount() - before, 0);
+  EXPECT_EQ(heard.load(), 500);  // the newest tap, the listener, hears first
+  auto got = s.server.receivedEvents("short.app");
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back().deltaAxis1, 3);
 }
 
 }  // namespace

@@ -16,6 +16,25 @@ struct MainLoopTest : ::testing::Test {
   std::vector<std::string> ran;
 };
 
+// What other threads were handed is settled before each task runs and before
+// the clock moves: a task never looks at half-done work.
+TEST_F(MainLoopTest, SettlesBeforeEachTaskAndBeforeTheClockMoves) {
+  int settles = 0;
+  std::vector<int> seen;
+  loop.setSettle([&] { ++settles; });
+  clock.setSettle([&] { ++settles; });
+  loop.async([&] { seen.push_back(settles); });
+  loop.async([&] { seen.push_back(settles); });
+  loop.drain();
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+  const int before = settles;
+  clock.setVirtualNow(clock.continuousNanos() + ms);
+  EXPECT_EQ(settles, before + 1);
+  clock.setVirtualNow(clock.continuousNanos());  // not moving: nothing to settle
+  EXPECT_EQ(settles, before + 1);
+  clock.setSettle(nullptr);
+}
+
 TEST_F(MainLoopTest, AdvanceRunsDueTasksInOrderAtTheirTime) {
   std::uint64_t start = clock.uptimeNanos();
   std::vector<std::uint64_t> at;

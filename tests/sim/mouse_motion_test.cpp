@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "sim/events/simulated_hand.h"
 #include "sim/hid/pointer_model.h"
@@ -199,6 +203,60 @@ TEST_F(MouseMotionTest, EveryChangeOfTheServicesAccelerationShowsInTheNextReport
   EXPECT_NEAR(session->mouseMotion.gain(fresh, 10).value_or(-1) * 10, own, 1e-3);
 }
 
+// A listen-only tap is not waited for, yet the next report's values come only
+// after it has seen the last report's pointer event, at the same instant too.
+TEST_F(MouseMotionTest, ANewReportsValuesFollowTheLastPointerEventsListener) {
+  session->setPermission(Permission::inputMonitoring, true);
+  const std::uint64_t mouse = session->hid.firstMouse();
+  struct Order {
+    std::mutex mutex;
+    std::string seen;
+    void add(char c) {
+      std::lock_guard lock(mutex);
+      seen += c;
+    }
+  } order;
+  auto manager = session->hid.createManager();
+  manager->setDeviceMatching(Dict{{"DeviceUsagePage", Value(1)}, {"DeviceUsage", Value(2)}});
+  manager->registerInputValueCallback(
+      [](void* context, int, void*, const platform::HidValue& value) {
+        if (value.usage == 0x30) static_cast<Order*>(context)->add('v');
+      },
+      &order);
+  ASSERT_EQ(manager->open(0), platform::kHidReturnSuccess);
+  auto port = session->windowServer.tapCreate(
+      platform::TapLocation::session, platform::TapPlacement::headInsert,
+      platform::TapOptions::listenOnly, platform::maskOf({platform::event_type::mouseMoved}),
+      [](platform::TapProxy, platform::EventType, platform::Event* e, void* info) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a slow listener
+        static_cast<Order*>(info)->add('p');
+        return e;
+      },
+      &order);
+  ASSERT_TRUE(port);
+  auto ready = session->threads.makeSemaphore(0);
+  for (const char* name : {"hid", "tap"})
+    session->threads.start(name, platform::QualityOfService::utility, [&, name] {
+      auto loop = session->threads.currentRunLoop();
+      if (std::string(name) == "hid")
+        manager->scheduleWithRunLoop(loop, platform::RunLoopMode::defaultMode);
+      else
+        loop->addSource(session->windowServer.createRunLoopSource(port),
+                        platform::RunLoopMode::commonModes);
+      ready->signal();
+      loop->run();
+    });
+  ready->wait();
+  ready->wait();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(session->mouseMotion.report(mouse, 2, 0));
+  session->windowServer.settleListeners();
+  std::lock_guard lock(order.mutex);
+  EXPECT_EQ(order.seen, "vpvpvp");
+  manager->close(0);
+  session->windowServer.portInvalidate(*port);
+  session->threads.joinAll();
+}
+
 TEST_F(MouseMotionTest, TheEventCarriesExactDeltasAndRoundedIntegers) {
   session->setPermission(Permission::accessibility, true);
   struct Got {
@@ -230,6 +288,7 @@ TEST_F(MouseMotionTest, TheEventCarriesExactDeltasAndRoundedIntegers) {
   ready->wait();
   session->windowServer.tapEnable(*port, true);
   session->windowServer.moveMouse(2.6, -1.4);
+  session->windowServer.settleListeners();
   EXPECT_DOUBLE_EQ(got.dx, 2.6);
   EXPECT_EQ(got.ix, 3);
   EXPECT_EQ(got.iy, -1);

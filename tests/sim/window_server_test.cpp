@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input/tap_session.h"
+#include "sim/events/tap_hand_off.h"
 
 namespace tollwick::sim {
 namespace {
@@ -38,6 +42,29 @@ struct RawTap {
   std::vector<platform::EventType> seenTypes() {
     std::lock_guard lock(mutex);
     return types;
+  }
+};
+
+// Holds a callback until the test lets it go.
+struct Gate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool open = false;
+  int entered = 0;
+  void pass() {
+    std::unique_lock lock(mutex);
+    ++entered;
+    changed.notify_all();
+    changed.wait(lock, [&] { return open; });
+  }
+  void waitEntered() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return entered > 0; });
+  }
+  void release() {
+    std::lock_guard lock(mutex);
+    open = true;
+    changed.notify_all();
   }
 };
 
@@ -96,6 +123,7 @@ TEST_F(WindowServerTest, ListenOnlyTapObservesACopyAndCannotChangeOrDrop) {
   s.server.scrollWheel(1, 0);
   ASSERT_EQ(s.received().size(), 1u);
   EXPECT_EQ(s.received()[0].deltaAxis1, 1);
+  s.server.settleListeners();
   EXPECT_EQ(listener.seenTypes(), std::vector<platform::EventType>{et::scrollWheel});
 }
 
@@ -165,6 +193,7 @@ TEST_F(WindowServerTest, RevokedPermissionsCutTheirTapsAndInputStillArrives) {
   EXPECT_FALSE(s.server.portIsValid(*active.port));
   EXPECT_TRUE(s.server.portIsValid(*listener.port));
   s.server.scrollWheel(1, 0);
+  s.server.settleListeners();
   EXPECT_EQ(s.received().size(), 1u);
   EXPECT_TRUE(active.seenTypes().empty());
   EXPECT_EQ(listener.seenTypes().size(), 1u);
@@ -290,6 +319,225 @@ TEST_F(WindowServerTest, MouseMotionMovesTheCursor) {
   EXPECT_EQ(s.server.cursor().y, -3);
   ASSERT_EQ(s.received().size(), 2u);
   EXPECT_EQ(s.received()[1].type, et::mouseMoved);
+}
+
+TEST_F(WindowServerTest, ATapMayGiveBackAnotherEventWhichTheNextTapAndTheAppGet) {
+  RawTap older, newer;
+  ASSERT_TRUE(start(older, kWheel));
+  ASSERT_TRUE(start(newer, kWheel));
+  SessionEvent replacement(et::scrollWheel, 77);
+  setLines(&replacement, 7);
+  newer.answer = [&](platform::Event*) { return &replacement; };
+  s.server.scrollWheel(1, 0);
+  EXPECT_EQ(older.seenLines, std::vector<std::int64_t>{7});
+  ASSERT_EQ(s.received().size(), 1u);
+  EXPECT_EQ(s.received()[0].deltaAxis1, 7);
+  EXPECT_EQ(s.received()[0].timestamp, 77u);
+}
+
+// A slow modifying tap's event goes on as it was handed, however many fields
+// and flags the callback wrote.
+TEST_F(WindowServerTest, ASlowTapsWritesAreAllUndone) {
+  s.server.setTapTimeout(kSecond / 2);
+  for (std::uint32_t writes : {1u, 16u, 17u, 60u}) {
+    SCOPED_TRACE(writes);
+    RawTap tap;
+    ASSERT_TRUE(start(tap, kWheel));
+    tap.answer = [&](platform::Event* e) {
+      for (std::uint32_t f = 0; f < writes; ++f) {
+        e->setIntegerField(f % 40, 1000 + f);
+        if (f % 3 == 0) e->setDoubleField(60 + f % 20, 0.5 + f);
+      }
+      e->setFlags(platform::flag::command);
+      s.clock.setVirtualNow(s.clock.uptimeNanos() + kSecond);
+      return e;
+    };
+    s.server.clearReceived();
+    s.server.scrollWheel(1, 0);
+    auto got = s.received();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].deltaAxis1, 1);
+    EXPECT_EQ(got[0].fixedPtDeltaAxis1, 1.0);
+    EXPECT_EQ(got[0].pointDeltaAxis1, 10);
+    EXPECT_EQ(got[0].flags, 0u);
+    EXPECT_EQ(got[0].buttonNumber, 0);
+    EXPECT_FALSE(s.server.tapIsEnabled(*tap.port));
+    s.server.portInvalidate(*tap.port);
+  }
+}
+
+TEST_F(WindowServerTest, AListenerInItsCallbackDoesNotHoldUpTheSenderButSettleWaitsForIt) {
+  RawTap listener;
+  ASSERT_TRUE(start(listener, kWheel, true));
+  Gate gate;
+  listener.answer = [&](platform::Event* e) { return gate.pass(), e; };
+  s.server.scrollWheel(1, 0);  // returns while the callback is held
+  s.server.scrollWheel(-1, 0);
+  EXPECT_EQ(s.received().size(), 2u);
+  gate.waitEntered();
+  std::atomic<bool> settled{false};
+  std::atomic<std::size_t> seenWhenSettled{0};
+  std::thread settler([&] {
+    s.server.settleListeners();
+    seenWhenSettled = listener.seenTypes().size();
+    settled = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a chance to return too early
+  EXPECT_FALSE(settled.load());
+  gate.release();
+  settler.join();
+  EXPECT_EQ(seenWhenSettled.load(), 2u);
+  EXPECT_EQ(listener.seenLines, (std::vector<std::int64_t>{1, -1}));
+}
+
+// A listener that does not keep up loses what does not fit and its tap, and
+// is told once it has caught up; enabled again, it hears again.
+TEST_F(WindowServerTest, AFullListenerQueueDropsTheEventAndDisablesTheTap) {
+  RawTap listener;
+  ASSERT_TRUE(start(listener, kWheel, true));
+  Gate gate;
+  listener.answer = [&](platform::Event* e) { return gate.pass(), e; };
+  const std::size_t fits = TapHandOff::kListenerQueue;
+  for (std::size_t i = 0; i < fits; ++i) s.server.scrollWheel(1, 0);
+  EXPECT_TRUE(s.server.tapIsEnabled(*listener.port));
+  s.server.scrollWheel(-1, 0);  // no room
+  EXPECT_FALSE(s.server.tapIsEnabled(*listener.port));
+  s.server.scrollWheel(-1, 0);  // a disabled tap is handed nothing
+  EXPECT_EQ(s.received().size(), fits + 2);
+  gate.release();
+  s.server.settleListeners();
+  auto types = listener.seenTypes();
+  ASSERT_EQ(types.size(), fits + 1);
+  EXPECT_EQ(types.back(), et::tapDisabledByTimeout);
+  EXPECT_EQ(std::vector<std::int64_t>(listener.seenLines.begin(), listener.seenLines.end() - 1),
+            std::vector<std::int64_t>(fits, 1));
+
+  s.server.tapEnable(*listener.port, true);
+  s.server.scrollWheel(-1, 0);
+  s.server.settleListeners();
+  EXPECT_EQ(listener.seenTypes().size(), fits + 2);
+  EXPECT_EQ(listener.seenLines.back(), -1);
+}
+
+TEST_F(WindowServerTest, ASlowListenerLosesItsTapWithoutTheSenderWaiting) {
+  s.server.setTapTimeout(kSecond / 2);
+  RawTap listener;
+  ASSERT_TRUE(start(listener, kWheel, true));
+  Gate gate;
+  listener.answer = [&](platform::Event* e) {
+    gate.pass();
+    s.clock.setVirtualNow(s.clock.uptimeNanos() + kSecond);
+    return e;
+  };
+  s.server.scrollWheel(1, 0);
+  EXPECT_EQ(s.received().size(), 1u);  // delivered while the callback is held
+  gate.release();
+  s.server.settleListeners();
+  EXPECT_EQ(listener.seenTypes(),
+            (std::vector<platform::EventType>{et::scrollWheel, et::tapDisabledByTimeout}));
+  EXPECT_FALSE(s.server.tapIsEnabled(*listener.port));
+  EXPECT_EQ(s.received()[0].deltaAxis1, 1);
+
+  // Just within the time-out keeps the tap.
+  s.server.tapEnable(*listener.port, true);
+  listener.answer = [&](platform::Event* e) {
+    s.clock.setVirtualNow(s.clock.uptimeNanos() + kSecond / 2);
+    return e;
+  };
+  s.server.scrollWheel(1, 0);
+  s.server.settleListeners();
+  EXPECT_TRUE(s.server.tapIsEnabled(*listener.port));
+  EXPECT_EQ(listener.seenTypes().size(), 3u);
+}
+
+// A listener cut off with events waiting: they are let go, settle does not
+// hang, and the callback in flight finishes.
+TEST_F(WindowServerTest, AnInvalidatedListenerLetsItsQueueGo) {
+  RawTap listener;
+  ASSERT_TRUE(start(listener, kWheel, true));
+  Gate gate;
+  listener.answer = [&](platform::Event* e) { return gate.pass(), e; };
+  for (int i = 0; i < 4; ++i) s.server.scrollWheel(1, 0);
+  gate.waitEntered();
+  s.server.portInvalidate(*listener.port);
+  gate.release();
+  s.server.settleListeners();
+  EXPECT_EQ(listener.seenTypes().size(), 1u);
+  EXPECT_TRUE(testing::eventually([&] { return s.threads.liveThreads() == 0; }));
+}
+
+// A modifying tap whose run loop ends before it takes the event: the sender
+// is answered at once and the event goes on untouched.
+TEST_F(WindowServerTest, ARunLoopThatEndsWithAnEventHandedOverDoesNotHangTheSender) {
+  RawTap tap;
+  tap.port = s.server.tapCreate(platform::TapLocation::session, platform::TapPlacement::headInsert,
+                                platform::TapOptions::defaultTap, kWheel, RawTap::callback, &tap);
+  ASSERT_TRUE(tap.port);
+  tap.answer = [this](platform::Event* e) { return setLines(e, 9), e; };
+  auto attached = s.threads.makeSemaphore(0);
+  auto end = s.threads.makeSemaphore(0);
+  auto port = tap.port;
+  s.threads.start(
+      "never runs", platform::QualityOfService::userInteractive, [this, port, attached, end] {
+        auto loop = s.threads.currentRunLoop();
+        loop->addSource(s.server.createRunLoopSource(port), platform::RunLoopMode::commonModes);
+        attached->signal();
+        end->wait();
+        loop->stop();
+        loop->run();  // stopped before it began: winds down at once
+      });
+  attached->wait();
+  std::thread sender([&] { s.server.scrollWheel(1, 0); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // time to hand it over
+  end->signal();
+  sender.join();
+  ASSERT_EQ(s.received().size(), 1u);
+  EXPECT_EQ(s.received()[0].deltaAxis1, 1);
+  EXPECT_TRUE(tap.seenTypes().empty());
+}
+
+// On the real clock a tap whose thread is busy elsewhere never begins the
+// event: the sender goes on after the time-out with the event untouched, and
+// the tap, disabled, is told when its thread is free.
+TEST(WindowServerRealClock, AnEventNotBegunInTimeIsWithdrawn) {
+  SessionClock clock{SessionClock::Mode::real};
+  Permissions permissions;
+  permissions.set(Permission::accessibility, true);
+  WindowServer server(permissions, clock);
+  server.setFrontmost([] { return std::string("app"); });
+  server.setTapTimeout(20'000'000);
+  SessionThreads threads;
+  RawTap tap;
+  tap.answer = [](platform::Event* e) {
+    return e->setIntegerField(platform::field::scrollWheelEventDeltaAxis1, 9), e;
+  };
+  tap.port = server.tapCreate(platform::TapLocation::session, platform::TapPlacement::headInsert,
+                              platform::TapOptions::defaultTap, kWheel, RawTap::callback, &tap);
+  ASSERT_TRUE(tap.port);
+  auto ready = threads.makeSemaphore(0);
+  std::shared_ptr<platform::RunLoop> loop;
+  auto port = tap.port;
+  threads.start("busy tap", platform::QualityOfService::userInteractive, [&, port, ready] {
+    loop = threads.currentRunLoop();
+    loop->addSource(server.createRunLoopSource(port), platform::RunLoopMode::commonModes);
+    ready->signal();
+    loop->run();
+  });
+  ready->wait();
+  Gate busy;
+  loop->perform([&] { busy.pass(); });
+  busy.waitEntered();
+  server.scrollWheel(1, 0);
+  auto got = server.receivedEvents("app");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].deltaAxis1, 1);
+  EXPECT_FALSE(server.tapIsEnabled(*tap.port));
+  busy.release();
+  EXPECT_TRUE(testing::eventually([&] {
+    return tap.seenTypes() == std::vector<platform::EventType>{et::tapDisabledByTimeout};
+  }));
+  server.portInvalidate(*tap.port);
+  threads.joinAll();
 }
 
 // An application keeps only its most recent events, oldest first, and counts
