@@ -77,6 +77,8 @@ void pointer_report(benchmark::State& state) {
     dx = -dx;  // back and forth, clear of the screen's edges
     if (!s.session->mouseMotion.report(mouse, dx, 2)) return state.SkipWithError("no report");
   }
+  // The listeners are not waited for: the last report may still be on its way.
+  s.session->windowServer.settleListeners();
   state.counters["allocs/op"] =
       benchmark::Counter(double(testutil::allocationCount() - before) / double(state.iterations()));
   if (collector) {
