@@ -50,6 +50,18 @@ void handOver(const std::shared_ptr<HidManagerState>& state, const platform::Hid
   callback(context, platform::kHidReturnSuccess, sender, y);
 }
 
+// The run loop of a manager that takes this device's values now; none when it
+// is closed, unscheduled, without a callback or matching other devices.
+std::shared_ptr<ThreadRunLoop> loopFor(HidManagerState& state,
+                                       const std::vector<HidDeviceStore::Usage>& usages,
+                                       const std::string& product) {
+  std::lock_guard lock(state.mutex);
+  if (!state.open || !state.callback || !state.runLoop || !state.matching ||
+      !deviceMatches(*state.matching, usages, product))
+    return nullptr;
+  return state.runLoop;
+}
+
 }  // namespace
 
 void HidManagers::track(std::shared_ptr<HidManagerState> state) {
@@ -79,15 +91,8 @@ void HidManagers::collect(MotionHandoff& handoff, const std::vector<HidDeviceSto
   for (const auto& weak : managers_) {
     auto state = weak.lock();
     if (!state) continue;
-    std::shared_ptr<ThreadRunLoop> runLoop;
-    {
-      std::lock_guard lock(state->mutex);
-      if (!state->open || !state->callback || !state->runLoop || !state->matching ||
-          !deviceMatches(*state->matching, usages, product))
-        continue;
-      runLoop = state->runLoop;
-    }
-    handoff.add(std::move(state), std::move(runLoop));
+    auto runLoop = loopFor(*state, usages, product);
+    if (runLoop) handoff.add(std::move(state), std::move(runLoop));
   }
 }
 
@@ -95,15 +100,8 @@ void HidManagers::deliver(const States& managers, const std::vector<HidDeviceSto
                           const std::string& product, const platform::HidValue& x,
                           const platform::HidValue& y) {
   for (const auto& state : managers) {
-    std::shared_ptr<ThreadRunLoop> runLoop;
-    {
-      std::lock_guard lock(state->mutex);
-      if (!state->open || !state->callback || !state->runLoop || !state->matching ||
-          !deviceMatches(*state->matching, usages, product))
-        continue;
-      runLoop = state->runLoop;
-    }
-    runLoop->tryPerform([state, x, y] { handOver(state, x, y); });
+    if (auto runLoop = loopFor(*state, usages, product))
+      runLoop->tryPerform([state, x, y] { handOver(state, x, y); });
   }
 }
 
