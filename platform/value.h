@@ -69,5 +69,7 @@ struct Value {
 
 // Looks a key up in a dictionary; none when absent.
 const Value* find(const Dict& dict, std::string_view key);
+// A temporary dictionary would leave the result dangling.
+const Value* find(Dict&& dict, std::string_view key) = delete;
 
 }  // namespace tollwick::platform

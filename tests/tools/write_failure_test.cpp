@@ -110,7 +110,8 @@ TEST(WriteFailure, AMachineChangeThatCouldNotBeSavedIsSavedByTheNextRequest) {
          EXPECT_TRUE(client->setProperty("HIDClickTime", platform::Value(std::int64_t{123})));
        },
        [](sim::Session& s) {
-         auto* t = platform::find(s.hid.eventSystemProperties(), "HIDClickTime");
+         const auto properties = s.hid.eventSystemProperties();
+         auto* t = platform::find(properties, "HIDClickTime");
          return t && *t == platform::Value(std::int64_t{123});
        }},
   };
