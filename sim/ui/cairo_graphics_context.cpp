@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 #include "sim/files/safe_file.h"
 
@@ -98,13 +101,17 @@ void addPath(cairo_t* cr, const platform::Path& path) {
   }
 }
 
+// The size text is drawn at; never NaN, so it also orders the kept sizes.
+double drawnSize(const platform::Font& font) {
+  return std::isfinite(font.size) ? std::clamp(font.size, 1.0, 512.0) : 13.0;
+}
+
 PangoFontDescription* fontDescription(const platform::Font& font) {
   PangoFontDescription* d = pango_font_description_new();
   pango_font_description_set_family(d, "DejaVu Sans");
   pango_font_description_set_weight(
       d, font.kind == platform::FontKind::boldSystem ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  double size = std::isfinite(font.size) ? std::clamp(font.size, 1.0, 512.0) : 13.0;
-  pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
+  pango_font_description_set_absolute_size(d, drawnSize(font) * PANGO_SCALE);
   return d;
 }
 
@@ -172,7 +179,8 @@ Rgba resolveColor(const Color& color, Appearance appearance) {
           clamp01(base.alpha) * clamp01(color.alpha)};
 }
 
-platform::Size measureText(const std::string& text, const platform::Font& font) {
+namespace {
+platform::Size layOut(const std::string& text, const platform::Font& font) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
   cairo_t* cr = cairo_create(surface);
   PangoLayout* layout = makeLayout(cr, text, font);
@@ -180,6 +188,25 @@ platform::Size measureText(const std::string& text, const platform::Font& font) 
   g_object_unref(layout);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
+  return size;
+}
+}  // namespace
+
+platform::Size measureText(const std::string& text, const platform::Font& font) {
+  // A pure function of its arguments, asked again each time a menu opens:
+  // kept, up to kMeasuredKept sizes, and forgotten all at once past that.
+  static constexpr std::size_t kMeasuredKept = 1024;
+  static std::mutex mutex;
+  static std::map<std::tuple<std::string, platform::FontKind, double>, platform::Size> measured;
+  auto key = std::make_tuple(text, font.kind, drawnSize(font));
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = measured.find(key); it != measured.end()) return it->second;
+  }
+  const platform::Size size = layOut(text, font);
+  std::lock_guard lock(mutex);
+  if (measured.size() >= kMeasuredKept) measured.clear();
+  measured.emplace(std::move(key), size);
   return size;
 }
 

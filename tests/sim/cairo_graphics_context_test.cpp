@@ -79,6 +79,9 @@ TEST(CairoGraphicsContext, DrawsTextInARealFont) {
   EXPECT_LT(size.width, 110);
   EXPECT_GT(size.height, 12);
   EXPECT_GT(g.textSize("Scroll Wheel", platform::Font::boldSystemFont(14)).width, size.width);
+  // Sizes are kept per text and font: asked again, or at another size.
+  EXPECT_EQ(g.textSize("Scroll Wheel", font).width, size.width);
+  EXPECT_GT(g.textSize("Scroll Wheel", platform::Font::menuFont(28)).width, 1.9 * size.width);
   g.drawText("Scroll Wheel", {0, 0, 120, 30}, font, Color::byRole(ColorRole::label),
              platform::TextAlignment::left);
   int inked = 0;
@@ -101,6 +104,11 @@ TEST(CairoGraphicsContext, TextThatIsNotUtf8IsCutAtTheBadByte) {
                        platform::Font::systemFont(0))
                 .width,
             good.width);
+  // A size that is not a number is drawn, and kept, at the standard size.
+  const platform::Font unsized{platform::FontKind::system, std::nan("")};
+  EXPECT_EQ(g.textSize("ab", unsized).width, good.width);
+  EXPECT_GT(g.textSize("ab", platform::Font::systemFont(40)).width, good.width);
+  EXPECT_EQ(g.textSize("ab", unsized).width, good.width);
 }
 
 TEST(CairoGraphicsContext, WritesAPngFile) {
