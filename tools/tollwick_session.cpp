@@ -16,6 +16,7 @@
 #include "sim/store/plist_file.h"
 #include "tools/agent_lock.h"
 #include "tools/control_client.h"
+#include "tools/cpu_affinity.h"
 #include "tools/play_harness.h"
 #include "tools/session_controller.h"
 
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
                 << "; play a scripted session in another TOLLWICK_HOME\n";
       return 2;
     }
+    // Before the session starts a thread: they all share the one CPU.
+    tools::keepToOneCpu();
     tools::PlayHarness harness(paths.home, sim::bundleBesideExecutable(), std::cout, std::cerr);
     return harness.runFile(args[1]);
   }

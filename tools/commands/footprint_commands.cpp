@@ -11,6 +11,7 @@
 #include "sim/hid/hid_journal.h"
 #include "sim/session.h"
 #include "tools/command.h"
+#include "tools/cpu_affinity.h"
 
 namespace tollwick::tools {
 
@@ -50,6 +51,7 @@ CommandResult footprint(Session& s, const Args& a) {
   if (!s.readOnly()) {
     j["residentKB"] = statusField("/proc/self/status", "VmRSS");
     j["threads"] = statusField("/proc/self/status", "Threads");
+    j["cpus"] = allowedCpus();
     j["wakeUps"] = wakeUps();
     j["received"] = {{"app", app},
                      {"count", s.windowServer.receivedCount(app)},
@@ -60,7 +62,7 @@ CommandResult footprint(Session& s, const Args& a) {
   std::ostringstream out;
   if (!s.readOnly()) {
     out << "resident memory: " << j["residentKB"] << " kB\n"
-        << "threads: " << j["threads"] << "\n"
+        << "threads: " << j["threads"] << " on " << j["cpus"] << " CPU(s)\n"
         << "wake-ups: " << j["wakeUps"] << " (times a thread slept or was put off its CPU)\n"
         << (app.empty() ? "(no bundle identifier)" : app) << ": " << j["received"]["count"]
         << " events received, " << j["received"]["kept"] << " kept\n"
