@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/hid.h"
+
 namespace tollwick::sim {
 
 using platform::Dict;
@@ -9,19 +11,17 @@ using platform::Value;
 
 namespace {
 
-constexpr std::uint32_t kGenericDesktop = 0x01;
-constexpr std::uint32_t kDigitizer = 0x0D;
-
 std::vector<HidDeviceStore::Usage> usagesOf(HidDeviceStore::DeviceKind kind) {
   switch (kind) {
     case HidDeviceStore::DeviceKind::mouse:
-      return {{kGenericDesktop, 0x02}};
+      return {{platform::kHidPageGenericDesktop, platform::kHidUsageGdMouse}};
     case HidDeviceStore::DeviceKind::trackpad:
-      return {{kGenericDesktop, 0x02}, {kDigitizer, 0x05}};
+      return {{platform::kHidPageGenericDesktop, platform::kHidUsageGdMouse},
+              {platform::kHidPageDigitizer, platform::kHidUsageDigTouchPad}};
     case HidDeviceStore::DeviceKind::keyboard:
       break;
   }
-  return {{kGenericDesktop, 0x06}};
+  return {{platform::kHidPageGenericDesktop, platform::kHidUsageGdKeyboard}};
 }
 
 const char* defaultProduct(HidDeviceStore::DeviceKind kind) {

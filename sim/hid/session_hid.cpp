@@ -10,9 +10,6 @@ using platform::Value;
 
 namespace {
 
-constexpr std::uint32_t kGenericDesktop = 0x01;
-constexpr std::uint32_t kUsageX = 0x30;
-constexpr std::uint32_t kUsageY = 0x31;
 constexpr int kIOReturnBadArgument = static_cast<int>(0xE00002C2);
 constexpr int kIOReturnNoResources = static_cast<int>(0xE00002BE);
 constexpr const char* kEventServiceClass = "IOHIDEventService";
@@ -211,8 +208,10 @@ bool SessionHid::injectMotion(std::uint64_t deviceId, std::int64_t dx, std::int6
     product = device->product;
     managers = managers_.live();
   }
-  const platform::HidValue x{kGenericDesktop, kUsageX, dx, timestamp};
-  const platform::HidValue y{kGenericDesktop, kUsageY, dy, timestamp};
+  const platform::HidValue x{platform::kHidPageGenericDesktop, platform::kHidUsageGdX, dx,
+                             timestamp};
+  const platform::HidValue y{platform::kHidPageGenericDesktop, platform::kHidUsageGdY, dy,
+                             timestamp};
   HidManagers::deliver(managers, usages, product, x, y);
   return true;
 }
@@ -226,8 +225,8 @@ bool SessionHid::reportMotion(MotionHandoff& handoff, std::uint64_t deviceId, st
     handoff.clear();
     managers_.collect(handoff, device->services.front().usages, device->product);
   }
-  handoff.send({kGenericDesktop, kUsageX, dx, timestamp},
-               {kGenericDesktop, kUsageY, dy, timestamp});
+  handoff.send({platform::kHidPageGenericDesktop, platform::kHidUsageGdX, dx, timestamp},
+               {platform::kHidPageGenericDesktop, platform::kHidUsageGdY, dy, timestamp});
   return true;
 }
 
