@@ -5,25 +5,19 @@
 // against their floor, the read-only `taps` inspection, measured in the same
 // run; and a request that changes the machine every time (saved).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/tollwick_app.h"
 #include "sim/session.h"
+#include "tests/support/temp_folder.h"
 #include "tools/session_controller.h"
 
 namespace {
 
 using namespace tollwick;
-
-std::string makeHome() {
-  char name[] = "/tmp/tollwick-control-bench-XXXXXX";
-  return ::mkdtemp(name) ? std::string(name) : std::string();
-}
 
 class Fixture {
  public:
@@ -33,11 +27,7 @@ class Fixture {
     agent_ = runTollwick(session_.platform());
     session_.drain();
   }
-  ~Fixture() {
-    agent_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
-  }
+  ~Fixture() { agent_.reset(); }
   Fixture(const Fixture&) = delete;
   Fixture& operator=(const Fixture&) = delete;
 
@@ -60,8 +50,8 @@ class Fixture {
   }
 
  private:
-  std::string home_ = makeHome();
-  sim::Session session_{sim::SessionOptions::scripted(home_)};
+  testutil::TempFolder home_;  // first: outlives the session
+  sim::Session session_{sim::SessionOptions::scripted(home_.path().string())};
   tools::SessionController controller_{session_};
   std::unique_ptr<AppDelegate> agent_;
 };

@@ -6,41 +6,23 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <new>
 #include <nlohmann/json.hpp>
 
+#include "bench/bench_session.h"
 #include "measurement/measurement_analysis.h"
 #include "measurement/movement_collector.h"
 #include "sim/events/session_event.h"
-#include "sim/session.h"
-#include "tests/support/counting_allocator.h"
 
 namespace {
 
 using namespace tollwick;
+using bench::BenchSession;
 constexpr std::uint64_t kMillis = 1'000'000;
 
-struct BenchSession {
-  BenchSession() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tollwick-bench-XXXXXX");
-    folder = ::mkdtemp(pattern.data()) ? pattern : std::string("/tmp/tollwick-bench");
-    session = std::make_unique<sim::Session>(sim::SessionOptions::scripted(folder));
-  }
-  ~BenchSession() {
-    session.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-  std::string folder;
-  std::unique_ptr<sim::Session> session;
-};
-
 void reportAllocations(benchmark::State& state, long before) {
-  state.counters["allocs/op"] =
-      benchmark::Counter(double(testutil::allocationCount() - before) / double(state.iterations()),
-                         benchmark::Counter::kAvgThreads);
+  bench::reportAllocations(state, before, benchmark::Counter::kAvgThreads);
 }
 
 // One pointer event a millisecond: a window closes every 30 events.

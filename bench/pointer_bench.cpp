@@ -2,38 +2,20 @@
 // 100 mice whose HID state persists in its session folder: the cost should
 // grow with the mice, not with their square.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "pointer/pointer_acceleration.h"
 #include "sim/session.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 using namespace tollwick;
 
-class TempHome {
- public:
-  TempHome() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tollwick-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempHome() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 void apply_mice(benchmark::State& state) {
-  TempHome home;
-  sim::Session session(sim::SessionOptions::scripted(home.path()));
+  testutil::TempFolder home;
+  sim::Session session(sim::SessionOptions::scripted(home.path().string()));
   for (int i = 1; i < state.range(0); ++i) session.hid.connect(sim::SessionHid::DeviceKind::mouse);
   auto& p = session.platform();
   PointerAcceleration pointer(p.hid, p.preferences, p.defaults,

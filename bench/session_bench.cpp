@@ -6,18 +6,15 @@
 // listen-only tap. Aim: the measurement adds at most 2x. Time is wall time;
 // CPU is the whole process's, every thread.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <atomic>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/bench_session.h"
 #include "measurement/movement_collector.h"
 #include "pointer/pointer_acceleration.h"
-#include "sim/session.h"
 #include "support/event_tap_thread.h"
-#include "tests/support/counting_allocator.h"
 
 namespace {
 
@@ -26,32 +23,43 @@ constexpr std::uint64_t kMillis = 1'000'000;
 // What the measurement's pointer listener asks for: moves and drags.
 constexpr platform::EventMask kPointerMask = 0x80000E0;
 
-struct BenchSession {
-  BenchSession() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tollwick-bench-XXXXXX");
-    folder = ::mkdtemp(pattern.data()) ? pattern : std::string("/tmp/tollwick-bench");
-    session = std::make_unique<sim::Session>(sim::SessionOptions::scripted(folder));
+// A scripted session with the agent's curves in every mouse, as while it runs.
+struct CurvedSession : bench::BenchSession {
+  CurvedSession() {
     session->setPermission(sim::Permission::accessibility, true);
     session->setPermission(sim::Permission::inputMonitoring, true);
-    // The agent's curves in every mouse, as while it runs.
     auto& os = session->platform();
     PointerAcceleration pointer(os.hid, os.preferences, os.defaults,
                                 os.log.makeLogger("org.tollwick.Tollwick", "Tollwick"));
     installed = pointer.apply(PointerMode::precision);
   }
-  ~BenchSession() {
-    session.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-  std::string folder;
-  std::unique_ptr<sim::Session> session;
   bool installed = false;
 };
 
+// One report a millisecond of virtual time, back and forth clear of the
+// screen's edges, with the allocations they made. False when a report failed.
+bool runReports(benchmark::State& state, sim::Session& session) {
+  const std::uint64_t mouse = session.hid.firstMouse();
+  std::uint64_t now = session.now();
+  std::int64_t dx = 3;
+  const long before = testutil::allocationCount();
+  for (auto _ : state) {
+    session.clock.setVirtualNow(now += kMillis);
+    dx = -dx;
+    if (!session.mouseMotion.report(mouse, dx, 2)) {
+      state.SkipWithError("no report");
+      return false;
+    }
+  }
+  // The listeners are not waited for: the last report may still be on its way.
+  session.windowServer.settleListeners();
+  bench::reportAllocations(state, before);
+  return true;
+}
+
 // Argument: 0 without a measurement, 1 with one.
 void pointer_report(benchmark::State& state) {
-  BenchSession s;
+  CurvedSession s;
   if (!s.installed) return state.SkipWithError("the curves were refused");
   auto& os = s.session->platform();
   std::atomic<long> seen{0};
@@ -68,19 +76,7 @@ void pointer_report(benchmark::State& state) {
     if (!collector->start()) return state.SkipWithError("the measurement was refused");
     collector->setPhase(1);
   }
-  const std::uint64_t mouse = s.session->hid.firstMouse();
-  std::uint64_t now = s.session->now();
-  std::int64_t dx = 3;
-  const long before = testutil::allocationCount();
-  for (auto _ : state) {
-    s.session->clock.setVirtualNow(now += kMillis);
-    dx = -dx;  // back and forth, clear of the screen's edges
-    if (!s.session->mouseMotion.report(mouse, dx, 2)) return state.SkipWithError("no report");
-  }
-  // The listeners are not waited for: the last report may still be on its way.
-  s.session->windowServer.settleListeners();
-  state.counters["allocs/op"] =
-      benchmark::Counter(double(testutil::allocationCount() - before) / double(state.iterations()));
+  if (!runReports(state, *s.session)) return;
   if (collector) {
     collector->stop();
     state.counters["windows"] = double(collector->windows().size());
@@ -94,19 +90,9 @@ BENCHMARK(pointer_report)->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime(
 // pointer model with the installed curves, the HID event system with no
 // manager, the window server with no tap).
 void pointer_report_bare(benchmark::State& state) {
-  BenchSession s;
+  CurvedSession s;
   if (!s.installed) return state.SkipWithError("the curves were refused");
-  const std::uint64_t mouse = s.session->hid.firstMouse();
-  std::uint64_t now = s.session->now();
-  std::int64_t dx = 3;
-  const long before = testutil::allocationCount();
-  for (auto _ : state) {
-    s.session->clock.setVirtualNow(now += kMillis);
-    dx = -dx;
-    if (!s.session->mouseMotion.report(mouse, dx, 2)) return state.SkipWithError("no report");
-  }
-  state.counters["allocs/op"] =
-      benchmark::Counter(double(testutil::allocationCount() - before) / double(state.iterations()));
+  runReports(state, *s.session);
 }
 BENCHMARK(pointer_report_bare);
 
