@@ -195,27 +195,6 @@ bool SessionHid::disconnect(std::uint64_t deviceId) {
   return changeStore([&] { return store_.remove(deviceId); });
 }
 
-bool SessionHid::injectMotion(std::uint64_t deviceId, std::int64_t dx, std::int64_t dy,
-                              std::uint64_t timestamp) {
-  std::vector<Usage> usages;
-  std::string product;
-  HidManagers::States managers;
-  {
-    std::lock_guard lock(mutex_);
-    const auto* device = store_.findDevice(deviceId);
-    if (!device || device->kind == DeviceKind::keyboard) return false;
-    usages = device->services.front().usages;
-    product = device->product;
-    managers = managers_.live();
-  }
-  const platform::HidValue x{platform::kHidPageGenericDesktop, platform::kHidUsageGdX, dx,
-                             timestamp};
-  const platform::HidValue y{platform::kHidPageGenericDesktop, platform::kHidUsageGdY, dy,
-                             timestamp};
-  HidManagers::deliver(managers, usages, product, x, y);
-  return true;
-}
-
 bool SessionHid::reportMotion(MotionHandoff& handoff, std::uint64_t deviceId, std::int64_t dx,
                               std::int64_t dy, std::uint64_t timestamp) {
   {
@@ -228,15 +207,6 @@ bool SessionHid::reportMotion(MotionHandoff& handoff, std::uint64_t deviceId, st
   handoff.send({platform::kHidPageGenericDesktop, platform::kHidUsageGdX, dx, timestamp},
                {platform::kHidPageGenericDesktop, platform::kHidUsageGdY, dy, timestamp});
   return true;
-}
-
-void SessionHid::flushManagers() {
-  std::vector<std::shared_ptr<ThreadRunLoop>> loops;
-  {
-    std::lock_guard lock(mutex_);
-    loops = managers_.openLoops();
-  }
-  HidManagers::flush(loops);
 }
 
 std::optional<SessionHid::MouseInfo> SessionHid::mouseInfo(std::uint64_t deviceId) const {

@@ -66,13 +66,6 @@ class SessionHid : public platform::HidServices {
   std::uint64_t connect(DeviceKind kind);
   std::uint64_t connect(DeviceKind kind, DeviceOptions options);
   bool disconnect(std::uint64_t deviceId);
-  // One report of relative motion, delivered to every open, scheduled manager
-  // whose matching fits the device. False for an unknown device or a keyboard.
-  bool injectMotion(std::uint64_t deviceId, std::int64_t dx, std::int64_t dy,
-                    std::uint64_t timestamp);
-  // Returns once every value delivered so far has been handed to its manager's
-  // callback (or dropped). Never from a manager's own thread.
-  void flushManagers();
   // One report as the system hands it on: its X and Y values go to every
   // open, scheduled manager whose matching fits the device, one block each
   // through `handoff`, and this returns once each has been handed to its

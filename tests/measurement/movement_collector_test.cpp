@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "sim/events/session_event.h"
+#include "sim/hid/motion_handoff.h"
 #include "support/agent_fixture.h"
 
 namespace tollwick {
@@ -28,8 +29,7 @@ class MovementCollectorTest : public testing::AgentFixture {
   }
   // One report's values, handed to the collector before this returns.
   void values(std::int64_t dx, std::int64_t dy, std::uint64_t stamp) {
-    session->hid.injectMotion(mouse, dx, dy, stamp);
-    session->hid.flushManagers();
+    session->hid.reportMotion(handoff, mouse, dx, dy, stamp);
   }
   void pointerAt(std::uint64_t millis, double dx = 1) {
     session->clock.setVirtualNow(base + millis * kMillis);
@@ -41,6 +41,7 @@ class MovementCollectorTest : public testing::AgentFixture {
   void setPhase(std::int64_t phase) { collector->setPhase(phase); }
 
   std::uint64_t mouse = 0;
+  sim::MotionHandoff handoff;
   std::uint64_t base = 0;
   std::shared_ptr<MovementCollector> collector;
 };

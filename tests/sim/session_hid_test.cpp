@@ -290,9 +290,12 @@ TEST_F(SessionHidTest, AccessFollowsInputMonitoring) {
 
 struct Received {
   std::vector<platform::HidValue> values;
+  std::thread::id thread;
   static void callback(void* context, int result, void*, const platform::HidValue& value) {
     EXPECT_EQ(result, platform::kHidReturnSuccess);
-    static_cast<Received*>(context)->values.push_back(value);
+    auto* self = static_cast<Received*>(context);
+    self->values.push_back(value);
+    self->thread = std::this_thread::get_id();
   }
 };
 
@@ -306,19 +309,21 @@ TEST_F(SessionHidTest, ManagerDeliversMotionOnItsRunLoopOnlyWhenOpenAndPermitted
   EXPECT_EQ(manager->open(0), platform::kHidReturnNotPermitted);
   auto runLoop = std::make_shared<ThreadRunLoop>();
   manager->scheduleWithRunLoop(runLoop, platform::RunLoopMode::defaultMode);
-  hid.injectMotion(mouse, 1, 1, 10);  // not open: dropped
+  std::thread device([&] { runLoop->run(); });
+  MotionHandoff handoff;
+  EXPECT_TRUE(hid.reportMotion(handoff, mouse, 1, 1, 10));  // not open: dropped
 
   permissions.set(Permission::inputMonitoring, true);
   ASSERT_EQ(manager->open(0), platform::kHidReturnSuccess);
-  EXPECT_TRUE(hid.injectMotion(mouse, 3, -2, 1000));
-  EXPECT_FALSE(hid.injectMotion(keyboard, 3, -2, 1001));
+  EXPECT_TRUE(hid.reportMotion(handoff, mouse, 3, -2, 1000));
+  EXPECT_FALSE(hid.reportMotion(handoff, keyboard, 3, -2, 1001));
   const auto late =
       hid.connect(Kind::mouse, {.product = "Later Mouse", .services = 1, .clickTime = {}});
-  EXPECT_TRUE(hid.injectMotion(late, 5, 0, 2000));
-  EXPECT_TRUE(received.values.empty()) << "values arrive on the scheduled run loop";
-
-  runLoop->perform([&] { runLoop->stop(); });
-  runLoop->run();
+  EXPECT_TRUE(hid.reportMotion(handoff, late, 5, 0, 2000));
+  const auto deviceThread = device.get_id();
+  runLoop->stop();
+  device.join();
+  EXPECT_EQ(received.thread, deviceThread) << "values arrive on the scheduled run loop";
   ASSERT_EQ(received.values.size(), 4u);
   const std::uint64_t stamps[] = {1000, 1000, 2000, 2000};
   const std::int64_t counts[] = {3, -2, 5, 0};
@@ -341,50 +346,49 @@ TEST_F(SessionHidTest, ManagerClosedBeforeDeliveryDropsQueuedValues) {
   manager->open(0);
   auto runLoop = std::make_shared<ThreadRunLoop>();
   manager->scheduleWithRunLoop(runLoop, platform::RunLoopMode::defaultMode);
-  hid.injectMotion(mouse, 1, 1, 10);
+  // The manager's thread is busy while the report is queued and the manager closed.
+  std::promise<void> busy, free;
+  runLoop->perform([&] {
+    busy.set_value();
+    free.get_future().wait();
+  });
+  std::thread device([&] { runLoop->run(); });
+  busy.get_future().wait();
+  MotionHandoff handoff;
+  auto sent =
+      std::async(std::launch::async, [&] { return hid.reportMotion(handoff, mouse, 1, 1, 10); });
+  EXPECT_EQ(sent.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
   manager->close(0);
-  runLoop->perform([&] { runLoop->stop(); });
-  runLoop->run();
+  free.set_value();
+  sent.wait();
+  runLoop->stop();
+  device.join();
   EXPECT_TRUE(received.values.empty());
 }
 
 TEST_F(SessionHidTest, MotionFromAnotherThreadArrivesOnTheManagersThread) {
   const auto mouse = hid.connect(Kind::mouse);
   permissions.set(Permission::inputMonitoring, true);
-  struct Shared {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<platform::HidValue> values;
-    std::thread::id thread;
-    static void callback(void* context, int, void*, const platform::HidValue& value) {
-      auto* self = static_cast<Shared*>(context);
-      std::lock_guard lock(self->mutex);
-      self->values.push_back(value);
-      self->thread = std::this_thread::get_id();
-      self->arrived.notify_all();
-    }
-  } shared;
+  Received received;
   auto manager = hid.createManager();
   manager->setDeviceMatching({});
-  manager->registerInputValueCallback(&Shared::callback, &shared);
+  manager->registerInputValueCallback(&Received::callback, &received);
   ASSERT_EQ(manager->open(0), platform::kHidReturnSuccess);
   auto runLoop = std::make_shared<ThreadRunLoop>();
   manager->scheduleWithRunLoop(runLoop, platform::RunLoopMode::defaultMode);
   std::thread device([&] { runLoop->run(); });
 
-  for (int i = 0; i < 50; ++i) hid.injectMotion(mouse, i, -i, 100 + i);
-  {
-    std::unique_lock lock(shared.mutex);
-    EXPECT_TRUE(shared.arrived.wait_for(lock, std::chrono::seconds(10),
-                                        [&] { return shared.values.size() == 100; }));
-    EXPECT_EQ(shared.thread, device.get_id());
-  }
+  MotionHandoff handoff;
+  for (int i = 0; i < 50; ++i) hid.reportMotion(handoff, mouse, i, -i, 100 + i);
+  // Each report was handed over before reportMotion returned.
+  EXPECT_EQ(received.values.size(), 100u);
+  EXPECT_EQ(received.thread, device.get_id());
   manager->unscheduleFromRunLoop(runLoop, platform::RunLoopMode::defaultMode);
   manager->close(0);
   runLoop->stop();
   device.join();
-  for (size_t i = 0; i < shared.values.size(); ++i)
-    EXPECT_EQ(shared.values[i].timestamp, 100 + i / 2);
+  for (size_t i = 0; i < received.values.size(); ++i)
+    EXPECT_EQ(received.values[i].timestamp, 100 + i / 2);
 }
 
 // A manager scheduled on a run loop of its own, which the test runs (or not).
