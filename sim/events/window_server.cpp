@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 
 #include "sim/events/tap_hand_off.h"
 #include "sim/runtime/futex_word.h"
@@ -60,7 +61,8 @@ struct WindowServer::Registry {
   void settleListeners() {
     const std::uint64_t target = listenerHanded.load(std::memory_order_seq_cst);
     const bool bounded = !clock.isVirtual();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(tapTimeout);
+    // Read only when there is a wait to bound: here a clock read is a system call.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
     for (;;) {
       const std::uint32_t seen = listenerMoved.load();
       if (listenerDone.load(std::memory_order_seq_cst) >= target) return;
@@ -68,7 +70,9 @@ struct WindowServer::Registry {
         listenerMoved.waitWhile(seen);
         continue;
       }
-      const auto left = deadline - std::chrono::steady_clock::now();
+      if (!deadline)
+        deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(tapTimeout);
+      const auto left = *deadline - std::chrono::steady_clock::now();
       if (left <= std::chrono::steady_clock::duration::zero()) return;
       listenerMoved.waitWhile(seen, left);
     }
