@@ -1,61 +1,63 @@
 #include "sim/runtime/session_signals.h"
 
-#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <csignal>
-#include <thread>
+#include <cerrno>
+#include <cstdint>
 
 namespace tollwick::sim {
 
 namespace {
-int gSignalPipe[2] = {-1, -1};
 
 bool blockedHere(int signo) {
   sigset_t mask;
   return pthread_sigmask(SIG_BLOCK, nullptr, &mask) == 0 && sigismember(&mask, signo) == 1;
 }
 
-void onSignal(int signo) {
-  int saved = errno;
-  unsigned char byte = static_cast<unsigned char>(signo);
-  [[maybe_unused]] auto n = write(gSignalPipe[1], &byte, 1);
-  errno = saved;
-}
 }  // namespace
 
 class SessionSignals::Source : public platform::SignalSource {
  public:
   Source(SessionSignals& owner, int signo, std::function<void()> handler)
       : owner_(owner), signo_(signo), handler_(std::move(handler)) {}
-  void resume() override {
-    resumed_ = true;
-    if (owner_.catchReal_) owner_.installRealHandler(signo_);
-  }
+  void resume() override { owner_.resume(*this); }
   int signo() const { return signo_; }
-  bool resumed() const { return resumed_.load(); }
   const std::function<void()>& handler() const { return handler_; }
 
  private:
+  friend class SessionSignals;
+  bool resumed = false;  // guarded by the owner's mutex
   SessionSignals& owner_;
   int signo_;
   std::function<void()> handler_;
-  std::atomic<bool> resumed_{false};  // read by the signal reader thread
 };
 
 SessionSignals::SessionSignals(platform::MainQueue& mainQueue, bool catchReal)
-    : mainQueue_(mainQueue), catchReal_(catchReal) {}
+    : mainQueue_(mainQueue), catchReal_(catchReal) {
+  sigemptyset(&watched_);
+}
+
+SessionSignals::~SessionSignals() {
+  if (reader_.joinable()) {
+    const std::uint64_t one = 1;
+    // An eventfd write of 1 cannot fail short of an overflow no one reaches.
+    [[maybe_unused]] auto n = write(stopFd_.get(), &one, sizeof one);
+    reader_.join();
+  }
+}
 
 void SessionSignals::ignore(int signo) {
   {
     std::lock_guard lock(mutex_);
     ignored_.push_back(signo);
   }
-  // A blocked signal is already kept from its default action until its source
-  // is resumed; ignoring it now would throw away one that is pending.
+  // An ignored signal is thrown away when it is sent, so a blocked one (kept
+  // from its default action until its source reads it) keeps its disposition.
   if (catchReal_ && !blockedHere(signo)) std::signal(signo, SIG_IGN);
 }
 
@@ -77,41 +79,69 @@ void SessionSignals::deliver(int signo) {
   {
     std::lock_guard lock(mutex_);
     for (auto& weak : sources_)
-      if (auto s = weak.lock(); s && s->resumed() && s->signo() == signo)
+      if (auto s = weak.lock(); s && s->resumed && s->signo() == signo)
         handlers.push_back(s->handler());
   }
   for (auto& h : handlers) mainQueue_.async(h);
 }
 
-// Like a kqueue signal source: the signal still reaches the source although
-// its disposition was set to ignore.
-void SessionSignals::installRealHandler(int signo) {
-  {
+void SessionSignals::resume(Source& source) {
+  if (!catchReal_) {
     std::lock_guard lock(mutex_);
-    if (!readerStarted_) {
-      readerStarted_ = true;
-      if (pipe2(gSignalPipe, O_CLOEXEC) != 0) {
-        // Without the pipe the signal would be lost: let it end the process as usual.
-        std::signal(signo, SIG_DFL);
-        readerStarted_ = false;
-        return;
-      }
-      // Lives until the process ends, like the sources.
-      std::thread([this, fd = gSignalPipe[0]] {
-        unsigned char byte;
-        while (read(fd, &byte, 1) == 1) deliver(byte);
-      }).detach();
-    }
+    source.resumed = true;
+    return;
   }
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(signo, &action, nullptr);
+  const int signo = source.signo();
   sigset_t one;
   sigemptyset(&one);
   sigaddset(&one, signo);
+  pthread_sigmask(SIG_BLOCK, &one, nullptr);
+  std::signal(signo, SIG_DFL);
+  // Resumed under the lock deliver() takes, before the reader can take a
+  // signal that is already waiting.
+  std::lock_guard lock(mutex_);
+  source.resumed = true;
+  sigaddset(&watched_, signo);
+  if (signalFd_ ? signalfd(signalFd_.get(), &watched_, 0) >= 0 : startReader()) return;
+  // Unread, the signal would be lost: let it end the process as usual.
+  source.resumed = false;
+  sigdelset(&watched_, signo);
   pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+}
+
+bool SessionSignals::startReader() {
+  UniqueFd signals(signalfd(-1, &watched_, SFD_CLOEXEC | SFD_NONBLOCK));
+  UniqueFd stop(eventfd(0, EFD_CLOEXEC));
+  if (!signals || !stop) return false;
+  signalFd_ = std::move(signals);
+  stopFd_ = std::move(stop);
+  // Started with the watched signals blocked, as the calling thread has them.
+  reader_ = std::thread([this] { readSignals(); });
+  return true;
+}
+
+// Reader thread only.
+void SessionSignals::readSignals() {
+  pollfd fds[2] = {{signalFd_.get(), POLLIN, 0}, {stopFd_.get(), POLLIN, 0}};
+  while (true) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents != 0) return;
+    for (int signo : takeSignals()) deliver(signo);
+  }
+}
+
+// Reader thread only. Read under the lock resume() changes the watched set
+// under: a non-blocking read, and the order the thread checker can see.
+std::vector<int> SessionSignals::takeSignals() {
+  std::vector<int> taken;
+  std::lock_guard lock(mutex_);
+  signalfd_siginfo info;
+  while (read(signalFd_.get(), &info, sizeof info) == sizeof info)
+    taken.push_back(static_cast<int>(info.ssi_signo));
+  return taken;
 }
 
 void SessionSignals::blockTermination() {

@@ -1,31 +1,38 @@
-// Dispatch signal sources. A resumed source's handler runs on the main queue;
-// the real signal handler only writes the signal number into a pipe that a
-// reader thread turns into main-queue work. The session can also deliver a
-// signal itself (scripted sessions). Any thread.
+// Dispatch signal sources. A resumed source's handler runs on the main queue.
+// Real signals are never taken by a handler that interrupts a thread: they stay
+// blocked in every thread and a reader thread, owned here, takes them from a
+// signalfd, as a kqueue signal filter sees them. The session can also deliver
+// a signal itself (scripted sessions). Any thread.
 #pragma once
 
+#include <csignal>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/runtime.h"
+#include "sim/files/unique_fd.h"
 
 namespace tollwick::sim {
 
 class SessionSignals : public platform::Signals {
  public:
-  // catchReal: install real handlers (a running agent); otherwise signals
-  // arrive only through deliver().
+  // catchReal: take real signals (a running agent); otherwise signals arrive
+  // only through deliver().
   SessionSignals(platform::MainQueue& mainQueue, bool catchReal);
+  // Stops and joins the reader thread.
+  ~SessionSignals() override;
+  SessionSignals(const SessionSignals&) = delete;
+  SessionSignals& operator=(const SessionSignals&) = delete;
 
   void ignore(int signo) override;
   std::shared_ptr<platform::SignalSource> makeSource(int signo,
                                                      std::function<void()> handler) override;
 
   // Blocks SIGTERM, SIGINT and SIGHUP in the calling thread and the threads
-  // it starts later: call first thing in main, so a signal at any moment of
-  // launch waits for its source; resuming a source unblocks its signal in the
-  // thread that resumes it (the main thread).
+  // it starts later: call first thing in main, so that no thread ever takes
+  // one in a handler and a signal at any moment of launch waits for its source.
   static void blockTermination();
 
   // Runs the handlers of the resumed sources for signo on the main queue.
@@ -34,14 +41,27 @@ class SessionSignals : public platform::Signals {
 
  private:
   class Source;
-  void installRealHandler(int signo);
+  // Like a kqueue signal filter: the signal reaches the source although it
+  // was set to be ignored. It stays blocked in the resuming thread, in the
+  // threads started from it later (blockTermination covers the ones already
+  // running) and in the reader, so it waits in the signal queue, whatever any
+  // thread is doing, until the reader takes it. A handler would run in
+  // whichever thread the kernel picks, in the middle of what it was doing.
+  void resume(Source& source);
+  // Under mutex_.
+  bool startReader();
+  void readSignals();
+  std::vector<int> takeSignals();
 
   platform::MainQueue& mainQueue_;
-  bool catchReal_;
+  const bool catchReal_;
   mutable std::mutex mutex_;
   std::vector<std::weak_ptr<Source>> sources_;
   std::vector<int> ignored_;
-  bool readerStarted_ = false;
+  sigset_t watched_{};
+  UniqueFd signalFd_;  // the watched signals, read by the reader thread
+  UniqueFd stopFd_;    // an eventfd that ends the reader
+  std::thread reader_;
 };
 
 }  // namespace tollwick::sim
