@@ -53,7 +53,13 @@ MouseTap::MouseTap(platform::EventServices& services, platform::Threads& threads
       threads_(threads),
       textInput_(textInput),
       timeBase_(timeBase),
-      logger_(std::move(logger)) {}
+      logger_(std::move(logger)) {
+  // The constant tables are built here, so that the tap thread never
+  // allocates for them.
+  handlesOwnButtons("");
+  shortcutFor("");
+  zoomsWithCommandKeys("");
+}
 
 MouseTap::~MouseTap() {
   // Before any field the handler reads goes.
