@@ -21,17 +21,7 @@ constexpr platform::EventFlags kCmd = platform::flag::command;
 constexpr platform::EventFlags kCtrl = platform::flag::control;
 constexpr const char* kSafari = "com.apple.Safari";
 
-struct Key {
-  std::int64_t code;
-  bool down;
-  platform::EventFlags flags;
-  bool operator==(const Key&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Key& k) {
-  return out << "{" << k.code << (k.down ? " down" : " up") << " 0x" << std::hex << k.flags
-             << std::dec << "}";
-}
+using testing::Key;
 
 // Lines and points of each axis, as the application got one wheel event.
 using Wheel = std::array<std::int64_t, 4>;
@@ -163,15 +153,12 @@ TEST_F(WheelSettingsTest, NotchesTiltsZoomAndAppsLeftAlone) {
     s.server.clearReceived();
     s.server.scrollWheel(c.dy, c.dx);
     std::vector<Wheel> wheel;
-    std::vector<Key> keys;
-    for (const auto& e : s.server.receivedEvents(c.app)) {
+    auto got = s.server.receivedEvents(c.app);
+    for (const auto& e : got)
       if (e.type == et::scrollWheel)
         wheel.push_back({e.deltaAxis1, e.pointDeltaAxis1, e.deltaAxis2, e.pointDeltaAxis2});
-      else if (e.type == et::keyDown || e.type == et::keyUp)
-        keys.push_back({e.keyCode, e.type == et::keyDown, e.flags});
-    }
     EXPECT_EQ(wheel, c.wheel);
-    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(testing::keysIn(got), c.keys);
     s.server.setHeldModifiers(0);
   }
 }
