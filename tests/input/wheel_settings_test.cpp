@@ -193,6 +193,25 @@ TEST_F(WheelSettingsTest, TrackpadsAndSideButtonsOfAnAppLeftAlonePassAsTheyCame)
   EXPECT_EQ(s.received()[1].keyCode, 33);
 }
 
+// A layout that types "+" but no "=" zooms in with the "+" key.
+struct PlusWithoutEqual : sim::SessionTextInput {
+  platform::KeyTranslation translate(const platform::Data& layout, std::uint16_t keyCode,
+                                     platform::KeyAction action, std::uint32_t modifiers,
+                                     std::uint32_t keyboardType, std::uint32_t options,
+                                     std::uint32_t& dead, std::size_t maxLength) override {
+    if (keyCode == 24) return {0, u"\u00EC"};
+    if (keyCode == 30) return {0, u"+"};
+    return SessionTextInput::translate(layout, keyCode, action, modifiers, keyboardType, options,
+                                       dead, maxLength);
+  }
+};
+
+TEST(ZoomKeysTest, PlusWhereNoKeyTypesEqual) {
+  PlusWithoutEqual text;
+  auto source = text.copyCurrentKeyboardLayoutInputSource();
+  EXPECT_EQ(zoomKeys(text, *source), (ZoomKeys{30, 27}));
+}
+
 TEST(ZoomKeysTest, EverySessionLayoutWithCommandHeldAndTheTable) {
   struct Case {
     const char* layout;
