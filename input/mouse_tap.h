@@ -65,8 +65,8 @@ class MouseTap {
   // Counts a wheel event's delivery latency and the handling since `start`;
   // logs and restarts every 100 events.
   void recordWheel(const platform::Event& event, std::uint64_t start);
-  // Looks the bracket keys up in the current layout (or the ASCII-capable
-  // one) and logs them when they change.
+  // Looks the bracket keys, and the zoom keys, up in the current layout (or
+  // the ASCII-capable one) and logs the bracket keys when they change.
   void refreshBrackets();
 
   // Each writes one field of the switches under their lock.

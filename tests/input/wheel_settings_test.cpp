@@ -198,6 +198,17 @@ TEST_F(WheelSettingsTest, TrackpadsAndSideButtonsOfAnAppLeftAlonePassAsTheyCame)
   EXPECT_EQ(s.received()[1].keyCode, 33);
 }
 
+TEST_F(WheelSettingsTest, TheZoomKeysFollowTheLayout) {
+  for (auto [layout, keys] :
+       {std::pair<const char*, std::optional<ZoomKeys>>{"Dvorak", ZoomKeys{30, 39}},
+        {"Italian", std::nullopt},
+        {"U.S.", ZoomKeys{24, 27}}}) {
+    ASSERT_TRUE(s.textInput.selectLayout(layout));
+    mouseTap.refreshBrackets();
+    EXPECT_EQ(mouseTap.copySwitches().zoomKeys, keys) << layout;
+  }
+}
+
 // A layout that types "+" but no "=" zooms in with the "+" key.
 struct PlusWithoutEqual : sim::SessionTextInput {
   platform::KeyTranslation translate(const platform::Data& layout, std::uint16_t keyCode,
