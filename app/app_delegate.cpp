@@ -16,6 +16,17 @@ constexpr std::uint64_t kAccessibilityDelayNanos = 500'000'000;
 // Observed so that a write from outside is applied as a menu toggle is.
 constexpr const char* kSwitchKeys[] = {setting_key::enabled, setting_key::noAcceleration,
                                        setting_key::scroll, setting_key::buttons};
+// What the wheel does beyond on and off: a write from outside is applied at once.
+constexpr const char* kWheelKeys[] = {setting_key::scrollLines, setting_key::scrollCharacters,
+                                      setting_key::controlZoom, setting_key::leftAloneApps};
+
+// System Settings > Accessibility > Zoom, "Use scroll gesture with modifier
+// keys to zoom", and the modifiers it takes (Control unless set).
+constexpr const char* kUniversalAccess = "com.apple.universalaccess";
+constexpr const char* kScrollZoomKey = "closeViewScrollWheelToggle";
+constexpr const char* kScrollZoomModifiersKey = "closeViewScrollWheelModifiersInt";
+constexpr platform::EventFlags kModifierFlags = platform::flag::shift | platform::flag::control |
+                                                platform::flag::alternate | platform::flag::command;
 
 const char* onOff(bool on) {
   return on ? "on" : "off";
@@ -62,6 +73,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   os_.defaults.addObserver(this, setting_key::speedScale, 0, nullptr);
   os_.defaults.addObserver(this, setting_key::measure, platform::kObserveNew, nullptr);
   for (const char* key : kSwitchKeys) os_.defaults.addObserver(this, key, 0, nullptr);
+  for (const char* key : kWheelKeys) os_.defaults.addObserver(this, key, 0, nullptr);
   applySwitches(true);
   promptIfMissing();
 }
@@ -108,12 +120,36 @@ void AppDelegate::applySwitches(bool force) {
   const bool buttons = readButtons(defaults);
   tap_.setScroll(scroll);
   tap_.setButtons(buttons);
+  const int lines = readScrollLines(defaults);
+  const int characters = readScrollCharacters(defaults);
+  const bool controlZoom = readControlZoom(defaults);
+  LeftAloneApps leftAlone = readLeftAloneApps(defaults);
+  const std::size_t leftAloneCount = leftAlone.apps.size();
+  tap_.setScrollCounts(lines, characters);
+  tap_.setControlZoom(controlZoom);
+  tap_.setLeftAloneApps(std::move(leftAlone.apps));
+  readSystemZoom();
   tap_.update();
   if (force || pointerPending_) pointerPending_ = !pointer_.apply(chosenMode());
   if (force) appliedSwitches_ = readSwitchSettings(defaults);
 
   std::string switchesText =
       modeLabel(defaults) + ", Scroll Wheel " + onOff(scroll) + ", Buttons " + onOff(buttons);
+  // The wheel's own settings are named only when they differ from their defaults.
+  if (lines != kDefaultScrollCount) switchesText += ", ScrollLines " + std::to_string(lines);
+  if (characters != kDefaultScrollCount)
+    switchesText += ", ScrollCharacters " + std::to_string(characters);
+  if (!controlZoom) switchesText += ", ControlZoom off";
+  if (leftAloneCount != 0) switchesText += ", LeftAloneApps " + std::to_string(leftAloneCount);
+  if (leftAlone.cut != loggedListCut_) {
+    loggedListCut_ = leftAlone.cut;
+    if (leftAlone.cut)
+      appLogger_->info(
+          "LeftAloneApps: kept %ld bundle identifiers, dropped the rest (not text, or beyond %ld "
+          "entries of %ld characters)",
+          {std::int64_t(leftAloneCount), std::int64_t(LeftAloneApps::kMaxApps),
+           std::int64_t(LeftAloneApps::kMaxLength)});
+  }
   if (switchesText != loggedSwitches_) {
     loggedSwitches_ = switchesText;
     appLogger_->info("switches: %{public}s", {switchesText});
@@ -144,6 +180,20 @@ void AppDelegate::readNaturalScrolling() {
   if (value)
     if (const bool* b = value->asBool()) natural = *b;
   tap_.setNaturalScrolling(natural);
+}
+
+void AppDelegate::readSystemZoom() {
+  auto on = os_.preferences.copyDomainValue(kUniversalAccess, kScrollZoomKey);
+  const bool* zooms = on ? on->asBool() : nullptr;
+  platform::EventFlags modifiers = 0;
+  if (zooms && *zooms) {
+    modifiers = platform::flag::control;
+    auto stored = os_.preferences.copyDomainValue(kUniversalAccess, kScrollZoomModifiersKey);
+    if (const std::int64_t* mask = stored ? stored->asInteger() : nullptr)
+      if (platform::EventFlags held = platform::EventFlags(*mask) & kModifierFlags)
+        modifiers = held;
+  }
+  tap_.setSystemZoomModifiers(modifiers);
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -205,9 +255,13 @@ void AppDelegate::observeValue(const std::string& keyPath, const platform::KeyVa
   bool isMeasure = keyPath == setting_key::measure;
   bool isSwitch =
       std::find(std::begin(kSwitchKeys), std::end(kSwitchKeys), keyPath) != std::end(kSwitchKeys);
+  bool isWheel =
+      std::find(std::begin(kWheelKeys), std::end(kWheelKeys), keyPath) != std::end(kWheelKeys);
   bool hasNew = change.newValue && !change.newValue->isNull();
-  os_.mainQueue.async([this, isMeasure, isSwitch, hasNew] {
-    if (isSwitch) {
+  os_.mainQueue.async([this, isMeasure, isSwitch, isWheel, hasNew] {
+    if (isWheel) {
+      applySwitches(false);
+    } else if (isSwitch) {
       // A menu row has applied its own write already; one from outside has not.
       if (readSwitchSettings(os_.defaults) != appliedSwitches_) switchesChanged();
     } else if (!isMeasure) {

@@ -16,12 +16,12 @@
 #include "menubar/menu_bar_item.h"
 #include "platform/platform.h"
 #include "pointer/pointer_acceleration.h"
+#include "support/bundle_identifier.h"
 #include "support/missing_permission.h"
 #include "support/settings.h"
 
 namespace tollwick {
 
-inline constexpr const char* kBundleIdentifier = "org.tollwick.Tollwick";
 inline constexpr const char* kSystemSettings = "com.apple.systempreferences";
 
 class AppDelegate : public platform::ApplicationDelegate,
@@ -39,6 +39,9 @@ class AppDelegate : public platform::ApplicationDelegate,
   // apply step, the ask-once prompt when a feature turned on, fresh rows.
   void switchesChanged() override;
   void readNaturalScrolling();
+  // The system's accessibility zoom with the wheel: the modifiers it takes,
+  // into the switches (none when it is off).
+  void readSystemZoom();
 
   // System observers.
   void appActivated(const platform::Notification& notification);
@@ -97,6 +100,8 @@ class AppDelegate : public platform::ApplicationDelegate,
   std::vector<std::shared_ptr<platform::SignalSource>> signals_;
   std::string loggedAccess_;
   std::string loggedSwitches_;
+  // The stored list of applications left alone was last found cut.
+  bool loggedListCut_ = false;
   bool inputMonitoringGranted_ = false;
   std::shared_ptr<platform::Task> pendingDevices_;
   // The switches the last forced apply step acted on; none before launch.

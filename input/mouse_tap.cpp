@@ -5,6 +5,8 @@
 
 #include "input/bracket_keys.h"
 #include "input/shortcut.h"
+#include "input/zoom_apps.h"
+#include "input/zoom_keys.h"
 
 namespace tollwick {
 
@@ -22,15 +24,25 @@ int wheelDirection(double fixedPt, std::int64_t lines) {
   return (lines > 0) - (lines < 0);
 }
 
-void rewriteAxis(platform::Event& event, int sign, std::uint32_t fixedField,
+void rewriteAxis(platform::Event& event, int sign, int count, std::uint32_t fixedField,
                  std::uint32_t lineField, std::uint32_t pointField) {
   int direction = wheelDirection(event.doubleField(fixedField), event.integerField(lineField));
   if (direction == 0) return;
-  int n = sign * direction;
-  event.setIntegerField(lineField, 3 * n);
-  event.setDoubleField(fixedField, 3.0 * n);
-  event.setIntegerField(pointField, 30 * n);
+  int n = sign * direction * count;
+  event.setIntegerField(lineField, n);
+  event.setDoubleField(fixedField, double(n));
+  event.setIntegerField(pointField, 10 * n);
 }
+
+// Trackpads and other continuous devices, and gesture scrolling.
+bool isGesture(const platform::Event& event) {
+  return event.integerField(fld::scrollWheelEventIsContinuous) != 0 ||
+         event.integerField(fld::scrollWheelEventScrollPhase) != 0 ||
+         event.integerField(fld::scrollWheelEventMomentumPhase) != 0;
+}
+
+constexpr platform::EventFlags kModifiers = platform::flag::shift | platform::flag::control |
+                                            platform::flag::alternate | platform::flag::command;
 
 }  // namespace
 
@@ -41,7 +53,13 @@ MouseTap::MouseTap(platform::EventServices& services, platform::Threads& threads
       threads_(threads),
       textInput_(textInput),
       timeBase_(timeBase),
-      logger_(std::move(logger)) {}
+      logger_(std::move(logger)) {
+  // The constant tables are built here, so that the tap thread never
+  // allocates for them.
+  handlesOwnButtons("");
+  shortcutFor("");
+  zoomsWithCommandKeys("");
+}
 
 MouseTap::~MouseTap() {
   // Before any field the handler reads goes.
@@ -101,9 +119,35 @@ bool MouseTap::handleEvent(platform::EventType type, platform::Event& event) {
     return !(copy.buttons && handleButton(type, event, copy));
   if (type != et::scrollWheel) return true;
   std::uint64_t start = measuresLatency_ ? timeBase_.now() : 0;
-  if (copy.scroll) rewriteWheel(event, copy.naturalScrolling);
+  bool pass = true;
+  if (copy.scroll && !copy.leftAlone) {
+    bool appZooms = copy.frontmostApp && entryFor(copy.frontmostApp).zooms;
+    if (auto key = zoomKey(event, copy, appZooms)) {
+      postShortcut(*key, platform::flag::command);
+      pass = false;
+    } else {
+      rewriteWheel(event, copy.naturalScrolling, copy.scrollLines, copy.scrollCharacters);
+    }
+  }
   if (measuresLatency_) recordWheel(event, start);
-  return true;
+  return pass;
+}
+
+std::optional<std::uint16_t> MouseTap::zoomKey(const platform::Event& event, const Switches& copy,
+                                               bool appZooms) {
+  if (!appZooms || !copy.controlZoom || !copy.zoomKeys || isGesture(event)) return std::nullopt;
+  const platform::EventFlags held = event.flags() & kModifiers;
+  if (held != platform::flag::control) return std::nullopt;
+  // The system's zoom takes the wheel with these modifiers first.
+  if (copy.systemZoomModifiers != 0 &&
+      (held & copy.systemZoomModifiers) == copy.systemZoomModifiers)
+    return std::nullopt;
+  int direction = wheelDirection(event.doubleField(fld::scrollWheelEventFixedPtDeltaAxis1),
+                                 event.integerField(fld::scrollWheelEventDeltaAxis1));
+  if (direction == 0) return std::nullopt;
+  // Away from the user is up in the Windows direction.
+  bool away = (copy.naturalScrolling ? -direction : direction) > 0;
+  return away ? copy.zoomKeys->in : copy.zoomKeys->out;
 }
 
 bool MouseTap::handleButton(platform::EventType type, platform::Event& event,
@@ -112,7 +156,7 @@ bool MouseTap::handleButton(platform::EventType type, platform::Event& event,
   if (button != 3 && button != 4) return false;
   if (type == et::otherMouseUp) return swallowed.erase(button) > 0;
   swallowed.erase(button);  // an up that never came
-  if (!copy.frontmostApp) return false;
+  if (!copy.frontmostApp || copy.leftAlone) return false;
   const AppEntry& known = entryFor(copy.frontmostApp);
   if (known.ownButtons) return false;
   const Shortcut* entry = known.shortcut;
@@ -129,7 +173,7 @@ bool MouseTap::handleButton(platform::EventType type, platform::Event& event,
 const MouseTap::AppEntry& MouseTap::entryFor(const std::shared_ptr<const std::string>& app) {
   if (lastApp.app != app) {
     bool own = handlesOwnButtons(*app);
-    lastApp = {app, own, own ? nullptr : shortcutFor(*app)};
+    lastApp = {app, own, own ? nullptr : shortcutFor(*app), zoomsWithCommandKeys(*app)};
   }
   return lastApp;
 }
@@ -189,28 +233,33 @@ void MouseTap::refreshBrackets() {
   if (!result)
     if (auto ascii = textInput_.copyCurrentASCIICapableKeyboardLayoutInputSource())
       result = bracketKeys(textInput_, *ascii);
+  std::optional<ZoomKeys> zoom;
+  if (auto source = textInput_.copyCurrentKeyboardLayoutInputSource())
+    zoom = zoomKeys(textInput_, *source);
+  if (!zoom)
+    if (auto ascii = textInput_.copyCurrentASCIICapableKeyboardLayoutInputSource())
+      zoom = zoomKeys(textInput_, *ascii);
   bool changed;
   {
     std::lock_guard hold(lock_);
     changed = switches_.brackets != result;
     switches_.brackets = result;
   }
+  setZoomKeys(zoom);
   if (!changed) return;
   std::string text = result ? std::to_string(result->back) + " " + std::to_string(result->forward)
                             : "none in this layout";
   logger_->info("back/forward keys: %{public}s", {text});
 }
 
-void MouseTap::rewriteWheel(platform::Event& event, bool naturalScrolling) {
-  if (event.integerField(fld::scrollWheelEventIsContinuous) != 0 ||
-      event.integerField(fld::scrollWheelEventScrollPhase) != 0 ||
-      event.integerField(fld::scrollWheelEventMomentumPhase) != 0)
-    return;
+void MouseTap::rewriteWheel(platform::Event& event, bool naturalScrolling, int lines,
+                            int characters) {
+  if (isGesture(event)) return;
   int sign = naturalScrolling ? -1 : 1;
-  rewriteAxis(event, sign, fld::scrollWheelEventFixedPtDeltaAxis1, fld::scrollWheelEventDeltaAxis1,
-              fld::scrollWheelEventPointDeltaAxis1);
-  rewriteAxis(event, sign, fld::scrollWheelEventFixedPtDeltaAxis2, fld::scrollWheelEventDeltaAxis2,
-              fld::scrollWheelEventPointDeltaAxis2);
+  rewriteAxis(event, sign, lines, fld::scrollWheelEventFixedPtDeltaAxis1,
+              fld::scrollWheelEventDeltaAxis1, fld::scrollWheelEventPointDeltaAxis1);
+  rewriteAxis(event, sign, characters, fld::scrollWheelEventFixedPtDeltaAxis2,
+              fld::scrollWheelEventDeltaAxis2, fld::scrollWheelEventPointDeltaAxis2);
 }
 
 void MouseTap::setNaturalScrolling(bool on) {
@@ -229,11 +278,15 @@ void MouseTap::setButtons(bool on) {
 }
 
 void MouseTap::setFrontmostApp(std::optional<std::string> bundleId) {
+  frontmost_ = bundleId;
+  const bool leftAlone = isLeftAlone(bundleId);
   std::shared_ptr<const std::string> value;
   if (bundleId) value = std::make_shared<const std::string>(std::move(*bundleId));
   {
+    // One hold: the tap never sees one application with another's choice.
     std::lock_guard hold(lock_);
     switches_.frontmostApp.swap(value);
+    switches_.leftAlone = leftAlone;
   }
   // The old name goes outside the lock, with whichever side drops it last.
 }
@@ -241,6 +294,42 @@ void MouseTap::setFrontmostApp(std::optional<std::string> bundleId) {
 void MouseTap::setBrackets(std::optional<Brackets> brackets) {
   std::lock_guard hold(lock_);
   switches_.brackets = brackets;
+}
+
+void MouseTap::setZoomKeys(std::optional<ZoomKeys> keys) {
+  std::lock_guard hold(lock_);
+  switches_.zoomKeys = keys;
+}
+
+void MouseTap::setScrollCounts(int lines, int characters) {
+  {
+    std::lock_guard hold(lock_);
+    switches_.scrollLines = lines;
+  }
+  std::lock_guard hold(lock_);
+  switches_.scrollCharacters = characters;
+}
+
+void MouseTap::setControlZoom(bool on) {
+  std::lock_guard hold(lock_);
+  switches_.controlZoom = on;
+}
+
+void MouseTap::setSystemZoomModifiers(platform::EventFlags modifiers) {
+  std::lock_guard hold(lock_);
+  switches_.systemZoomModifiers = modifiers;
+}
+
+bool MouseTap::isLeftAlone(const std::optional<std::string>& app) const {
+  return app &&
+         std::find(leftAloneApps_.begin(), leftAloneApps_.end(), *app) != leftAloneApps_.end();
+}
+
+void MouseTap::setLeftAloneApps(std::vector<std::string> apps) {
+  leftAloneApps_ = std::move(apps);
+  const bool leftAlone = isLeftAlone(frontmost_);
+  std::lock_guard hold(lock_);
+  switches_.leftAlone = leftAlone;
 }
 
 Switches MouseTap::copySwitches() const {

@@ -1,9 +1,10 @@
-// The one event tap that may change or drop input: wheel notches become three
-// lines in the Windows direction; side buttons become the frontmost
-// application's back/forward shortcut. update, stop, refreshBrackets, the
-// setters and the destructor: main thread. handleEvent, rewriteWheel,
-// handleButton, postShortcut and recordWheel: the tap thread. copySwitches:
-// any thread. The tap's handler uses this object: the tap goes with it.
+// The one event tap that may change or drop input: wheel notches become the
+// lines a notch asks for in the Windows direction, and Control with a notch
+// the frontmost application's zoom; side buttons become its back/forward
+// shortcut. An application left alone gets every event as it came. update, stop, refreshBrackets,
+// the setters and the destructor: main thread. handleEvent, rewriteWheel, handleButton,
+// postShortcut and recordWheel: the tap thread. copySwitches: any thread. The tap's handler uses
+// this object: the tap goes with it.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "input/latency_stats.h"
 #include "input/shortcut.h"
@@ -44,10 +46,17 @@ class MouseTap {
   void stop();
   // The tap's handler: true passes the event on, false drops it.
   bool handleEvent(platform::EventType type, platform::Event& event);
-  // A notched wheel event becomes 3 lines, 3.0 fixed-point lines and 30
-  // points a direction, in the Windows direction; gesture and continuous
-  // scrolling are left alone.
-  static void rewriteWheel(platform::Event& event, bool naturalScrolling);
+  // A notched wheel event becomes N lines, N.0 fixed-point lines and 10·N
+  // points a direction (N: `lines` vertically, `characters` horizontally), in
+  // the Windows direction; gesture and continuous scrolling are left alone.
+  static void rewriteWheel(platform::Event& event, bool naturalScrolling, int lines = 3,
+                           int characters = 3);
+  // The zoom key a notch with Control alone types in an application that
+  // zooms with Command keys: wheel away zooms in. None when the switches or
+  // the event say otherwise, or the system zooms the screen with the same
+  // modifiers.
+  static std::optional<std::uint16_t> zoomKey(const platform::Event& event,
+                                              const Switches& switches, bool appZooms);
   // A side button in an application of the table becomes its shortcut: true
   // when the event is to be dropped.
   bool handleButton(platform::EventType type, platform::Event& event, const Switches& switches);
@@ -56,8 +65,8 @@ class MouseTap {
   // Counts a wheel event's delivery latency and the handling since `start`;
   // logs and restarts every 100 events.
   void recordWheel(const platform::Event& event, std::uint64_t start);
-  // Looks the bracket keys up in the current layout (or the ASCII-capable
-  // one) and logs them when they change.
+  // Looks the bracket keys, and the zoom keys, up in the current layout (or
+  // the ASCII-capable one) and logs the bracket keys when they change.
   void refreshBrackets();
 
   // Each writes one field of the switches under their lock.
@@ -66,6 +75,13 @@ class MouseTap {
   void setButtons(bool on);
   void setFrontmostApp(std::optional<std::string> bundleId);
   void setBrackets(std::optional<Brackets> brackets);
+  void setZoomKeys(std::optional<ZoomKeys> keys);
+  void setScrollCounts(int lines, int characters);
+  void setControlZoom(bool on);
+  void setSystemZoomModifiers(platform::EventFlags modifiers);
+  // The applications to leave alone; whether the frontmost one is among
+  // them is kept in the switches.
+  void setLeftAloneApps(std::vector<std::string> apps);
   Switches copySwitches() const;
 
   // Set once at start-up, before the first update that can start the tap.
@@ -87,8 +103,11 @@ class MouseTap {
     std::shared_ptr<const std::string> app;
     bool ownButtons = false;
     const Shortcut* shortcut = nullptr;
+    bool zooms = false;
   };
   const AppEntry& entryFor(const std::shared_ptr<const std::string>& app);
+  // Main thread: whether app is on the list of applications left alone.
+  bool isLeftAlone(const std::optional<std::string>& app) const;
 
   bool measuresLatency_ = false;
   mutable std::mutex lock_;  // guards switches_, held for a copy
@@ -99,6 +118,8 @@ class MouseTap {
   // Main thread only.
   platform::EventMask tapMask = 0;
   std::optional<bool> loggedOn;
+  std::vector<std::string> leftAloneApps_;
+  std::optional<std::string> frontmost_;
 
   platform::EventServices& services_;
   platform::Threads& threads_;

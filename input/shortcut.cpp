@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "input/browsers.h"
+
 namespace tollwick {
 
 namespace {
@@ -32,21 +34,11 @@ const Table& shortcutsByApp() {
 }
 
 const std::set<std::string, std::less<>>& appsWithOwnButtons() {
-  static const std::set<std::string, std::less<>> apps = {
-      "com.google.Chrome",
-      "com.google.Chrome.canary",
-      "org.chromium.Chromium",
-      "com.microsoft.edgemac",
-      "com.brave.Browser",
-      "com.vivaldi.Vivaldi",
-      "com.operasoftware.Opera",
-      "company.thebrowser.Browser",
-      "org.mozilla.firefox",
-      "org.mozilla.firefoxdeveloperedition",
-      "app.zen-browser.zen",
-      "com.microsoft.VSCode",
-      "com.todesktop.230313mzl4w4u92",
-  };
+  static const std::set<std::string, std::less<>> apps = [] {
+    auto all = otherBrowsers();
+    all.insert({"com.microsoft.VSCode", "com.todesktop.230313mzl4w4u92"});
+    return all;
+  }();
   return apps;
 }
 

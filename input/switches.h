@@ -19,6 +19,14 @@ struct Brackets {
   bool operator==(const Brackets&) const = default;
 };
 
+// The keys that type "=" (or else "+") and "-" with Command held in the
+// current layout: an application's zoom in and zoom out.
+struct ZoomKeys {
+  std::uint16_t in = platform::key_code::ansiEqual;
+  std::uint16_t out = platform::key_code::ansiMinus;
+  bool operator==(const ZoomKeys&) const = default;
+};
+
 struct Switches {
   bool naturalScrolling = true;
   bool scroll = true;
@@ -27,6 +35,17 @@ struct Switches {
   // and immutable, so that copying the record allocates nothing.
   std::shared_ptr<const std::string> frontmostApp;
   std::optional<Brackets> brackets = Brackets{};
+  // Lines a notch and characters a tilt ("ScrollLines", "ScrollCharacters").
+  int scrollLines = 3;
+  int scrollCharacters = 3;
+  // "ControlZoom": Control with a notch zooms in the applications that can.
+  bool controlZoom = true;
+  // The modifiers with which the wheel zooms the whole screen (the system's
+  // accessibility zoom); 0 when that is off.
+  platform::EventFlags systemZoomModifiers = 0;
+  // The frontmost application is one the user asked Tollwick to leave alone.
+  bool leftAlone = false;
+  std::optional<ZoomKeys> zoomKeys = ZoomKeys{};
 };
 
 }  // namespace tollwick

@@ -1,11 +1,21 @@
 #include "menubar/menu_bar_item.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
+#include "support/bundle_identifier.h"
 #include "support/setting_keys.h"
 #include "support/settings.h"
 
 namespace tollwick {
+
+namespace {
+// "1 line", "5 lines".
+std::string countText(int n, const std::string& one, const std::string& many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+}  // namespace
 
 MenuBarItem::MenuBarItem(MenuBarApp& app, platform::Platform& os, std::string displayName)
     : item(os.statusBar.makeStatusItem(platform::kSquareStatusItemLength)),
@@ -51,12 +61,14 @@ void MenuBarItem::menuNeedsUpdate(platform::Menu&) {
                            "Windows' Enhance pointer precision. Off: constant pointer speed. "
                            "Tracking speed stays in System Settings.",
                            [this](bool) { toggleAcceleration(); });
+  const int lines = readScrollLines(os_.defaults);
   scrollRow = addRow("Scroll Wheel",
-                     "Mouse wheel like Windows: 3 lines a notch, Windows direction. Trackpad "
-                     "untouched.",
+                     "Mouse wheel like Windows: " + countText(lines, "line", "lines") +
+                         " a notch, Windows direction. Trackpad untouched.",
                      [this](bool) { toggleSetting(readScroll, setting_key::scroll); });
   buttonsRow = addRow("Buttons", "Back/forward mouse buttons.",
                       [this](bool) { toggleSetting(readButtons, setting_key::buttons); });
+  addWheelItems();
 
   MissingPermission missing = app_.missingPermission();
   if (missing != MissingPermission::none) {
@@ -76,6 +88,91 @@ void MenuBarItem::menuNeedsUpdate(platform::Menu&) {
   menu->addItem(platform::MenuItem::make(
       "Quit " + displayName_, [this] { quit(); }, "q"));
   refreshRows();
+}
+
+void MenuBarItem::addWheelItems() {
+  menu->addItem(platform::MenuItem::separator());
+  auto amount = platform::MenuItem::make("Scroll Amount", nullptr, "");
+  amount->submenu = scrollAmountMenu();
+  menu->addItem(amount);
+  auto zoom = platform::MenuItem::make(
+      "Zoom with Control and Wheel", [this] { toggleControlZoom(); }, "");
+  zoom->toolTip =
+      "Control with the wheel zooms in browsers, Office, iWork, Preview, Finder, Mail, Notes and "
+      "TextEdit, as on Windows.";
+  zoom->isChecked = readControlZoom(os_.defaults);
+  menu->addItem(zoom);
+  auto app = os_.workspace.frontmostApplication();
+  auto id = app ? app->bundleIdentifier() : std::nullopt;
+  // Tollwick itself in front (its permission request) has nothing to leave alone.
+  if (!id || *id == kBundleIdentifier) return;
+  auto name = app->localizedName();
+  const std::string shown = name ? *name : *id;
+  auto alone = platform::MenuItem::make(
+      "Leave " + shown + " Alone", [this, bundleId = *id] { toggleLeftAlone(bundleId); }, "");
+  alone->toolTip = shown + " gets the wheel and the side buttons as they come.";
+  auto list = readLeftAloneApps(os_.defaults).apps;
+  alone->isChecked = std::find(list.begin(), list.end(), *id) != list.end();
+  menu->addItem(alone);
+}
+
+std::shared_ptr<platform::Menu> MenuBarItem::scrollAmountMenu() {
+  static constexpr int kChoices[] = {1, 2, 3, 5, 10, 20};
+  auto sub = std::make_shared<platform::Menu>();
+  sub->setAutoenablesItems(false);
+  struct Section {
+    const char* heading;
+    const char* key;
+    const char* one;
+    const char* many;
+    int current;
+  };
+  const Section sections[] = {
+      {"Lines per Notch", setting_key::scrollLines, "Line", "Lines", readScrollLines(os_.defaults)},
+      {"Characters per Tilt", setting_key::scrollCharacters, "Character", "Characters",
+       readScrollCharacters(os_.defaults)},
+  };
+  for (const auto& section : sections) {
+    if (!sub->items().empty()) sub->addItem(platform::MenuItem::separator());
+    auto heading = platform::MenuItem::make(section.heading, nullptr, "");
+    heading->isEnabled = false;
+    sub->addItem(heading);
+    // A value set elsewhere is one more choice, in its place.
+    std::vector<int> choices(std::begin(kChoices), std::end(kChoices));
+    if (std::find(choices.begin(), choices.end(), section.current) == choices.end())
+      choices.insert(std::upper_bound(choices.begin(), choices.end(), section.current),
+                     section.current);
+    for (int n : choices) {
+      auto choice = platform::MenuItem::make(
+          countText(n, section.one, section.many),
+          [this, key = std::string(section.key), n] { chooseScrollCount(key, n); }, "");
+      choice->isChecked = n == section.current;
+      sub->addItem(choice);
+    }
+  }
+  return sub;
+}
+
+void MenuBarItem::chooseScrollCount(const std::string& key, int count) {
+  os_.defaults.setObject(key, platform::Value(count));
+  app_.applySwitches(false);
+}
+
+void MenuBarItem::toggleControlZoom() {
+  os_.defaults.setBool(setting_key::controlZoom, !readControlZoom(os_.defaults));
+  app_.applySwitches(false);
+}
+
+void MenuBarItem::toggleLeftAlone(const std::string& bundleId) {
+  auto apps = readLeftAloneApps(os_.defaults).apps;
+  auto at = std::find(apps.begin(), apps.end(), bundleId);
+  if (at != apps.end())
+    apps.erase(at);
+  else if (apps.size() < LeftAloneApps::kMaxApps)
+    apps.push_back(bundleId);
+  platform::Array stored(apps.begin(), apps.end());
+  os_.defaults.setObject(setting_key::leftAloneApps, platform::Value(std::move(stored)));
+  app_.applySwitches(false);
 }
 
 bool MenuBarItem::runsFromAppBundle() {

@@ -1,5 +1,6 @@
 // The status item in the menu bar and its menu, rebuilt each time it opens:
-// the feature rows, the permission item, Open at Login, Hide and Quit.
+// the feature rows, the wheel's own items, the permission item, Open at
+// Login, Hide and Quit.
 // Main thread only.
 #pragma once
 
@@ -26,6 +27,11 @@ class MenuBarItem : public platform::MenuDelegate {
   void toggleSetting(bool (*reader)(platform::UserDefaults&), const std::string& key);
   void toggleAcceleration();
   void toggleLoginItem();
+  // The wheel's own items: a count ("ScrollLines" or "ScrollCharacters"),
+  // Control-wheel zoom, and the frontmost application left alone.
+  void chooseScrollCount(const std::string& key, int count);
+  void toggleControlZoom();
+  void toggleLeftAlone(const std::string& bundleId);
   void grantAccess();
   void hide();
   void quit();
@@ -50,6 +56,8 @@ class MenuBarItem : public platform::MenuDelegate {
   std::shared_ptr<SwitchRow> addRow(const std::string& title, const std::string& toolTip,
                                     SwitchRow::Action action);
   bool runsFromAppBundle();
+  void addWheelItems();
+  std::shared_ptr<platform::Menu> scrollAmountMenu();
 
   MenuBarApp& app_;
   platform::Platform& os_;

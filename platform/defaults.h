@@ -52,6 +52,10 @@ class Preferences {
   virtual ~Preferences() = default;
   virtual void synchronize() = 0;
   virtual std::optional<Value> copyAppValue(const std::string& key) = 0;
+  // A key of another application's domain of the current user, such as
+  // "com.apple.universalaccess", synchronised and read afresh at each call.
+  virtual std::optional<Value> copyDomainValue(const std::string& domain,
+                                               const std::string& key) = 0;
 };
 
 }  // namespace tollwick::platform

@@ -64,6 +64,8 @@ inline constexpr EventFlags secondaryFn = 0x800000;
 
 // Virtual key codes of the ANSI keyboard (kVK_ in Carbon's Events.h).
 namespace key_code {
+inline constexpr std::uint16_t ansiEqual = 0x18;
+inline constexpr std::uint16_t ansiMinus = 0x1B;
 inline constexpr std::uint16_t ansiRightBracket = 0x1E;
 inline constexpr std::uint16_t ansiLeftBracket = 0x21;
 inline constexpr std::uint16_t rightCommand = 0x36;

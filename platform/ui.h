@@ -289,7 +289,11 @@ class MenuItem {
   std::function<void()> action;
   bool isSeparator = false;
   bool isEnabled = true;
+  // Shows a check mark (NSControlStateValueOn).
+  bool isChecked = false;
   std::shared_ptr<View> view;
+  // Opens beside the item; the item itself has no action then.
+  std::shared_ptr<Menu> submenu;
 };
 
 class MenuDelegate {

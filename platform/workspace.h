@@ -18,6 +18,8 @@ class RunningApplication {
   virtual ~RunningApplication() = default;
   // None for an application without a bundle identifier.
   virtual std::optional<std::string> bundleIdentifier() const = 0;
+  // The name the Dock and the menu bar show; none when it has none.
+  virtual std::optional<std::string> localizedName() const = 0;
 };
 
 using UserInfoEntry = std::variant<Value, std::shared_ptr<RunningApplication>>;

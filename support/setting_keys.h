@@ -17,5 +17,11 @@ inline constexpr const char* pointerSpeed = "PointerSpeed";
 inline constexpr const char* measure = "Measure";
 // At launch: the latency probe and the wheel's latency log.
 inline constexpr const char* measurePointer = "MeasurePointer";
+// The wheel as Windows sets it: lines a notch, characters a tilt, Control
+// with the wheel zooming, and the applications Tollwick leaves alone.
+inline constexpr const char* scrollLines = "ScrollLines";
+inline constexpr const char* scrollCharacters = "ScrollCharacters";
+inline constexpr const char* controlZoom = "ControlZoom";
+inline constexpr const char* leftAloneApps = "LeftAloneApps";
 
 }  // namespace tollwick::setting_key

@@ -1,5 +1,7 @@
 #include "support/settings.h"
 
+#include <algorithm>
+
 #include "support/setting_keys.h"
 
 namespace tollwick {
@@ -37,6 +39,46 @@ SwitchSettings readSwitchSettings(platform::UserDefaults& defaults) {
 bool turnedOn(const SwitchSettings& before, const SwitchSettings& after) {
   return (!before.enabled && after.enabled) || (!before.scroll && after.scroll) ||
          (!before.buttons && after.buttons);
+}
+
+namespace {
+int readCount(platform::UserDefaults& defaults, const std::string& key) {
+  auto value = defaults.objectForKey(key);
+  if (value)
+    if (const std::int64_t* n = value->asInteger())
+      return int(std::clamp<std::int64_t>(*n, 1, kMaxScrollCount));
+  return kDefaultScrollCount;
+}
+}  // namespace
+
+int readScrollLines(platform::UserDefaults& defaults) {
+  return readCount(defaults, setting_key::scrollLines);
+}
+int readScrollCharacters(platform::UserDefaults& defaults) {
+  return readCount(defaults, setting_key::scrollCharacters);
+}
+bool readControlZoom(platform::UserDefaults& defaults) {
+  return readBoolOr(defaults, setting_key::controlZoom, true);
+}
+
+LeftAloneApps readLeftAloneApps(platform::UserDefaults& defaults) {
+  LeftAloneApps out;
+  auto value = defaults.objectForKey(setting_key::leftAloneApps);
+  const platform::Array* list = value ? value->asArray() : nullptr;
+  if (!list) return out;
+  for (const auto& entry : *list) {
+    const std::string* id = entry.asString();
+    if (!id || id->empty()) {
+      out.cut = true;
+      continue;
+    }
+    if (id->size() > LeftAloneApps::kMaxLength || out.apps.size() == LeftAloneApps::kMaxApps) {
+      out.cut = true;
+      continue;
+    }
+    if (std::find(out.apps.begin(), out.apps.end(), *id) == out.apps.end()) out.apps.push_back(*id);
+  }
+  return out;
 }
 
 std::string modeLabel(platform::UserDefaults& defaults) {

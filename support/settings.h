@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/defaults.h"
 
@@ -27,6 +28,27 @@ struct SwitchSettings {
 SwitchSettings readSwitchSettings(platform::UserDefaults& defaults);
 // Whether Motion, Scroll Wheel or Buttons went from off to on.
 bool turnedOn(const SwitchSettings& before, const SwitchSettings& after);
+
+// "ScrollLines" and "ScrollCharacters": a stored integer clamped to 1..100;
+// anything else 3.
+inline constexpr int kDefaultScrollCount = 3;
+inline constexpr int kMaxScrollCount = 100;
+int readScrollLines(platform::UserDefaults& defaults);
+int readScrollCharacters(platform::UserDefaults& defaults);
+// "ControlZoom": the stored boolean, else true.
+bool readControlZoom(platform::UserDefaults& defaults);
+
+// "LeftAloneApps": the strings of a stored array, in order, without repeats;
+// anything else gives none. What is beyond the bounds is dropped and `cut`
+// says so.
+struct LeftAloneApps {
+  static constexpr std::size_t kMaxApps = 256;
+  static constexpr std::size_t kMaxLength = 255;
+  std::vector<std::string> apps;
+  bool cut = false;
+  bool operator==(const LeftAloneApps&) const = default;
+};
+LeftAloneApps readLeftAloneApps(platform::UserDefaults& defaults);
 
 // "Motion off", "Precision on" or "Precision off".
 std::string modeLabel(platform::UserDefaults& defaults);

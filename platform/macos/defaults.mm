@@ -142,6 +142,14 @@ class NativePreferences : public Preferences {
     CfType value(CFPreferencesCopyAppValue(name.get(), kCFPreferencesAnyApplication));
     return valueFrom(value.get());
   }
+  std::optional<Value> copyDomainValue(const std::string& domain, const std::string& key) override {
+    CfString application = makeString(domain);
+    CfString name = makeString(key);
+    if (!application || !name) return std::nullopt;
+    CFPreferencesAppSynchronize(application.get());
+    CfType value(CFPreferencesCopyAppValue(name.get(), application.get()));
+    return valueFrom(value.get());
+  }
 };
 
 }  // namespace

@@ -390,6 +390,8 @@ void refresh(NSView* native) {
   // NSMenuItem.target is weak: the bridge keeps the targets of the items shown.
   NSMutableArray<TWMenuItemTarget*>* targets_;
   NSMutableArray<NSView*>* views_;
+  // The bridges of the submenus shown: NSMenu.delegate is weak.
+  NSMutableArray<TWMenuBridge*>* submenus_;
 }
 - (instancetype)initWithMenu:(std::shared_ptr<tollwick::platform::Menu>)menu {
   if ((self = [super init])) {
@@ -398,6 +400,7 @@ void refresh(NSView* native) {
     _nativeMenu.delegate = self;
     targets_ = [NSMutableArray new];
     views_ = [NSMutableArray new];
+    submenus_ = [NSMutableArray new];
     [self fill];
   }
   return self;
@@ -411,6 +414,7 @@ void refresh(NSView* native) {
   [_nativeMenu removeAllItems];
   [targets_ removeAllObjects];
   [views_ removeAllObjects];
+  [submenus_ removeAllObjects];
   _nativeMenu.autoenablesItems = menu_->autoenablesItems();
   __weak TWMenuBridge* weakSelf = self;
   void (^afterAction)(void) = ^{
@@ -421,14 +425,21 @@ void refresh(NSView* native) {
       [_nativeMenu addItem:[NSMenuItem separatorItem]];
       continue;
     }
-    NSMenuItem* native = [[NSMenuItem alloc] initWithTitle:toNSString(item->title) ?: @""
-                                                    action:@selector(perform:)
-                                             keyEquivalent:toNSString(item->keyEquivalent) ?: @""];
+    NSMenuItem* native =
+        [[NSMenuItem alloc] initWithTitle:toNSString(item->title) ?: @""
+                                   action:item->submenu ? SEL(nullptr) : @selector(perform:)
+                            keyEquivalent:toNSString(item->keyEquivalent) ?: @""];
     TWMenuItemTarget* target = [[TWMenuItemTarget alloc] initWithItem:item];
     native.target = target;
     [targets_ addObject:target];
     if (!item->toolTip.empty()) native.toolTip = toNSString(item->toolTip);
     native.enabled = item->isEnabled;
+    native.state = item->isChecked ? NSControlStateValueOn : NSControlStateValueOff;
+    if (item->submenu) {
+      TWMenuBridge* sub = [[TWMenuBridge alloc] initWithMenu:item->submenu];
+      [submenus_ addObject:sub];
+      native.submenu = sub.nativeMenu;
+    }
     if (item->view) {
       std::map<const tollwick::platform::View*, NSView*> made;
       NSView* root = mirror(item->view, made, afterAction);

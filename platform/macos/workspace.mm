@@ -24,6 +24,11 @@ class NativeRunningApplication : public RunningApplication {
     if (!identifier) return std::nullopt;
     return fromNSString(identifier);
   }
+  std::optional<std::string> localizedName() const override {
+    NSString* name = app_.localizedName;
+    if (!name) return std::nullopt;
+    return fromNSString(name);
+  }
 
  private:
   NSRunningApplication* app_;

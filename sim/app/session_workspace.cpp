@@ -1,6 +1,7 @@
 #include "sim/app/session_workspace.h"
 
 #include <algorithm>
+#include <map>
 #include <string_view>
 
 namespace tollwick::sim {
@@ -10,6 +11,26 @@ class App : public platform::RunningApplication {
  public:
   explicit App(std::optional<std::string> id) : id_(std::move(id)) {}
   std::optional<std::string> bundleIdentifier() const override { return id_; }
+  // The session's applications are named as on a Mac when they are known,
+  // else by the last part of their identifier.
+  std::optional<std::string> localizedName() const override {
+    if (!id_) return std::nullopt;
+    static const std::map<std::string, std::string, std::less<>> kNames = {
+        {"com.apple.Safari", "Safari"},
+        {"com.apple.finder", "Finder"},
+        {"com.apple.systempreferences", "System Settings"},
+        {"com.apple.Preview", "Preview"},
+        {"com.apple.TextEdit", "TextEdit"},
+        {"com.apple.dt.Xcode", "Xcode"},
+        {"com.google.Chrome", "Google Chrome"},
+        {"com.microsoft.Word", "Microsoft Word"},
+    };
+    if (auto known = kNames.find(*id_); known != kNames.end()) return known->second;
+    auto dot = id_->rfind('.');
+    std::string name = dot == std::string::npos ? *id_ : id_->substr(dot + 1);
+    if (name.empty()) return std::nullopt;
+    return name;
+  }
 
  private:
   std::optional<std::string> id_;

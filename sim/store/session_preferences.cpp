@@ -1,5 +1,9 @@
 #include "sim/store/session_preferences.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
 namespace tollwick::sim {
 
 using platform::Dict;
@@ -18,6 +22,44 @@ std::optional<Value> SessionPreferences::copyAppValue(const std::string& key) {
   std::lock_guard lock(mutex_);
   if (const Value* value = platform::find(snapshot_, key)) return *value;
   return std::nullopt;
+}
+
+std::optional<PlistFile> SessionPreferences::domainFile(const std::string& domain) const {
+  constexpr std::size_t kMaxDomain = 255;
+  auto plain = [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-' || c == '_'; };
+  if (domain.empty() || domain.size() > kMaxDomain || domain.front() == '.' ||
+      !std::all_of(domain.begin(), domain.end(), plain))
+    return std::nullopt;
+  auto folder = std::filesystem::path(file_.path()).parent_path();
+  return PlistFile((folder / (domain + ".plist")).string());
+}
+
+std::optional<Value> SessionPreferences::copyDomainValue(const std::string& domain,
+                                                         const std::string& key) {
+  auto file = domainFile(domain);
+  if (!file) return std::nullopt;
+  auto read = file->read();
+  if (const Value* value = platform::find(read.dict, key)) return *value;
+  return std::nullopt;
+}
+
+bool SessionPreferences::setDomainValue(const std::string& domain, const std::string& key,
+                                        const std::optional<Value>& value, std::string* why) {
+  auto file = domainFile(domain);
+  if (!file) {
+    if (why) *why = "not a preferences domain: " + domain;
+    return false;
+  }
+  return file
+      ->update(
+          [&](Dict& dict) {
+            if (value && !value->isNull())
+              dict.insert_or_assign(key, *value);
+            else
+              dict.erase(key);
+          },
+          {}, why)
+      .has_value();
 }
 
 bool SessionPreferences::set(const std::string& key, const Value& value, std::string* why) {

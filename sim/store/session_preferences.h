@@ -22,6 +22,13 @@ class SessionPreferences : public platform::Preferences {
   void synchronize() override;
   // From the state of the last synchronize or write.
   std::optional<platform::Value> copyAppValue(const std::string& key) override;
+  // The domain's own file beside this one; a name that is not a plain domain
+  // name reads nothing.
+  std::optional<platform::Value> copyDomainValue(const std::string& domain,
+                                                 const std::string& key) override;
+  // Writes (or, with none, removes) a key of that domain's file.
+  bool setDomainValue(const std::string& domain, const std::string& key,
+                      const std::optional<platform::Value>& value, std::string* why = nullptr);
 
   // Write through to the file, changing only key; false when not written,
   // with the reason in why (else on stderr).
@@ -34,6 +41,7 @@ class SessionPreferences : public platform::Preferences {
   std::mutex mutex_;      // guards snapshot_
   platform::Dict snapshot_;
 
+  std::optional<PlistFile> domainFile(const std::string& domain) const;
   bool update(const std::function<void(platform::Dict&)>& change, std::string* why);
   void adopt(platform::Dict fresh);
 };

@@ -53,6 +53,81 @@ void drawMouseSymbol(platform::GraphicsContext& g, const platform::Rect& box, bo
   }
 }
 
+struct MenuLayout {
+  std::vector<MenuEntryFrame> frames;
+  double width = 0;
+  double height = 0;
+  int problems = 0;
+};
+
+// Entries one under the other at the width of the widest; a check mark sits
+// in the left inset, a submenu's arrow on the right.
+MenuLayout layoutEntries(const platform::Menu& menu) {
+  MenuLayout out;
+  double width = kMenuMinWidth;
+  auto font = platform::Font::menuFont(0);
+  for (auto& item : menu.items()) {
+    if (item->view)
+      width = std::max(width, item->view->frame().width);
+    else if (!item->isSeparator)
+      width = std::max(width, measureText(item->title, font).width + 2 * kItemInset + 4 +
+                                  (item->keyEquivalent.empty() && !item->submenu ? 0 : 40));
+  }
+  width = std::ceil(width);
+  double top = kMenuPadding;
+  for (auto& item : menu.items()) {
+    double height = item->isSeparator ? kSeparatorHeight : kItemHeight;
+    if (item->view) {
+      auto result = layoutView(*item->view, width);
+      out.problems += result.unresolved + result.violated;
+      height = item->view->frame().height;
+    }
+    out.frames.push_back({item, top, height});
+    top += height;
+  }
+  out.width = width;
+  out.height = top + kMenuPadding;
+  return out;
+}
+
+bool drawMenu(const MenuLayout& layout, const std::string& path, platform::Appearance appearance) {
+  const double menuWidth = layout.width, menuHeight = layout.height;
+  CairoGraphicsContext g({menuWidth, menuHeight}, kPngScale, appearance);
+  const platform::Rect all{0, 0, menuWidth, menuHeight};
+  g.fill(Path::roundedRect(all, 6, 6), Color::byRole(ColorRole::menuBackground));
+  g.setLineWidth(0.5);
+  g.stroke(Path::roundedRect(all.insetBy(0.25, 0.25), 6, 6), Color::byRole(ColorRole::separator));
+  const auto font = platform::Font::menuFont(0);
+  for (auto& f : layout.frames) {
+    const double y = menuHeight - f.top - f.height;  // unflipped
+    if (f.item->view) {
+      g.saveGState();
+      g.translate(0, y - f.item->view->frame().y);
+      drawView(*f.item->view, g);
+      g.restoreGState();
+    } else if (f.item->isSeparator) {
+      g.fill(Path::rect({kItemInset / 2, y + f.height / 2, menuWidth - kItemInset, 1}),
+             Color::byRole(ColorRole::separator));
+    } else {
+      auto color =
+          Color::byRole(f.item->isEnabled ? ColorRole::label : ColorRole::disabledControlText);
+      double lineHeight = measureText(f.item->title, font).height;
+      platform::Rect box{kItemInset + 2, y + (f.height - lineHeight) / 2,
+                         menuWidth - 2 * kItemInset - 2, lineHeight};
+      g.drawText(f.item->title, box, font, color, platform::TextAlignment::left);
+      if (f.item->isChecked)
+        g.drawText("\u2713", {4, box.y, kItemInset, lineHeight}, font, color,
+                   platform::TextAlignment::left);
+      if (f.item->submenu)
+        g.drawText("\u203A", box, font, color, platform::TextAlignment::right);
+      else if (!f.item->keyEquivalent.empty())
+        g.drawText(keyLabel(f.item->keyEquivalent), box, font,
+                   Color::byRole(ColorRole::secondaryLabel), platform::TextAlignment::right);
+    }
+  }
+  return g.writePng(path);
+}
+
 }  // namespace
 
 SessionTextField::SessionTextField(std::string text) : text_(std::move(text)) {}
@@ -82,31 +157,11 @@ void SessionStatusItem::performClick() {
 }
 
 void SessionStatusItem::layoutMenu() {
-  frames_.clear();
-  double width = kMenuMinWidth;
-  auto font = platform::Font::menuFont(0);
-  for (auto& item : menu_->items()) {
-    if (item->view)
-      width = std::max(width, item->view->frame().width);
-    else if (!item->isSeparator)
-      width = std::max(width, measureText(item->title, font).width + 2 * kItemInset + 4 +
-                                  (item->keyEquivalent.empty() ? 0 : 40));
-  }
-  width = std::ceil(width);
-  double top = kMenuPadding;
-  layoutProblems_ = 0;
-  for (auto& item : menu_->items()) {
-    double height = item->isSeparator ? kSeparatorHeight : kItemHeight;
-    if (item->view) {
-      auto result = layoutView(*item->view, width);
-      layoutProblems_ += result.unresolved + result.violated;
-      height = item->view->frame().height;
-    }
-    frames_.push_back({item, top, height});
-    top += height;
-  }
-  menuWidth_ = width;
-  menuHeight_ = top + kMenuPadding;
+  auto layout = layoutEntries(*menu_);
+  frames_ = std::move(layout.frames);
+  layoutProblems_ = layout.problems;
+  menuWidth_ = layout.width;
+  menuHeight_ = layout.height;
 }
 
 platform::View* SessionStatusItem::rowView(const std::string& title) const {
@@ -138,58 +193,46 @@ SessionStatusItem::Outcome SessionStatusItem::pressRow(const std::string& title,
   return Outcome::done;
 }
 
+std::shared_ptr<platform::MenuItem> SessionStatusItem::plainItem(const std::string& title) const {
+  auto plain = [&](const std::shared_ptr<platform::MenuItem>& item) {
+    return !item->view && !item->isSeparator && item->title == title;
+  };
+  for (auto& f : frames_)
+    if (plain(f.item)) return f.item;
+  for (auto& f : frames_)
+    if (f.item->submenu)
+      for (auto& sub : f.item->submenu->items())
+        if (plain(sub)) return sub;
+  return nullptr;
+}
+
+std::shared_ptr<platform::Menu> SessionStatusItem::submenu(const std::string& title) const {
+  auto item = open_ ? plainItem(title) : nullptr;
+  return item ? item->submenu : nullptr;
+}
+
 SessionStatusItem::Outcome SessionStatusItem::canChoose(const std::string& title) const {
   if (!open_) return Outcome::notOpen;
-  for (auto& f : frames_) {
-    if (f.item->view || f.item->isSeparator || f.item->title != title) continue;
-    return f.item->isEnabled ? Outcome::done : Outcome::disabled;
-  }
-  return Outcome::noSuchEntry;
+  auto item = plainItem(title);
+  if (!item) return Outcome::noSuchEntry;
+  return item->isEnabled ? Outcome::done : Outcome::disabled;
 }
 
 SessionStatusItem::Outcome SessionStatusItem::chooseItem(const std::string& title) {
   Outcome o = canChoose(title);
   if (o != Outcome::done) return o;
-  for (auto& f : frames_) {
-    if (f.item->view || f.item->isSeparator || f.item->title != title) continue;
-    auto action = f.item->action;  // the menu may be rebuilt by the action
-    open_ = false;
-    if (action) action();
-    break;
-  }
+  auto action = plainItem(title)->action;  // the menu may be rebuilt by the action
+  open_ = false;
+  if (action) action();
   return Outcome::done;
 }
 
-bool SessionStatusItem::renderMenu(const std::string& path, platform::Appearance appearance) const {
-  CairoGraphicsContext g({menuWidth_, menuHeight_}, kPngScale, appearance);
-  const platform::Rect all{0, 0, menuWidth_, menuHeight_};
-  g.fill(Path::roundedRect(all, 6, 6), Color::byRole(ColorRole::menuBackground));
-  g.setLineWidth(0.5);
-  g.stroke(Path::roundedRect(all.insetBy(0.25, 0.25), 6, 6), Color::byRole(ColorRole::separator));
-  const auto font = platform::Font::menuFont(0);
-  for (auto& f : frames_) {
-    const double y = menuHeight_ - f.top - f.height;  // unflipped
-    if (f.item->view) {
-      g.saveGState();
-      g.translate(0, y - f.item->view->frame().y);
-      drawView(*f.item->view, g);
-      g.restoreGState();
-    } else if (f.item->isSeparator) {
-      g.fill(Path::rect({kItemInset / 2, y + f.height / 2, menuWidth_ - kItemInset, 1}),
-             Color::byRole(ColorRole::separator));
-    } else {
-      auto color =
-          Color::byRole(f.item->isEnabled ? ColorRole::label : ColorRole::disabledControlText);
-      double lineHeight = measureText(f.item->title, font).height;
-      platform::Rect box{kItemInset + 2, y + (f.height - lineHeight) / 2,
-                         menuWidth_ - 2 * kItemInset - 2, lineHeight};
-      g.drawText(f.item->title, box, font, color, platform::TextAlignment::left);
-      if (!f.item->keyEquivalent.empty())
-        g.drawText(keyLabel(f.item->keyEquivalent), box, font,
-                   Color::byRole(ColorRole::secondaryLabel), platform::TextAlignment::right);
-    }
-  }
-  return g.writePng(path);
+bool SessionStatusItem::renderMenu(const std::string& path, platform::Appearance appearance,
+                                   const std::string& submenuTitle) const {
+  if (submenuTitle.empty())
+    return drawMenu({frames_, menuWidth_, menuHeight_, layoutProblems_}, path, appearance);
+  auto sub = submenu(submenuTitle);
+  return sub && drawMenu(layoutEntries(*sub), path, appearance);
 }
 
 bool SessionStatusItem::renderButton(const std::string& path,

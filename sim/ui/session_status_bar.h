@@ -65,7 +65,8 @@ class SessionStatusItem : public platform::StatusItem, public platform::StatusIt
   Outcome clickRow(const std::string& title, bool onSwitch);
   // The accessibility press of a row; pressed tells whether it acted.
   Outcome pressRow(const std::string& title, bool& pressed);
-  // Choosing a plain item closes the menu, then runs its action.
+  // Choosing a plain item closes the menu, then runs its action; an item of a
+  // submenu is found by its title as well.
   Outcome chooseItem(const std::string& title);
   // Whether chooseItem would act, without acting.
   Outcome canChoose(const std::string& title) const;
@@ -84,13 +85,19 @@ class SessionStatusItem : public platform::StatusItem, public platform::StatusIt
   // Layout problems of the last opening: unresolved or broken constraints.
   int layoutProblems() const { return layoutProblems_; }
 
-  // False when the file cannot be written.
-  bool renderMenu(const std::string& path, platform::Appearance appearance) const;
+  // False when the file cannot be written. With a submenu's title, draws
+  // that submenu as it opens beside its item.
+  bool renderMenu(const std::string& path, platform::Appearance appearance,
+                  const std::string& submenu = "") const;
+  // The submenu of the plain item with that title; none without one.
+  std::shared_ptr<platform::Menu> submenu(const std::string& title) const;
   bool renderButton(const std::string& path, platform::Appearance appearance) const;
 
  private:
   void layoutMenu();
   platform::View* rowView(const std::string& title) const;
+  // The plain item with that title in the menu or one of its submenus.
+  std::shared_ptr<platform::MenuItem> plainItem(const std::string& title) const;
 
   double length_;
   bool visible_ = true;

@@ -64,5 +64,78 @@ TEST(SettingsTest, ModeLabelNamesWhatTheSettingsAskFor) {
   }
 }
 
+TEST(SettingsTest, WheelCountsAreClampedWholeNumbersAndControlZoomDefaultsOn) {
+  struct Case {
+    const char* name;
+    std::optional<Value> stored;
+    int count;
+    bool controlZoom;
+  } cases[] = {
+      {"absent", std::nullopt, 3, true}, {"5", Value(5), 5, true},
+      {"0", Value(0), 1, true},          {"-7", Value(-7), 1, true},
+      {"101", Value(101), 100, true},    {"huge", Value(1LL << 62), 100, true},
+      {"real 5.0", Value(5.0), 3, true}, {"string 5", Value("5"), 3, true},
+      {"false", Value(false), 3, false}, {"true", Value(true), 3, true},
+  };
+  testutil::TempFolder home;
+  std::string path = home.file("defaults.plist");
+  sim::SessionDefaults defaults(path);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* key : {"ScrollLines", "ScrollCharacters", "ControlZoom"})
+      sim::SessionDefaults::writeKey(path, key, c.stored);
+    defaults.synchronize();
+    EXPECT_EQ(readScrollLines(defaults), c.count);
+    EXPECT_EQ(readScrollCharacters(defaults), c.count);
+    EXPECT_EQ(readControlZoom(defaults), c.controlZoom);
+  }
+}
+
+TEST(SettingsTest, LeftAloneAppsKeepsBoundedStringsAndSaysWhenItCut) {
+  using List = std::vector<std::string>;
+  const std::string longest(LeftAloneApps::kMaxLength, 'a');
+  platform::Array many;
+  for (std::size_t i = 0; i < LeftAloneApps::kMaxApps + 5; ++i)
+    many.push_back(Value("app." + std::to_string(i)));
+  struct Case {
+    const char* name;
+    std::optional<Value> stored;
+    List apps;
+    bool cut;
+  } cases[] = {
+      {"absent", std::nullopt, {}, false},
+      {"not a list", Value("com.apple.Safari"), {}, false},
+      {"two, one repeated",
+       Value(platform::Array{Value("a.b"), Value("c.d"), Value("a.b")}),
+       {"a.b", "c.d"},
+       false},
+      {"non-strings dropped",
+       Value(platform::Array{Value(1), Value("a.b"), Value(platform::Array{}), Value("")}),
+       {"a.b"},
+       true},
+      {"a huge string dropped, the longest kept",
+       Value(platform::Array{Value(longest + "a"), Value(longest)}),
+       {longest},
+       true},
+  };
+  testutil::TempFolder home;
+  std::string path = home.file("defaults.plist");
+  sim::SessionDefaults defaults(path);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SessionDefaults::writeKey(path, "LeftAloneApps", c.stored);
+    defaults.synchronize();
+    auto read = readLeftAloneApps(defaults);
+    EXPECT_EQ(read.apps, c.apps);
+    EXPECT_EQ(read.cut, c.cut);
+  }
+  sim::SessionDefaults::writeKey(path, "LeftAloneApps", Value(many));
+  defaults.synchronize();
+  auto read = readLeftAloneApps(defaults);
+  ASSERT_EQ(read.apps.size(), LeftAloneApps::kMaxApps);
+  EXPECT_EQ(read.apps.back(), "app." + std::to_string(LeftAloneApps::kMaxApps - 1));
+  EXPECT_TRUE(read.cut);
+}
+
 }  // namespace
 }  // namespace tollwick

@@ -54,6 +54,19 @@ TEST(WheelAllocationTest, WheelPathAndTapCallbackAllocateNothing) {
             0);
   EXPECT_EQ(passed, &event);
   EXPECT_EQ(event.integerField(fld::scrollWheelEventDeltaAxis1), 3);
+
+  // No wheel setting makes the path allocate: counts, zoom off, an app left alone.
+  mouseTap.setScrollCounts(100, 100);
+  mouseTap.setControlZoom(false);
+  EXPECT_EQ(
+      allocationsDuring([&] { mouseTap.handleEvent(platform::event_type::scrollWheel, event); }),
+      0);
+  EXPECT_EQ(event.integerField(fld::scrollWheelEventDeltaAxis1), -100);
+  mouseTap.setLeftAloneApps({"com.example.Game", "com.apple.SafariTechnologyPreview"});
+  EXPECT_EQ(
+      allocationsDuring([&] { mouseTap.handleEvent(platform::event_type::scrollWheel, event); }),
+      0);
+  EXPECT_EQ(event.integerField(fld::scrollWheelEventDeltaAxis1), -100);  // left as it came
   mouseTap.stop();
 }
 

@@ -213,3 +213,61 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace tollwick
+
+namespace tollwick {
+namespace {
+
+// The wheel's settings at the apply step: the switches text names only what
+// differs from its default, a cut list is said once, and the system's own
+// scroll-gesture zoom is read from its domain and followed when the user
+// comes back from System Settings.
+TEST_F(ApplyDecisionsTest, WheelSettingsReachTheSwitchesAndTheSystemZoomIsFollowed) {
+  grantBoth();
+  launch();
+  EXPECT_EQ(count("switches: Precision on, Scroll Wheel on, Buttons on"), 1);
+  auto switches = [&] { return agent->mouseTap().copySwitches(); };
+  EXPECT_EQ(switches().systemZoomModifiers, 0u);
+
+  platform::Array list{Value(1), Value("com.example.Game")};
+  clearLog();
+  ASSERT_TRUE(session->writeDefaultFromOutside("LeftAloneApps", Value(list)));
+  ASSERT_TRUE(session->writeDefaultFromOutside("ControlZoom", Value(false)));
+  session->drain();
+  const std::string cut =
+      "LeftAloneApps: kept 1 bundle identifiers, dropped the rest (not text, or beyond 256 "
+      "entries of 255 characters)";
+  EXPECT_EQ(count(cut), 1);
+  EXPECT_EQ(count("switches: Precision on, Scroll Wheel on, Buttons on, ControlZoom off, "
+                  "LeftAloneApps 1"),
+            1);
+  EXPECT_FALSE(switches().controlZoom);
+  session->bringToFront("com.example.Game");
+  session->drain();
+  EXPECT_TRUE(switches().leftAlone);
+  agent->applySwitches(false);
+  EXPECT_EQ(count(cut), 1);  // once, not at every apply
+
+  struct Step {
+    std::optional<Value> on, modifiers;
+    platform::EventFlags held;
+  } steps[] = {
+      {Value(true), std::nullopt, platform::flag::control},
+      {Value(true), Value(0x100000), platform::flag::command},
+      {Value(true), Value(0x40000 | 0x80000), platform::flag::control | platform::flag::alternate},
+      {Value(false), Value(0x40000), 0},
+      {Value("yes"), std::nullopt, 0},
+  };
+  for (const auto& step : steps) {
+    ASSERT_TRUE(session->systemSettings.setDomainValue("com.apple.universalaccess",
+                                                       "closeViewScrollWheelToggle", step.on));
+    ASSERT_TRUE(session->systemSettings.setDomainValue(
+        "com.apple.universalaccess", "closeViewScrollWheelModifiersInt", step.modifiers));
+    session->bringToFront("com.apple.systempreferences");
+    session->bringToFront("com.apple.Safari");
+    session->drain();
+    EXPECT_EQ(switches().systemZoomModifiers, step.held);
+  }
+}
+
+}  // namespace
+}  // namespace tollwick

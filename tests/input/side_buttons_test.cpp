@@ -15,17 +15,7 @@ namespace {
 namespace et = platform::event_type;
 namespace fld = platform::field;
 
-struct Key {
-  std::int64_t code;
-  bool down;
-  platform::EventFlags flags;
-  bool operator==(const Key&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Key& k) {
-  return out << "{" << k.code << (k.down ? " down" : " up") << " 0x" << std::hex << k.flags
-             << std::dec << "}";
-}
+using testing::Key;
 
 struct Press {
   platform::EventType type;
@@ -84,13 +74,7 @@ TEST(ShortcutTablesTest, WhoGetsTheRawButtonsAndWhoAShortcut) {
 
 struct SideButtonsTest : ::testing::Test {
   // The key events the frontmost application received, in order.
-  std::vector<Key> keys() {
-    std::vector<Key> out;
-    for (const auto& e : s.received())
-      if (e.type == et::keyDown || e.type == et::keyUp)
-        out.push_back({e.keyCode, e.type == et::keyDown, e.flags});
-    return out;
-  }
+  std::vector<Key> keys() { return testing::keysIn(s.received()); }
 
   testing::TapSession s;
   MouseTap mouseTap{s.server, s.threads, s.textInput, s.timeBase, s.logger};

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,28 @@
 #include "sim/runtime/session_threads.h"
 
 namespace tollwick::testing {
+
+// One key event as an application received it.
+struct Key {
+  std::int64_t code;
+  bool down;
+  platform::EventFlags flags;
+  bool operator==(const Key&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Key& k) {
+  return out << "{" << k.code << (k.down ? " down" : " up") << " 0x" << std::hex << k.flags
+             << std::dec << "}";
+}
+
+// The key events among what an application received, in order.
+inline std::vector<Key> keysIn(const std::vector<sim::ReceivedEvent>& events) {
+  std::vector<Key> out;
+  for (const auto& e : events)
+    if (e.type == platform::event_type::keyDown || e.type == platform::event_type::keyUp)
+      out.push_back({e.keyCode, e.type == platform::event_type::keyDown, e.flags});
+  return out;
+}
 
 struct TapSession {
   TapSession() {

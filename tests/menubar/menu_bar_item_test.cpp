@@ -69,7 +69,13 @@ TEST_P(MenuContent, ThePermissionItemStandsBetweenButtonsAndOpenAtLogin) {
   EXPECT_EQ(item().layoutProblems(), 0);
 }
 
-const std::vector<std::string> kHead{"Motion", "Precision", "Scroll Wheel", "Buttons"};
+const std::vector<std::string> kHead{"Motion",
+                                     "Precision",
+                                     "Scroll Wheel",
+                                     "Buttons",
+                                     "---",
+                                     "Scroll Amount",
+                                     "Zoom with Control and Wheel"};
 const std::vector<std::string> kTail{"---", "Open at Login", "---", "Hide from Menu Bar",
                                      "Quit Tollwick"};
 std::vector<std::string> menuWith(std::vector<std::string> middle) {
@@ -81,10 +87,12 @@ std::vector<std::string> menuWith(std::vector<std::string> middle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Permissions, MenuContent,
+    // The system's request is in front while a permission is missing: Tollwick
+    // offers no "Leave ... Alone" for itself.
     ::testing::Values(ContentCase{false, false,
                                   menuWith({"---", "Allow Accessibility Access\u2026"})},
                       ContentCase{true, false, menuWith({"---", "Allow Input Monitoring\u2026"})},
-                      ContentCase{true, true, menuWith({})}));
+                      ContentCase{true, true, menuWith({"Leave Finder Alone"})}));
 
 TEST_F(MenuTest, ItemsCarryTheirTooltipsAndKeyEquivalents) {
   launch();
@@ -225,6 +233,76 @@ TEST_F(MenuTest, APrecisionToggleInstallsThePointerAtOnce) {
   session->drain();  // the store's own notice of the row's write changes nothing more
   EXPECT_EQ(curveWrites(), 1);
   EXPECT_EQ(count("switches: Precision on, Scroll Wheel on, Buttons on"), 1);
+}
+
+// The wheel's own items: the counts' submenu with the current choice checked
+// (one set elsewhere shown as one more), the zoom check item and the
+// frontmost application left alone; each writes its setting and applies it.
+TEST_F(MenuTest, TheWheelItemsShowAndWriteTheirSettings) {
+  session->setPermission(Permission::accessibility, true);
+  session->setPermission(Permission::inputMonitoring, true);
+  session->defaults.setObject("ScrollCharacters", platform::Value(7));
+  launch();
+  session->bringToFront("com.apple.Safari");
+  session->drain();
+  auto shown = [&](const std::string& title) {
+    std::vector<std::string> out;
+    for (auto& e : entry(title)->submenu->items())
+      out.push_back(e->isSeparator ? "---"
+                                   : (e->isChecked ? "* " : "") + e->title +
+                                         (e->isEnabled ? "" : " (disabled)"));
+    return out;
+  };
+  openMenu();
+  ASSERT_NE(entry("Scroll Amount")->submenu, nullptr);
+  EXPECT_EQ(
+      shown("Scroll Amount"),
+      (std::vector<std::string>{
+          "Lines per Notch (disabled)", "1 Line", "2 Lines", "* 3 Lines", "5 Lines", "10 Lines",
+          "20 Lines", "---", "Characters per Tilt (disabled)", "1 Character", "2 Characters",
+          "3 Characters", "5 Characters", "* 7 Characters", "10 Characters", "20 Characters"}));
+  EXPECT_TRUE(entry("Zoom with Control and Wheel")->isChecked);
+  ASSERT_NE(entry("Leave Safari Alone"), nullptr);
+  EXPECT_FALSE(entry("Leave Safari Alone")->isChecked);
+  EXPECT_EQ(entry("Leave Safari Alone")->toolTip,
+            "Safari gets the wheel and the side buttons as they come.");
+
+  ASSERT_EQ(item().chooseItem("5 Lines"), Outcome::done);
+  EXPECT_EQ(agent->mouseTap().copySwitches().scrollLines, 5);
+  EXPECT_EQ(agent->mouseTap().copySwitches().scrollCharacters, 7);
+  EXPECT_EQ(count("switches: Precision on, Scroll Wheel on, Buttons on, ScrollLines 5, "
+                  "ScrollCharacters 7"),
+            1);
+  openMenu();
+  EXPECT_EQ(entry("Scroll Wheel")->toolTip,
+            "Mouse wheel like Windows: 5 lines a notch, Windows direction. Trackpad untouched.");
+  EXPECT_EQ(shown("Scroll Amount")[4], "* 5 Lines");
+  ASSERT_EQ(item().chooseItem("1 Line"), Outcome::done);
+  openMenu();
+  EXPECT_EQ(entry("Scroll Wheel")->toolTip,
+            "Mouse wheel like Windows: 1 line a notch, Windows direction. Trackpad untouched.");
+
+  ASSERT_EQ(item().chooseItem("Zoom with Control and Wheel"), Outcome::done);
+  EXPECT_EQ(session->defaults.objectForKey("ControlZoom"), platform::Value(false));
+  EXPECT_FALSE(agent->mouseTap().copySwitches().controlZoom);
+  openMenu();
+  EXPECT_FALSE(entry("Zoom with Control and Wheel")->isChecked);
+
+  ASSERT_EQ(item().chooseItem("Leave Safari Alone"), Outcome::done);
+  EXPECT_EQ(session->defaults.objectForKey("LeftAloneApps"),
+            platform::Value(platform::Array{platform::Value("com.apple.Safari")}));
+  EXPECT_TRUE(agent->mouseTap().copySwitches().leftAlone);
+  openMenu();
+  EXPECT_TRUE(entry("Leave Safari Alone")->isChecked);
+  ASSERT_EQ(item().chooseItem("Leave Safari Alone"), Outcome::done);
+  EXPECT_FALSE(agent->mouseTap().copySwitches().leftAlone);
+  EXPECT_EQ(session->defaults.objectForKey("LeftAloneApps"), platform::Value(platform::Array{}));
+
+  session->bringToFront(std::nullopt);
+  session->drain();
+  openMenu();
+  EXPECT_EQ(entry("Zoom with Control and Wheel") != nullptr, true);
+  for (auto& e : item().menu()->items()) EXPECT_EQ(e->title.rfind("Leave ", 0), std::string::npos);
 }
 
 // A switch written from outside is applied as the row's toggle would be: what

@@ -35,5 +35,28 @@ TEST(SessionPreferencesTest, ReadersSeeAnotherWritersChangeOnlyAfterSynchronize)
   EXPECT_EQ(settings.copyAppValue("com.apple.mouse.scaling"), std::optional<Value>(Value(1.5)));
 }
 
+TEST(SessionPreferencesTest, AnotherDomainIsItsOwnFileAndOnlyPlainNamesAreRead) {
+  testutil::TempFolder folder;
+  std::string path = folder.file("Library/Preferences/.GlobalPreferences.plist");
+  SessionPreferences reader(path);
+  SessionPreferences settings(path);
+  const std::string domain = "com.apple.universalaccess";
+  EXPECT_FALSE(reader.copyDomainValue(domain, "closeViewScrollWheelToggle").has_value());
+  ASSERT_TRUE(settings.setDomainValue(domain, "closeViewScrollWheelToggle", Value(true)));
+  // Read afresh, no synchronize needed; the global domain is untouched.
+  EXPECT_EQ(reader.copyDomainValue(domain, "closeViewScrollWheelToggle"),
+            std::optional<Value>(Value(true)));
+  EXPECT_FALSE(reader.copyAppValue("closeViewScrollWheelToggle").has_value());
+  ASSERT_TRUE(settings.setDomainValue(domain, "closeViewScrollWheelToggle", std::nullopt));
+  EXPECT_FALSE(reader.copyDomainValue(domain, "closeViewScrollWheelToggle").has_value());
+
+  std::string why;
+  for (const char* bad :
+       {"", ".GlobalPreferences", "../../etc", "a/b", "org.tollwick.Tollwick\n"}) {
+    EXPECT_FALSE(settings.setDomainValue(bad, "k", Value(1), &why)) << bad;
+    EXPECT_FALSE(reader.copyDomainValue(bad, "k").has_value()) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace tollwick::sim

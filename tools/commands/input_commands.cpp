@@ -2,6 +2,7 @@
 // frontmost application, taps disabled by the system.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "sim/session.h"
@@ -16,7 +17,8 @@ namespace {
 CommandResult scroll(Session& s, const Args& a) {
   bool trackpad = hasFlag(a, "--trackpad");
   bool linesOnly = hasFlag(a, "--lines-only");
-  Args rest = withoutFlag(withoutFlag(a, "--trackpad"), "--lines-only");
+  bool control = hasFlag(a, "--control");
+  Args rest = withoutFlag(withoutFlag(withoutFlag(a, "--trackpad"), "--lines-only"), "--control");
   int spin = 1;
   auto spinAt = std::find(rest.begin(), rest.end(), "--spin");
   if (spinAt != rest.end()) {
@@ -26,16 +28,25 @@ CommandResult scroll(Session& s, const Args& a) {
     rest.erase(spinAt, spinAt + 2);
   }
   if (rest.size() < 2 || rest.size() > 3)
-    return malformed("usage: scroll [--trackpad] [--spin N] [--lines-only] DY [DX]");
+    return malformed("usage: scroll [--trackpad] [--spin N] [--lines-only] [--control] DY [DX]");
   auto dy = parseReal(rest[1]);
   auto dx = rest.size() == 3 ? parseReal(rest[2]) : std::optional<double>(0);
   if (!dy || !dx || std::abs(*dy) > 1000 || std::abs(*dx) > 1000)
     return malformed("DY and DX are numbers from -1000 to 1000");
   auto& server = s.windowServer;
+  // Control held for the scroll, as a hand would, unless it is held already.
+  auto withControl = [&server, control](const std::function<void()>& scrolling) {
+    bool pressed = control && server.holdModifierKey(platform::key_code::control);
+    scrolling();
+    if (pressed) server.releaseModifierKey(platform::key_code::control);
+  };
   if (trackpad)
-    return fromHardware(s, [&server, dy = *dy, dx = *dx] { server.scrollTrackpad(dy, dx); });
-  return fromHardware(s, [&server, dy = int(std::lround(*dy)), dx = int(std::lround(*dx)), spin,
-                          linesOnly] { server.scrollWheel(dy, dx, spin, !linesOnly); });
+    return fromHardware(s, [&server, withControl, dy = *dy, dx = *dx] {
+      withControl([&] { server.scrollTrackpad(dy, dx); });
+    });
+  return fromHardware(
+      s, [&server, withControl, dy = int(std::lround(*dy)), dx = int(std::lround(*dx)), spin,
+          linesOnly] { withControl([&] { server.scrollWheel(dy, dx, spin, !linesOnly); }); });
 }
 
 CommandResult app(Session& s, const Args& a) {
@@ -61,7 +72,7 @@ CommandResult disableTap(Session& s, const Args& a) {
 
 void addInputCommands(CommandTable& table) {
   table["scroll"] = {.run = scroll,
-                     .usage = "scroll [--trackpad] [--spin N] [--lines-only] DY [DX]",
+                     .usage = "scroll [--trackpad] [--spin N] [--lines-only] [--control] DY [DX]",
                      .summary = "turn the mouse wheel (or swipe on the trackpad)"};
   table["app"] = {.run = app,
                   .usage = "app BUNDLE_ID|none",

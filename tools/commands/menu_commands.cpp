@@ -18,7 +18,7 @@ namespace {
 
 const char* kMenuUsage =
     "menu [--json] | menu click TITLE [--switch] | menu press TITLE | menu choose TITLE | "
-    "menu close | menu --png FILE [--dark]";
+    "menu close | menu --png FILE [--dark] [--submenu TITLE]";
 
 json entryJson(const platform::MenuItem& item) {
   if (item.isSeparator) return {{"kind", "separator"}};
@@ -30,18 +30,28 @@ json entryJson(const platform::MenuItem& item) {
   } else {
     j["kind"] = "item";
     j["enabled"] = item.isEnabled;
+    j["checked"] = item.isChecked;
+    if (item.submenu) {
+      j["submenu"] = json::array();
+      for (auto& sub : item.submenu->items()) j["submenu"].push_back(entryJson(*sub));
+    }
   }
   return j;
 }
 
-std::string entryText(const json& e) {
-  if (e["kind"] == "separator") return "  ---\n";
-  std::string line = e["kind"] == "row" ? (e["on"].get<bool>() ? "  [on]  " : "  [off] ") : "  ";
+std::string entryText(const json& e, const std::string& indent = "  ") {
+  if (e["kind"] == "separator") return indent + "---\n";
+  std::string line = indent;
+  if (e["kind"] == "row") line += e["on"].get<bool>() ? "[on]  " : "[off] ";
+  if (e.value("checked", false)) line += "\u2713 ";
   line += e["title"].get<std::string>();
   if (!e["enabled"].get<bool>()) line += " (disabled)";
   if (!e["keyEquivalent"].get<std::string>().empty())
     line += "  key " + e["keyEquivalent"].get<std::string>();
-  return line + "\n";
+  line += "\n";
+  if (e.contains("submenu"))
+    for (auto& sub : e["submenu"]) line += entryText(sub, indent + "    ");
+  return line;
 }
 
 // A relative file name lands in the session folder.
@@ -81,6 +91,11 @@ CommandResult menu(Session& s, const Args& a) {
   if (!item) return noItem();
   const bool dark = hasFlag(a, "--dark");
   Args args = withoutFlag(a, "--dark");
+  std::string submenu;
+  if (args.size() == 5 && args[1] == "--png" && args[3] == "--submenu") {
+    submenu = args[4];
+    args.resize(3);
+  }
   if (args.size() == 3 && args[1] == "--png") {
     if (!item->isMenuOpen()) {
       if (!item->isVisible()) return fail(1, "the status item is hidden (run: reopen)");
@@ -88,7 +103,10 @@ CommandResult menu(Session& s, const Args& a) {
     }
     auto file = pictureFile(s, args[2]);
     if (!file) return notAPictureName(args[2]);
-    if (!item->renderMenu(*file, dark ? platform::Appearance::dark : platform::Appearance::light))
+    if (!submenu.empty() && !item->submenu(submenu))
+      return fail(1, "no submenu '" + submenu + "' in the menu");
+    if (!item->renderMenu(*file, dark ? platform::Appearance::dark : platform::Appearance::light,
+                          submenu))
       return fail(1, "cannot write " + *file);
     return done("menu drawn into " + *file + "\n");
   }

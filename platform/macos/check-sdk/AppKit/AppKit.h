@@ -12,6 +12,7 @@
 #include <AppKit/NSAttributedString.h>
 #include <AppKit/NSBezierPath.h>
 #include <AppKit/NSButton.h>
+#include <AppKit/NSCell.h>
 #include <AppKit/NSColor.h>
 #include <AppKit/NSControl.h>
 #include <AppKit/NSEvent.h>

@@ -3,8 +3,10 @@
 // only what platform/macos/ calls, as Apple documents it.
 #pragma once
 
+#include <AppKit/NSCell.h>
 #include <Foundation/Foundation.h>
 
+@class NSMenu;
 @class NSView;
 
 @interface NSMenuItem : NSObject
@@ -16,4 +18,6 @@
 @property(getter=isEnabled) BOOL enabled;
 @property(copy) NSString* toolTip;
 @property(strong) NSView* view;
+@property NSControlStateValue state;
+@property(strong) NSMenu* submenu;
 @end

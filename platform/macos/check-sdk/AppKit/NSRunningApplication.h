@@ -7,4 +7,5 @@
 
 @interface NSRunningApplication : NSObject
 @property(readonly, copy) NSString* bundleIdentifier;
+@property(readonly, copy) NSString* localizedName;
 @end
