@@ -57,7 +57,7 @@ class NativeApplication : public Application {
 
   void activate() override {
     // -activate is macOS 14; earlier systems have only the older call.
-    if ([app_ respondsToSelector:@selector(activate)])
+    if (@available(macOS 14, *))
       [app_ activate];
     else
       [app_ activateIgnoringOtherApps:YES];

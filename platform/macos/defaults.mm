@@ -139,7 +139,7 @@ class NativePreferences : public Preferences {
     CfString name = makeString(key);
     if (!name) return std::nullopt;
     // +1, converted and released here; a type Value has no form for reads as none.
-    CfType value(CFPreferencesCopyAppValue(name.get(), kCFPreferencesAnyApplication));
+    auto value = CfType::adopt(CFPreferencesCopyAppValue(name.get(), kCFPreferencesAnyApplication));
     return valueFrom(value.get());
   }
 };

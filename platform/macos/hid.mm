@@ -7,11 +7,11 @@
 #include <CoreFoundation/CoreFoundation.h>
 #include <IOKit/IOKitLib.h>
 #include <IOKit/hid/IOHIDElement.h>
-#include <IOKit/hid/IOHIDLib.h>
 #include <IOKit/hid/IOHIDManager.h>
 #include <IOKit/hid/IOHIDUsageTables.h>
 #include <IOKit/hid/IOHIDValue.h>
 #include <IOKit/hidsystem/IOHIDEventSystemClient.h>
+#include <IOKit/hidsystem/IOHIDLib.h>
 #include <IOKit/hidsystem/IOHIDServiceClient.h>
 #include <dispatch/dispatch.h>
 #include <dlfcn.h>
@@ -55,8 +55,9 @@ static_assert(std::is_same_v<ServiceMatchingCallback, IOServiceMatchingCallback>
 
 namespace {
 
-std::optional<Value> copyConverted(CFTypeRef copied) {
-  CfType owner(copied);
+// Takes over the +1 of a Copy call.
+std::optional<Value> copyConverted(CFTypeRef CF_CONSUMED copied) {
+  auto owner = CfType::adopt(copied);
   return valueFrom(owner.get());
 }
 
@@ -85,9 +86,10 @@ class NativeServiceClient : public HidServiceClient {
 
 class NativeEventSystemClient : public HidEventSystemClient {
  public:
-  explicit NativeEventSystemClient(IOHIDEventSystemClientRef client) : client_(client) {}
+  explicit NativeEventSystemClient(IOHIDEventSystemClientRef client)
+      : client_(CfHandle<IOHIDEventSystemClientRef>::adopt(client)) {}
   std::optional<HidServiceList> copyServices() override {
-    CfHandle<CFArrayRef> services(IOHIDEventSystemClientCopyServices(client_.get()));
+    auto services = CfHandle<CFArrayRef>::adopt(IOHIDEventSystemClientCopyServices(client_.get()));
     if (!services) return std::nullopt;
     HidServiceList list;
     const CFIndex count = CFArrayGetCount(services.get());
@@ -136,7 +138,8 @@ void valueTrampoline(void* context, IOReturn result, void* sender, IOHIDValueRef
 
 class NativeHidManager : public HidManager {
  public:
-  explicit NativeHidManager(IOHIDManagerRef manager) : manager_(manager) {}
+  explicit NativeHidManager(IOHIDManagerRef manager)
+      : manager_(CfHandle<IOHIDManagerRef>::adopt(manager)) {}
   // An open manager could still call back into the record: close it first.
   ~NativeHidManager() override {
     if (open_) IOHIDManagerClose(manager_.get(), kIOHIDOptionsTypeNone);
@@ -235,7 +238,7 @@ class NativeHidServices : public HidServices {
   }
 
   Dict serviceMatching(const std::string& className) override {
-    CfHandle<CFDictionaryRef> matching(IOServiceMatching(className.c_str()));
+    auto matching = CfHandle<CFDictionaryRef>::adopt(IOServiceMatching(className.c_str()));
     auto value = valueFrom(matching.get());
     if (!value || !value->asDict()) return Dict{};
     return *value->asDict();

@@ -6,6 +6,7 @@
 #include <AppKit/AppKitDefines.h>
 #include <AppKit/NSResponder.h>
 #include <Foundation/Foundation.h>
+#include <os/availability.h>
 
 @class NSApplication;
 
@@ -28,7 +29,7 @@ NS_ENUM(NSInteger, NSApplicationActivationPolicy){
 - (BOOL)setActivationPolicy:(NSApplicationActivationPolicy)activationPolicy;
 - (void)run;
 - (void)terminate:(id)sender;
-- (void)activate;
+- (void)activate API_AVAILABLE(macos(14.0));
 - (void)activateIgnoringOtherApps:(BOOL)ignoreOtherApps;
 @end
 

@@ -4,6 +4,14 @@
 #pragma once
 
 #include <MacTypes.h>
+#include <os/availability.h>
+
+// Ownership, as Apple's CFBase.h spells it, for the static analyzer.
+#define CF_RETURNS_RETAINED __attribute__((cf_returns_retained))
+#define CF_RETURNS_NOT_RETAINED __attribute__((cf_returns_not_retained))
+#define CF_CONSUMED __attribute__((cf_consumed))
+#define CF_ASSUME_NONNULL_BEGIN _Pragma("clang assume_nonnull begin")
+#define CF_ASSUME_NONNULL_END _Pragma("clang assume_nonnull end")
 
 extern "C" {
 

@@ -1,0 +1,12 @@
+// Exists only for scripts/check-macos, which compiles for an Apple target on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
+// C library libc++ needs there: what libc++ imports and the backend calls.
+// Checked against the macOS 14 SDK (arm64).
+
+#undef assert
+#ifdef NDEBUG
+#define assert(e) ((void)0)
+#else
+extern "C" [[noreturn]] void __assert_rtn(const char*, const char*, int, const char*);
+#define assert(e) ((e) ? (void)0 : __assert_rtn(__func__, __FILE__, __LINE__, #e))
+#endif
