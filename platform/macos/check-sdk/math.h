@@ -37,8 +37,14 @@ typedef double double_t;
 #define isunordered(x, y) __builtin_isunordered(x, y)
 
 // Each function in its double, float and long double form.
-#define TOLLWICK_MATH1(name) double name(double); float name##f(float); long double name##l(long double);
-#define TOLLWICK_MATH2(name) double name(double, double); float name##f(float, float); long double name##l(long double, long double);
+#define TOLLWICK_MATH1(name) \
+  double name(double);       \
+  float name##f(float);      \
+  long double name##l(long double);
+#define TOLLWICK_MATH2(name)   \
+  double name(double, double); \
+  float name##f(float, float); \
+  long double name##l(long double, long double);
 TOLLWICK_MATH1(acos)
 TOLLWICK_MATH1(asin)
 TOLLWICK_MATH1(atan)

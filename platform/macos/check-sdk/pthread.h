@@ -47,10 +47,30 @@ typedef struct {
 } pthread_rwlock_t;
 typedef unsigned long pthread_key_t;
 
-#define PTHREAD_MUTEX_INITIALIZER {0x32AAABA7, {0}}
-#define PTHREAD_COND_INITIALIZER {0x3CB0B1BB, {0}}
-#define PTHREAD_ONCE_INIT {0x30B1BCBA, {0}}
-#define PTHREAD_RWLOCK_INITIALIZER {0x2DA8B3B4, {0}}
+#define PTHREAD_MUTEX_INITIALIZER \
+  {                               \
+    0x32AAABA7, {                 \
+      0                           \
+    }                             \
+  }
+#define PTHREAD_COND_INITIALIZER \
+  {                              \
+    0x3CB0B1BB, {                \
+      0                          \
+    }                            \
+  }
+#define PTHREAD_ONCE_INIT \
+  {                       \
+    0x30B1BCBA, {         \
+      0                   \
+    }                     \
+  }
+#define PTHREAD_RWLOCK_INITIALIZER \
+  {                                \
+    0x2DA8B3B4, {                  \
+      0                            \
+    }                              \
+  }
 #define PTHREAD_CREATE_JOINABLE 1
 #define PTHREAD_CREATE_DETACHED 2
 #define PTHREAD_MUTEX_NORMAL 0

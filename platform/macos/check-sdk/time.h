@@ -58,7 +58,9 @@ size_t strftime(char*, size_t, const char*, const struct tm*);
 time_t time(time_t*);
 int nanosleep(const struct timespec*, struct timespec*);
 int timespec_get(struct timespec*, int) __attribute__((availability(macos, introduced = 10.15)));
-int clock_gettime(clockid_t, struct timespec*) __attribute__((availability(macos, introduced = 10.12)));
-__uint64_t clock_gettime_nsec_np(clockid_t) __attribute__((availability(macos, introduced = 10.12)));
+int clock_gettime(clockid_t, struct timespec*)
+    __attribute__((availability(macos, introduced = 10.12)));
+__uint64_t clock_gettime_nsec_np(clockid_t)
+    __attribute__((availability(macos, introduced = 10.12)));
 
 }  // extern "C"

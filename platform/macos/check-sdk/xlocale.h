@@ -4,8 +4,8 @@
 // Checked against the macOS 14 SDK (arm64).
 #pragma once
 
-#include <sys/_types.h>
 #include <stdarg.h>
+#include <sys/_types.h>
 
 struct lconv;
 struct tm;
