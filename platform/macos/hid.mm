@@ -15,7 +15,6 @@
 #include <IOKit/hidsystem/IOHIDServiceClient.h>
 #include <dispatch/dispatch.h>
 #include <dlfcn.h>
-#include <os/log.h>
 
 #include <string_view>
 #include <type_traits>
@@ -55,9 +54,6 @@ static_assert(std::is_same_v<IoIterator, io_iterator_t>);
 static_assert(std::is_same_v<ServiceMatchingCallback, IOServiceMatchingCallback>);
 
 namespace {
-
-// The agent's log subsystem, for the one line the backend writes itself.
-constexpr const char* kLogSubsystem = "org.tollwick.Tollwick";
 
 // Takes over the +1 of a Copy call.
 std::optional<Value> copyConverted(CFTypeRef CF_CONSUMED copied) {
@@ -204,23 +200,17 @@ class NativeNotificationPort : public NotificationPort {
 
 class NativeHidServices : public HidServices {
  public:
+  // Private: looked up once, null when this macOS lacks it.
+  static decltype(&IOHIDEventSystemClientCreateWithType) createWithType() {
+    static const auto create = TOLLWICK_PRIVATE_LOOKUP(IOHIDEventSystemClientCreateWithType);
+    return create;
+  }
+  bool typedClientsAvailable() override { return createWithType() != nullptr; }
   std::unique_ptr<HidEventSystemClient> createClient(HidClientType type) override {
-    // Private: looked up once, none when this macOS lacks it.
-    static const auto createWithType =
-        TOLLWICK_PRIVATE_LOOKUP(IOHIDEventSystemClientCreateWithType);
-    if (!createWithType) {
-      // Its own line: a missing symbol is not a refused client.
-      static const bool logged = [] {
-        os_log_with_type(os_log_create(kLogSubsystem, "hid"), OS_LOG_TYPE_ERROR,
-                         "private IOHIDEventSystemClientCreateWithType not found: no typed HID "
-                         "client on this macOS, using a simple one");
-        return true;
-      }();
-      (void)logged;
-      return nullptr;
-    }
+    const auto create = createWithType();
+    if (!create) return nullptr;
     IOHIDEventSystemClientRef client =
-        createWithType(kCFAllocatorDefault, static_cast<private_hid::ClientType>(type), nullptr);
+        create(kCFAllocatorDefault, static_cast<private_hid::ClientType>(type), nullptr);
     if (!client) return nullptr;
     return std::make_unique<NativeEventSystemClient>(client);
   }
