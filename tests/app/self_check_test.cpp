@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <string>
 
+#include "pointer/accel_curve.h"
+#include "pointer/tuning.h"
 #include "support/agent_fixture.h"
 
 namespace tollwick {
@@ -39,7 +41,15 @@ class SelfCheckTest : public testing::AgentFixture {
 TEST_F(SelfCheckTest, WithEverythingGrantedEveryQuestionPassesAndTheCurvesAreAsBefore) {
   session->setPermission(sim::Permission::accessibility, true);
   session->setPermission(sim::Permission::inputMonitoring, true);
+  // The mouse holds curves of its own, which the check must put back.
+  auto client = session->hid.createSimpleClient();
+  auto services = client->copyServices();
+  ASSERT_TRUE(services);
+  for (auto& service : *services)
+    if (service->conformsTo(platform::kHidPageGenericDesktop, platform::kHidUsageGdMouse))
+      service->setProperty("UserPointerAccelCurvesKey", curvesValue(makeCurves(true, Tuning{})));
   const auto before = mouseCurves();
+  ASSERT_TRUE(before);
   const auto report = check();
   EXPECT_TRUE(report.passed);
   EXPECT_TRUE(has(report, "ok private client call: found"));
@@ -54,8 +64,12 @@ TEST_F(SelfCheckTest, WithEverythingGrantedEveryQuestionPassesAndTheCurvesAreAsB
   EXPECT_EQ(mouseCurves(), before);
 }
 
+// A mouse without curves is left with the empty set, which means "none" to
+// the HID system and to the agent.
 TEST_F(SelfCheckTest, MissingPermissionsAreSkippedNotFailed) {
+  ASSERT_FALSE(mouseCurves());
   const auto report = check();
+  EXPECT_EQ(mouseCurves(), platform::Value(platform::Array{}));
   EXPECT_TRUE(report.passed);
   EXPECT_TRUE(
       has(report, "skipped event tap: not made (Accessibility not granted to this process)"));
