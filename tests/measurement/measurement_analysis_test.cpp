@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <locale>
-
 #include <nlohmann/json.hpp>
 
 namespace tollwick {
