@@ -7,6 +7,7 @@
 
 #include <CoreFoundation/CFBase.h>
 #include <CoreFoundation/CFRunLoop.h>
+#include <mach/boolean.h>
 
 extern "C" {
 
