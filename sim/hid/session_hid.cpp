@@ -72,13 +72,13 @@ SessionHid::~SessionHid() = default;
 
 bool SessionHid::typedClientsAvailable() {
   std::lock_guard lock(mutex_);
-  return !typedClientsMissing_;
+  return !store_.typedClientsMissing();
 }
 
 std::unique_ptr<platform::HidEventSystemClient> SessionHid::createClient(
     platform::HidClientType type) {
   std::lock_guard lock(mutex_);
-  if (typedClientsMissing_) return nullptr;
+  if (store_.typedClientsMissing()) return nullptr;
   if (type == platform::HidClientType::monitor && store_.monitorRefused()) return nullptr;
   return std::make_unique<Client>(*this);
 }
@@ -320,8 +320,10 @@ bool SessionHid::vanishBeforeWrite(std::uint64_t deviceId) {
 }
 
 void SessionHid::setTypedClientsMissing(bool missing) {
-  std::lock_guard lock(mutex_);
-  typedClientsMissing_ = missing;
+  changeStore([&] {
+    store_.setTypedClientsMissing(missing);
+    return true;
+  });
 }
 
 void SessionHid::setMonitorClientRefused(bool refused) {

@@ -167,7 +167,6 @@ class SessionHid : public platform::HidServices {
   std::atomic<std::uint64_t> changes_{0};
   mutable std::mutex mutex_;  // guards everything below
   HidDeviceStore store_;
-  bool typedClientsMissing_ = false;
   HidMatching matching_;
   HidManagers managers_;
   std::function<void()> changeListener_;
