@@ -6,6 +6,7 @@
 #pragma once
 
 #include <Foundation/Foundation.h>
+#include <os/availability.h>
 
 NS_ENUM(NSInteger, SMAppServiceStatus){
     SMAppServiceStatusNotRegistered = 0,
@@ -14,6 +15,7 @@ NS_ENUM(NSInteger, SMAppServiceStatus){
     SMAppServiceStatusNotFound = 3,
 };
 
+API_AVAILABLE(macos(13.0))
 @interface SMAppService : NSObject
 @property(class, readonly) SMAppService* mainAppService;
 @property(readonly) SMAppServiceStatus status;
