@@ -4,10 +4,12 @@
 #include <wctype.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <ctime>
+#include <iomanip>
+#include <locale>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "support/tracking_speed.h"
 
@@ -49,12 +51,14 @@ json curvePoint(const std::vector<WindowFigures>& members) {
   return point;
 }
 
-// Appends value with `decimals` fixed places, whatever the locale.
+// Appends value with `decimals` fixed places, whatever the locale. A stream
+// on the classic locale rounds as printf does, and works at macOS 13.0, where
+// Apple's libc++ has no floating-point to_chars.
 void appendFixed(std::string& out, double value, int decimals) {
-  char buffer[64];
-  auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  if (ec == std::errc()) out.append(buffer, end);
+  std::ostringstream stream;
+  stream.imbue(std::locale::classic());
+  stream << std::fixed << std::setprecision(decimals) << value;
+  out += stream.str();
 }
 
 // UTF-8 to code points; bytes that are not UTF-8 are dropped.

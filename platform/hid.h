@@ -101,6 +101,9 @@ class NotificationPort {
 class HidServices {
  public:
   virtual ~HidServices() = default;
+  // False when this system has no call that makes a client of a chosen type
+  // (createClient then always returns none): not a refusal.
+  virtual bool typedClientsAvailable() = 0;
   // None when the system refuses a client of this type.
   virtual std::unique_ptr<HidEventSystemClient> createClient(HidClientType type) = 0;
   virtual std::unique_ptr<HidEventSystemClient> createSimpleClient() = 0;

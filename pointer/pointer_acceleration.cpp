@@ -49,6 +49,10 @@ bool PointerAcceleration::apply(PointerMode mode) {
 }
 
 std::unique_ptr<platform::HidEventSystemClient> PointerAcceleration::makeClient() {
+  if (!hid_.typedClientsAvailable()) {
+    logger_->info("no typed HID client on this system (private call missing), using a simple one");
+    return hid_.createSimpleClient();
+  }
   if (auto client = hid_.createClient(platform::HidClientType::monitor)) return client;
   logger_->info("monitor HID client refused, using a simple one");
   return hid_.createSimpleClient();

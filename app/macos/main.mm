@@ -4,11 +4,25 @@
 // agent does. Main thread.
 #include <Foundation/Foundation.h>
 
+#include <cstdio>
+#include <cstring>
+
+#include "app/self_check.h"
 #include "app/tollwick_app.h"
 #include "platform/macos/platform.h"
 #include "platform/macos/runtime.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // Tollwick --self-check: the questions the agent depends on, answered on
+  // this Mac, one line each; exits 1 when something it needs fails.
+  if (argc == 2 && std::strcmp(argv[1], "--self-check") == 0) {
+    @autoreleasepool {
+      tollwick::platform::macos::NativePlatform native;
+      const auto report = tollwick::SelfCheck(native.platform()).run();
+      for (const auto& line : report.lines) std::printf("%s\n", line.c_str());
+      return report.passed ? 0 : 1;
+    }
+  }
   // First, as the session's agent does: a dispatch signal source only
   // watches, so a SIGTERM before the agent's sources exist would end the
   // process without giving macOS its pointer back. Blocked, it waits; the

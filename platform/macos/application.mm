@@ -1,4 +1,5 @@
 #include "platform/macos/application.h"
+#include "platform/macos/main_thread.h"
 
 #include <AppKit/AppKit.h>
 
@@ -36,6 +37,7 @@ class NativeApplication : public Application {
   NativeApplication() : app_([NSApplication sharedApplication]) {}
 
   void setDelegate(ApplicationDelegate* delegate) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     if (!delegate) {
       app_.delegate = nil;
       adapter_ = nil;
@@ -47,17 +49,25 @@ class NativeApplication : public Application {
   }
 
   void setActivationPolicy(ActivationPolicy policy) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     [app_ setActivationPolicy:static_cast<NSApplicationActivationPolicy>(policy)];
   }
 
-  void run() override { [app_ run]; }
+  void run() override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    [app_ run];
+  }
 
   // applicationWillTerminate: runs, then AppKit calls exit(0).
-  void terminate() override { [app_ terminate:nil]; }
+  void terminate() override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    [app_ terminate:nil];
+  }
 
   void activate() override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     // -activate is macOS 14; earlier systems have only the older call.
-    if ([app_ respondsToSelector:@selector(activate)])
+    if (@available(macOS 14, *))
       [app_ activate];
     else
       [app_ activateIgnoringOtherApps:YES];

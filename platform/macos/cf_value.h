@@ -14,15 +14,19 @@
 
 namespace tollwick::platform::macos {
 
-// Holds one reference from a Create/Copy call (or a CFRetain) and releases it
-// with CFRelease when it goes. Null is allowed and releases nothing.
+// Holds one reference and releases it with CFRelease when it goes. Null is
+// allowed and releases nothing. A reference comes in one of two named ways,
+// so the call site says which rule its source follows:
+//   adopt(CFFooCreate(...))   a +1 from a Create/Copy call (or a CFRetain);
+//   retain(CFFooGetBar(...))  a +0 owned by someone else (the Get rule).
+// adopt's parameter is CF_CONSUMED, so the static analyzer (scripts/
+// check-macos) reports a +0 adopted (an over-release) and a +1 retained again
+// (a leak).
 template <typename Ref>
 class CfHandle {
  public:
   CfHandle() = default;
-  // Takes over a +1 reference.
-  explicit CfHandle(Ref ref) : ref_(ref) {}
-  // Retains a reference owned by someone else (the Get rule).
+  static CfHandle adopt(Ref CF_CONSUMED ref) { return CfHandle(ref); }
   static CfHandle retain(Ref ref) {
     if (ref) CFRetain(ref);
     return CfHandle(ref);
@@ -49,6 +53,8 @@ class CfHandle {
   }
 
  private:
+  explicit CfHandle(Ref ref) : ref_(ref) {}
+
   Ref ref_ = nullptr;
 };
 

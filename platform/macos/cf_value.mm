@@ -90,8 +90,8 @@ CfType makeArray(const Array& array, int depth) {
     refs.push_back(owned.back().get());
   }
   // The array retains each element; ours are released when `owned` goes.
-  return CfType(CFArrayCreate(kCFAllocatorDefault, refs.data(), static_cast<CFIndex>(refs.size()),
-                              &kCFTypeArrayCallBacks));
+  return CfType::adopt(CFArrayCreate(kCFAllocatorDefault, refs.data(),
+                                     static_cast<CFIndex>(refs.size()), &kCFTypeArrayCallBacks));
 }
 
 CfType makeDict(const Dict& dict, int depth) {
@@ -105,12 +105,12 @@ CfType makeDict(const Dict& dict, int depth) {
     CfString keyRef = makeString(key);
     if (!keyRef) return CfType();
     keys.push_back(keyRef.get());
-    owned.emplace_back(keyRef.release());
+    owned.push_back(CfType::adopt(keyRef.release()));
     owned.push_back(make(value, depth + 1));
     if (!owned.back()) return CfType();
     values.push_back(owned.back().get());
   }
-  return CfType(CFDictionaryCreate(
+  return CfType::adopt(CFDictionaryCreate(
       kCFAllocatorDefault, keys.data(), values.data(), static_cast<CFIndex>(keys.size()),
       &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
 }
@@ -120,14 +120,14 @@ CfType make(const Value& value, int depth) {
   if (value.isNull()) return CfType::retain(kCFNull);
   if (const bool* b = value.asBool()) return CfType::retain(*b ? kCFBooleanTrue : kCFBooleanFalse);
   if (const std::int64_t* i = value.asInteger())
-    return CfType(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt64Type, i));
+    return CfType::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt64Type, i));
   if (const double* d = value.asReal())
-    return CfType(CFNumberCreate(kCFAllocatorDefault, kCFNumberDoubleType, d));
-  if (const std::string* s = value.asString()) return CfType(makeString(*s).release());
+    return CfType::adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberDoubleType, d));
+  if (const std::string* s = value.asString()) return CfType::adopt(makeString(*s).release());
   if (const Data* data = value.asData()) {
     if (data->size() > static_cast<std::size_t>(std::numeric_limits<CFIndex>::max()))
       return CfType();
-    return CfType(
+    return CfType::adopt(
         CFDataCreate(kCFAllocatorDefault, data->data(), static_cast<CFIndex>(data->size())));
   }
   if (const Array* array = value.asArray()) return makeArray(*array, depth);
@@ -140,7 +140,7 @@ CfType make(const Value& value, int depth) {
 CfString makeString(std::string_view text) {
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<CFIndex>::max()))
     return CfString();
-  return CfString(
+  return CfString::adopt(
       CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.data()),
                               static_cast<CFIndex>(text.size()), kCFStringEncodingUTF8, false));
 }
@@ -165,7 +165,7 @@ CfType makeObject(const Value& value) {
 }
 
 CfDictionary makeDictionary(const Dict& dict) {
-  return CfDictionary(static_cast<CFDictionaryRef>(makeDict(dict, 0).release()));
+  return CfDictionary::adopt(static_cast<CFDictionaryRef>(makeDict(dict, 0).release()));
 }
 
 std::optional<Value> valueFrom(CFTypeRef object) {

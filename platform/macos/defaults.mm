@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/macos/cf_value.h"
+#include "platform/macos/main_thread.h"
 #include "platform/macos/ns_string.h"
 
 namespace tollwick::platform::macos {
@@ -75,6 +76,7 @@ namespace {
 class NativeUserDefaults : public UserDefaults {
  public:
   std::optional<Value> objectForKey(const std::string& key) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSString* name = toNSString(key);
     if (!name) return std::nullopt;
     // Autoreleased, converted here; a type Value has no form for reads as none.
@@ -82,14 +84,17 @@ class NativeUserDefaults : public UserDefaults {
   }
   // The store's own conversions, as boolForKey: and doubleForKey: document.
   bool boolForKey(const std::string& key) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSString* name = toNSString(key);
     return name && [defaults_ boolForKey:name];
   }
   double doubleForKey(const std::string& key) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSString* name = toNSString(key);
     return name ? [defaults_ doubleForKey:name] : 0.0;
   }
   void setBool(const std::string& key, bool value) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSString* name = toNSString(key);
     if (name) [defaults_ setBool:value forKey:name];
   }
@@ -97,6 +102,7 @@ class NativeUserDefaults : public UserDefaults {
   // inside a collection, text that is not UTF-8, nesting past
   // kMaxValueDepth) is not written.
   void setObject(const std::string& key, const Value& value) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSString* name = toNSString(key);
     if (!name) return;
     if (value.isNull()) {
@@ -110,13 +116,18 @@ class NativeUserDefaults : public UserDefaults {
     [defaults_ setObject:(__bridge id)object.get() forKey:name];
   }
   void removeObject(const std::string& key) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSString* name = toNSString(key);
     if (name) [defaults_ removeObjectForKey:name];
   }
-  void synchronize() override { [defaults_ synchronize]; }
+  void synchronize() override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    [defaults_ synchronize];
+  }
   // One adapter per observer, made on its first key path and never removed.
   void addObserver(KeyValueObserver* observer, const std::string& keyPath, unsigned options,
                    void* context) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSString* path = toNSString(keyPath);
     if (!observer || !path) return;
     __strong TWDefaultsObserver*& adapter = adapters_[observer];
@@ -139,7 +150,7 @@ class NativePreferences : public Preferences {
     CfString name = makeString(key);
     if (!name) return std::nullopt;
     // +1, converted and released here; a type Value has no form for reads as none.
-    CfType value(CFPreferencesCopyAppValue(name.get(), kCFPreferencesAnyApplication));
+    auto value = CfType::adopt(CFPreferencesCopyAppValue(name.get(), kCFPreferencesAnyApplication));
     return valueFrom(value.get());
   }
   std::optional<Value> copyDomainValue(const std::string& domain, const std::string& key) override {

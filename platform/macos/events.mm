@@ -102,7 +102,8 @@ class NativeEvent : public Event {
 // An event made by Tollwick: released with the handle.
 class OwnedEvent : public NativeEvent {
  public:
-  explicit OwnedEvent(CGEventRef event) : NativeEvent(event), owner_(event) {}
+  explicit OwnedEvent(CGEventRef event)
+      : NativeEvent(event), owner_(CfHandle<CGEventRef>::adopt(event)) {}
 
  private:
   CfHandle<CGEventRef> owner_;
@@ -110,7 +111,8 @@ class OwnedEvent : public NativeEvent {
 
 class NativeEventSource : public EventSource {
  public:
-  explicit NativeEventSource(CGEventSourceRef source) : source_(source) {}
+  explicit NativeEventSource(CGEventSourceRef source)
+      : source_(CfHandle<CGEventSourceRef>::adopt(source)) {}
   CGEventSourceRef ref() const { return source_.get(); }
 
  private:
@@ -127,7 +129,7 @@ struct TapRecord {
 class NativeMachPort : public MachPort {
  public:
   NativeMachPort(std::unique_ptr<TapRecord> record, CFMachPortRef port)
-      : record_(std::move(record)), port_(port) {}
+      : record_(std::move(record)), port_(CfHandle<CFMachPortRef>::adopt(port)) {}
   // A port still valid here could call back into a freed record: invalidate it
   // first (this also removes its source from the run loop).
   ~NativeMachPort() override {

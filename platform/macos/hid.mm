@@ -7,11 +7,11 @@
 #include <CoreFoundation/CoreFoundation.h>
 #include <IOKit/IOKitLib.h>
 #include <IOKit/hid/IOHIDElement.h>
-#include <IOKit/hid/IOHIDLib.h>
 #include <IOKit/hid/IOHIDManager.h>
 #include <IOKit/hid/IOHIDUsageTables.h>
 #include <IOKit/hid/IOHIDValue.h>
 #include <IOKit/hidsystem/IOHIDEventSystemClient.h>
+#include <IOKit/hidsystem/IOHIDLib.h>
 #include <IOKit/hidsystem/IOHIDServiceClient.h>
 #include <dispatch/dispatch.h>
 #include <dlfcn.h>
@@ -55,8 +55,9 @@ static_assert(std::is_same_v<ServiceMatchingCallback, IOServiceMatchingCallback>
 
 namespace {
 
-std::optional<Value> copyConverted(CFTypeRef copied) {
-  CfType owner(copied);
+// Takes over the +1 of a Copy call.
+std::optional<Value> copyConverted(CFTypeRef CF_CONSUMED copied) {
+  auto owner = CfType::adopt(copied);
   return valueFrom(owner.get());
 }
 
@@ -85,9 +86,10 @@ class NativeServiceClient : public HidServiceClient {
 
 class NativeEventSystemClient : public HidEventSystemClient {
  public:
-  explicit NativeEventSystemClient(IOHIDEventSystemClientRef client) : client_(client) {}
+  explicit NativeEventSystemClient(IOHIDEventSystemClientRef client)
+      : client_(CfHandle<IOHIDEventSystemClientRef>::adopt(client)) {}
   std::optional<HidServiceList> copyServices() override {
-    CfHandle<CFArrayRef> services(IOHIDEventSystemClientCopyServices(client_.get()));
+    auto services = CfHandle<CFArrayRef>::adopt(IOHIDEventSystemClientCopyServices(client_.get()));
     if (!services) return std::nullopt;
     HidServiceList list;
     const CFIndex count = CFArrayGetCount(services.get());
@@ -136,7 +138,8 @@ void valueTrampoline(void* context, IOReturn result, void* sender, IOHIDValueRef
 
 class NativeHidManager : public HidManager {
  public:
-  explicit NativeHidManager(IOHIDManagerRef manager) : manager_(manager) {}
+  explicit NativeHidManager(IOHIDManagerRef manager)
+      : manager_(CfHandle<IOHIDManagerRef>::adopt(manager)) {}
   // An open manager could still call back into the record: close it first.
   ~NativeHidManager() override {
     if (open_) IOHIDManagerClose(manager_.get(), kIOHIDOptionsTypeNone);
@@ -197,13 +200,17 @@ class NativeNotificationPort : public NotificationPort {
 
 class NativeHidServices : public HidServices {
  public:
+  // Private: looked up once, null when this macOS lacks it.
+  static decltype(&IOHIDEventSystemClientCreateWithType) createWithType() {
+    static const auto create = TOLLWICK_PRIVATE_LOOKUP(IOHIDEventSystemClientCreateWithType);
+    return create;
+  }
+  bool typedClientsAvailable() override { return createWithType() != nullptr; }
   std::unique_ptr<HidEventSystemClient> createClient(HidClientType type) override {
-    // Private: looked up once, none when this macOS lacks it.
-    static const auto createWithType = reinterpret_cast<private_hid::CreateWithType>(
-        dlsym(RTLD_DEFAULT, private_hid::kCreateWithTypeSymbol));
-    if (!createWithType) return nullptr;
+    const auto create = createWithType();
+    if (!create) return nullptr;
     IOHIDEventSystemClientRef client =
-        createWithType(kCFAllocatorDefault, static_cast<private_hid::ClientType>(type), nullptr);
+        create(kCFAllocatorDefault, static_cast<private_hid::ClientType>(type), nullptr);
     if (!client) return nullptr;
     return std::make_unique<NativeEventSystemClient>(client);
   }
@@ -235,7 +242,7 @@ class NativeHidServices : public HidServices {
   }
 
   Dict serviceMatching(const std::string& className) override {
-    CfHandle<CFDictionaryRef> matching(IOServiceMatching(className.c_str()));
+    auto matching = CfHandle<CFDictionaryRef>::adopt(IOServiceMatching(className.c_str()));
     auto value = valueFrom(matching.get());
     if (!value || !value->asDict()) return Dict{};
     return *value->asDict();

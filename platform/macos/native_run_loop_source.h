@@ -12,7 +12,8 @@ namespace tollwick::platform::macos {
 class NativeRunLoopSource : public RunLoopSource {
  public:
   // Takes over a +1 reference (CFMachPortCreateRunLoopSource).
-  explicit NativeRunLoopSource(CFRunLoopSourceRef source) : source_(source) {}
+  explicit NativeRunLoopSource(CFRunLoopSourceRef source)
+      : source_(CfHandle<CFRunLoopSourceRef>::adopt(source)) {}
   CFRunLoopSourceRef ref() const { return source_.get(); }
 
  private:

@@ -13,6 +13,7 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <IOKit/hidsystem/IOHIDEventSystemClient.h>
+#include <dlfcn.h>
 
 #include <cstdint>
 
@@ -27,12 +28,16 @@ enum ClientType : std::int32_t {
   kClientTypeSimple = 4,
 };
 
-// IOHIDEventSystemClientRef IOHIDEventSystemClientCreateWithType(
-//     CFAllocatorRef allocator, IOHIDEventSystemClientType type,
-//     CFDictionaryRef attributes): +1, or NULL when the system refuses.
-using CreateWithType = IOHIDEventSystemClientRef (*)(CFAllocatorRef allocator, ClientType type,
-                                                     CFDictionaryRef attributes);
-
-inline constexpr const char kCreateWithTypeSymbol[] = "IOHIDEventSystemClientCreateWithType";
-
 }  // namespace tollwick::platform::macos::private_hid
+
+// Looked up, never called by name: declared so that its type and its name
+// come from one spelling, and a misspelt lookup does not compile.
+// +1, or NULL when the system refuses.
+extern "C" IOHIDEventSystemClientRef IOHIDEventSystemClientCreateWithType(
+    CFAllocatorRef allocator, tollwick::platform::macos::private_hid::ClientType type,
+    CFDictionaryRef attributes) CF_RETURNS_RETAINED;
+
+// The address of a private function, or null when this macOS lacks it: the
+// name looked up is the declared identifier's own.
+#define TOLLWICK_PRIVATE_LOOKUP(function) \
+  reinterpret_cast<decltype(&function)>(dlsym(RTLD_DEFAULT, #function))

@@ -24,7 +24,8 @@ constexpr std::size_t kMaxTranslation = 255;
 
 class NativeInputSource : public InputSource {
  public:
-  explicit NativeInputSource(TISInputSourceRef source) : source_(source) {}
+  explicit NativeInputSource(TISInputSourceRef source)
+      : source_(CfHandle<TISInputSourceRef>::adopt(source)) {}
   TISInputSourceRef ref() const { return source_.get(); }
 
  private:

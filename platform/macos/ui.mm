@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/macos/appkit_style.h"
+#include "platform/macos/main_thread.h"
 #include "platform/macos/ns_string.h"
 
 static_assert(NSViewWidthSizable == tollwick::platform::kViewWidthSizable);
@@ -26,18 +27,30 @@ class NativeTextField : public TextField {
       : field_([NSTextField labelWithString:toNSString(text) ?: @""]), text_(text) {
     field_.font = fontFor(font_);
   }
-  const std::string& text() const override { return text_; }
+  const std::string& text() const override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    return text_;
+  }
   void setText(std::string text) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     text_ = std::move(text);
     field_.stringValue = toNSString(text_) ?: @"";
   }
-  const Font& font() const override { return font_; }
+  const Font& font() const override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    return font_;
+  }
   void setFont(const Font& font) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     font_ = font;
     field_.font = fontFor(font);
   }
-  const Color& textColor() const override { return color_; }
+  const Color& textColor() const override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    return color_;
+  }
   void setTextColor(const Color& color) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     color_ = color;
     // The menu's material is not a text colour: keep the label's own.
     if (NSColor* resolved = colorFor(color)) field_.textColor = resolved;
@@ -57,27 +70,35 @@ class NativeGraphicsContext : public GraphicsContext {
   explicit NativeGraphicsContext(NSAppearance* appearance) : appearance_(appearance) {}
 
   Appearance appearance() const override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSAppearanceName match = [appearance_
         bestMatchFromAppearancesWithNames:@[ NSAppearanceNameAqua, NSAppearanceNameDarkAqua ]];
     return [match isEqualToString:NSAppearanceNameDarkAqua] ? Appearance::dark : Appearance::light;
   }
   void saveGState() override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     [NSGraphicsContext saveGraphicsState];
     lineWidths_.push_back(lineWidth_);
   }
   void restoreGState() override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     if (lineWidths_.empty()) return;  // an unbalanced restore would corrupt AppKit's stack
     [NSGraphicsContext restoreGraphicsState];
     lineWidth_ = lineWidths_.back();
     lineWidths_.pop_back();
   }
   void translate(double dx, double dy) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSAffineTransform* transform = [NSAffineTransform transform];
     [transform translateXBy:dx yBy:dy];
     [transform concat];
   }
-  void clipToRect(const Rect& rect) override { [NSBezierPath clipRect:toNSRect(rect)]; }
+  void clipToRect(const Rect& rect) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    [NSBezierPath clipRect:toNSRect(rect)];
+  }
   void setShadow(const std::optional<Shadow>& shadow) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSShadow* native = [NSShadow new];
     if (shadow) {
       native.shadowColor = colorFor(shadow->color);
@@ -88,14 +109,19 @@ class NativeGraphicsContext : public GraphicsContext {
     }
     [native set];
   }
-  void setLineWidth(double width) override { lineWidth_ = width; }
+  void setLineWidth(double width) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    lineWidth_ = width;
+  }
   void fill(const Path& path, const Color& color) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSColor* native = colorFor(color);
     if (!native) return;
     [native setFill];
     [bezierPath(path) fill];
   }
   void stroke(const Path& path, const Color& color) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSColor* native = colorFor(color);
     if (!native) return;
     NSBezierPath* bezier = bezierPath(path);
@@ -105,17 +131,20 @@ class NativeGraphicsContext : public GraphicsContext {
   }
   void drawText(const std::string& text, const Rect& frame, const Font& font, const Color& color,
                 TextAlignment alignment) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSColor* native = colorFor(color);
     if (!native) return;
     [attributed(text, font, native, alignment) drawInRect:toNSRect(frame)];
   }
   Size textSize(const std::string& text, const Font& font) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSSize size = [attributed(text, font, NSColor.labelColor, TextAlignment::left) size];
     return {size.width, size.height};
   }
 
   // Restores what drawRect: left saved, so AppKit's stack stays balanced.
   ~NativeGraphicsContext() override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     while (!lineWidths_.empty()) restoreGState();
   }
 
@@ -461,8 +490,12 @@ namespace {
 class NativeStatusItemButton : public StatusItemButton {
  public:
   explicit NativeStatusItemButton(NSStatusBarButton* button) : button_(button) {}
-  void setToolTip(const std::string& text) override { button_.toolTip = toNSString(text); }
+  void setToolTip(const std::string& text) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    button_.toolTip = toNSString(text);
+  }
   void setImage(const std::optional<SymbolImage>& image) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     if (!image) {
       button_.image = nil;
       return;
@@ -473,8 +506,14 @@ class NativeStatusItemButton : public StatusItemButton {
     if (native) [native setTemplate:image->isTemplate];
     button_.image = native;
   }
-  void setAppearsDisabled(bool disabled) override { button_.appearsDisabled = disabled; }
-  void performClick() override { [button_ performClick:nil]; }
+  void setAppearsDisabled(bool disabled) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    button_.appearsDisabled = disabled;
+  }
+  void performClick() override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    [button_ performClick:nil];
+  }
 
  private:
   NSStatusBarButton* button_;
@@ -487,14 +526,27 @@ class NativeStatusItem : public StatusItem {
       button_ = std::make_unique<NativeStatusItemButton>(button);
   }
   // The item leaves the menu bar with its last handle.
-  ~NativeStatusItem() override { [NSStatusBar.systemStatusBar removeStatusItem:item_]; }
+  ~NativeStatusItem() override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    [NSStatusBar.systemStatusBar removeStatusItem:item_];
+  }
   NativeStatusItem(const NativeStatusItem&) = delete;
   NativeStatusItem& operator=(const NativeStatusItem&) = delete;
 
-  void setVisible(bool visible) override { item_.visible = visible; }
-  bool isVisible() const override { return item_.visible; }
-  StatusItemButton* button() override { return button_.get(); }
+  void setVisible(bool visible) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    item_.visible = visible;
+  }
+  bool isVisible() const override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    return item_.visible;
+  }
+  StatusItemButton* button() override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    return button_.get();
+  }
   void setMenu(std::shared_ptr<Menu> menu) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     if (!menu) {
       item_.menu = nil;
       bridge_ = nil;
@@ -514,6 +566,7 @@ class NativeStatusBar : public StatusBar {
  public:
   std::optional<SymbolImage> symbolImage(const std::string& name,
                                          const std::string& accessibilityDescription) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSString* symbol = toNSString(name);
     NSImage* image = symbol
                          ? [NSImage imageWithSystemSymbolName:symbol
@@ -523,11 +576,13 @@ class NativeStatusBar : public StatusBar {
     return SymbolImage{name, accessibilityDescription, static_cast<bool>([image isTemplate])};
   }
   std::shared_ptr<StatusItem> makeStatusItem(double length) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     const CGFloat native = length == kSquareStatusItemLength ? NSSquareStatusItemLength : length;
     return std::make_shared<NativeStatusItem>(
         [NSStatusBar.systemStatusBar statusItemWithLength:native]);
   }
   std::shared_ptr<TextField> makeLabel(const std::string& text) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     return std::make_shared<NativeTextField>(text);
   }
 };

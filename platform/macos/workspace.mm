@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/macos/cf_value.h"
+#include "platform/macos/main_thread.h"
 #include "platform/macos/ns_string.h"
 
 static_assert(tollwick::platform::keyAEPropData == keyAEPropData);
@@ -20,6 +21,7 @@ class NativeRunningApplication : public RunningApplication {
  public:
   explicit NativeRunningApplication(NSRunningApplication* app) : app_(app) {}
   std::optional<std::string> bundleIdentifier() const override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSString* identifier = app_.bundleIdentifier;
     if (!identifier) return std::nullopt;
     return fromNSString(identifier);
@@ -71,6 +73,7 @@ Notification convert(const std::string& name, NSNotification* notification) {
 class WorkspaceCenter : public NotificationCenter {
  public:
   void addObserver(const std::string& name, NotificationHandler handler) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSNotificationName systemNotification = systemName(name);
     if (!systemNotification) return;
     id token = [NSWorkspace.sharedWorkspace.notificationCenter
@@ -78,6 +81,7 @@ class WorkspaceCenter : public NotificationCenter {
                     object:nil
                      queue:NSOperationQueue.mainQueue
                 usingBlock:^(NSNotification* notification) {
+                  TOLLWICK_MAIN_THREAD_ONLY();
                   handler(convert(name, notification));
                 }];
     [tokens_ addObject:token];
@@ -91,12 +95,17 @@ class WorkspaceCenter : public NotificationCenter {
 class NativeWorkspace : public Workspace {
  public:
   std::shared_ptr<RunningApplication> frontmostApplication() override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSRunningApplication* app = NSWorkspace.sharedWorkspace.frontmostApplication;
     if (!app) return nullptr;
     return std::make_shared<NativeRunningApplication>(app);
   }
-  NotificationCenter& notificationCenter() override { return center_; }
+  NotificationCenter& notificationCenter() override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    return center_;
+  }
   bool openURL(const std::string& url) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSString* text = toNSString(url);
     NSURL* target = text ? [NSURL URLWithString:text] : nil;
     return target && [NSWorkspace.sharedWorkspace openURL:target];
@@ -135,6 +144,7 @@ class NativeWorkspace : public Workspace {
   auto converted = tollwick::platform::macos::convert(name_, notification);
   auto handler = handler_;
   dispatch_async(dispatch_get_main_queue(), ^{
+    TOLLWICK_MAIN_THREAD_ONLY();
     handler(converted);
   });
 }
@@ -146,6 +156,7 @@ namespace {
 class DistributedCenter : public NotificationCenter {
  public:
   void addObserver(const std::string& name, NotificationHandler handler) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSString* systemNotification = toNSString(name);
     if (!systemNotification) return;
     TWDistributedObserver* observer =
@@ -169,6 +180,7 @@ class NativeAppleEvent : public AppleEvent {
  public:
   explicit NativeAppleEvent(NSAppleEventDescriptor* event) : event_(event) {}
   std::optional<std::uint32_t> enumParameter(std::uint32_t keyword) const override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSAppleEventDescriptor* parameter = [event_ paramDescriptorForKeyword:keyword];
     if (!parameter) return std::nullopt;
     return static_cast<std::uint32_t>(parameter.enumCodeValue);
@@ -181,6 +193,7 @@ class NativeAppleEvent : public AppleEvent {
 class NativeAppleEvents : public AppleEvents {
  public:
   std::shared_ptr<AppleEvent> currentAppleEvent() override {
+    TOLLWICK_MAIN_THREAD_ONLY();
     NSAppleEventDescriptor* event = NSAppleEventManager.sharedAppleEventManager.currentAppleEvent;
     if (!event) return nullptr;
     return std::make_shared<NativeAppleEvent>(event);

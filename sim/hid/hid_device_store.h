@@ -88,6 +88,7 @@ class HidDeviceStore {
     platform::Dict systemProperties{{"HIDClickTime", platform::Value(kDefaultClickTime)}};
     FaultMap systemFaults;
     bool monitorRefused = false;
+    bool typedClientsMissing = false;  // no call that makes typed clients
     bool simpleRefused = false;
     std::vector<SystemFault> systemFaultsOn;
     std::uint64_t nextDeviceId = 1;
@@ -127,8 +128,10 @@ class HidDeviceStore {
   bool clearFaults(std::uint64_t deviceId);
   bool vanishBeforeWrite(std::uint64_t deviceId);
   void setMonitorRefused(bool refused) { state_.monitorRefused = refused; }
+  void setTypedClientsMissing(bool missing) { state_.typedClientsMissing = missing; }
   void setSimpleRefused(bool refused) { state_.simpleRefused = refused; }
   bool monitorRefused() const { return state_.monitorRefused; }
+  bool typedClientsMissing() const { return state_.typedClientsMissing; }
   bool simpleRefused() const { return state_.simpleRefused; }
   void setSystemFault(SystemFault fault, bool on);
   bool systemFaultOn(SystemFault fault) const;

@@ -147,6 +147,7 @@ void loadEventSystem(const Dict& saved, Store::State& state) {
   if (properties && properties->asDict()) state.systemProperties = *properties->asDict();
   if (systemDict) state.systemFaults = loadFaults(*systemDict, "Faults");
   state.monitorRefused = boolAt(saved, "MonitorClientRefused");
+  state.typedClientsMissing = boolAt(saved, "TypedClientsMissing");
   state.simpleRefused = boolAt(saved, "SimpleClientRefused");
   if (const Value* list = platform::find(saved, "SystemFaults"); list && list->asArray())
     for (const Value& name : *list->asArray())
@@ -166,6 +167,7 @@ Dict HidPersistence::save(const Store::State& state) {
               {"EventSystem", Value(Dict{{"Properties", Value(state.systemProperties)},
                                          {"Faults", Value(saveFaults(state.systemFaults))}})},
               {"MonitorClientRefused", Value(state.monitorRefused)},
+              {"TypedClientsMissing", Value(state.typedClientsMissing)},
               {"SimpleClientRefused", Value(state.simpleRefused)},
               {"SystemFaults", Value(saveSystemFaults(state.systemFaultsOn))},
               {"NextDeviceId", Value(std::int64_t(state.nextDeviceId))},

@@ -70,9 +70,15 @@ SessionHid::SessionHid(platform::MainQueue& mainQueue, Permissions& permissions)
 
 SessionHid::~SessionHid() = default;
 
+bool SessionHid::typedClientsAvailable() {
+  std::lock_guard lock(mutex_);
+  return !store_.typedClientsMissing();
+}
+
 std::unique_ptr<platform::HidEventSystemClient> SessionHid::createClient(
     platform::HidClientType type) {
   std::lock_guard lock(mutex_);
+  if (store_.typedClientsMissing()) return nullptr;
   if (type == platform::HidClientType::monitor && store_.monitorRefused()) return nullptr;
   return std::make_unique<Client>(*this);
 }
@@ -311,6 +317,13 @@ bool SessionHid::clearFaults(std::uint64_t deviceId) {
 
 bool SessionHid::vanishBeforeWrite(std::uint64_t deviceId) {
   return changeStore([&] { return store_.vanishBeforeWrite(deviceId); });
+}
+
+void SessionHid::setTypedClientsMissing(bool missing) {
+  changeStore([&] {
+    store_.setTypedClientsMissing(missing);
+    return true;
+  });
 }
 
 void SessionHid::setMonitorClientRefused(bool refused) {

@@ -47,6 +47,7 @@ class SessionHid : public platform::HidServices {
   ~SessionHid() override;
 
   // platform::HidServices
+  bool typedClientsAvailable() override;
   std::unique_ptr<platform::HidEventSystemClient> createClient(
       platform::HidClientType type) override;
   std::unique_ptr<platform::HidEventSystemClient> createSimpleClient() override;
@@ -90,6 +91,8 @@ class SessionHid : public platform::HidServices {
   bool fault(std::uint64_t deviceId, const std::string& key, Fault fault);
   bool clearFaults(std::uint64_t deviceId);
   void setMonitorClientRefused(bool refused);
+  // A system without the call that makes typed clients.
+  void setTypedClientsMissing(bool missing);
   void setSystemFault(SystemFault fault, bool on);
   // The device is pulled out as the next property write reaches it: listed
   // and matched, then gone, so the write fails. False for an unknown device.

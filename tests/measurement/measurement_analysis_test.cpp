@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <locale>
 #include <nlohmann/json.hpp>
 
 namespace tollwick {
@@ -164,6 +165,32 @@ TEST(MeasurementCsv, OneLinePerWindowInOrder) {
             "reportsPerSecond,phase\n"
             "2000,0.3750,0.3875,2.000,1000,1\n"
             "200,0.7500,0.2500,2.500,80,3\n");
+}
+
+// Fixed places round as printf does, on the exact binary value: 0.03125 is a
+// tie, and goes to the even digit.
+TEST(MeasurementCsv, RoundsTiesToEvenAsPrintfDoes) {
+  std::vector<Sample> windows{{0.04, 16, 128, 0.5, 0.5, 2}};
+  EXPECT_EQ(measurementCsv(windows),
+            "countsPerSecond,pointsPerCount,cursorPointsPerCount,countsPerReport,"
+            "reportsPerSecond,phase\n"
+            "400,0.0312,0.0312,0.125,3200,2\n");
+}
+
+// A comma for a decimal point in the global locale changes nothing.
+TEST(MeasurementCsv, TheGlobalLocaleDoesNotReachTheFigures) {
+  struct Comma : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+    char do_thousands_sep() const override { return '.'; }
+  };
+  const std::locale before = std::locale::global(std::locale(std::locale::classic(), new Comma));
+  const std::string csv = measurementCsv({{0.04, 80, 40, 30, 31, 1}});
+  std::locale::global(before);
+  EXPECT_EQ(csv,
+            "countsPerSecond,pointsPerCount,cursorPointsPerCount,countsPerReport,"
+            "reportsPerSecond,phase\n"
+            "2000,0.3750,0.3875,2.000,1000,1\n");
 }
 
 TEST(IsoDate, UtcWithSecondsAndZ) {

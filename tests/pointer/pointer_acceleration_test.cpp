@@ -229,6 +229,18 @@ TEST_F(PointerAccelerationTest, ARefusedMonitorClientFallsBackToTheSimpleOne) {
   EXPECT_EQ(property(mouse, kCurvesKey), curves(true));
 }
 
+// A system without the typed-client call is not a refusal: its own line, and
+// the simple client straight away.
+TEST_F(PointerAccelerationTest, WithoutTheTypedClientCallTheSimpleOneIsUsedWithItsOwnLine) {
+  const auto mouse = hid.connect(Kind::mouse);
+  hid.setTypedClientsMissing(true);
+  EXPECT_TRUE(pointer.apply(PointerMode::precision));
+  ASSERT_FALSE(log.messages().empty());
+  EXPECT_EQ(log.messages().front(),
+            "no typed HID client on this system (private call missing), using a simple one");
+  EXPECT_EQ(property(mouse, kCurvesKey), curves(true));
+}
+
 TEST_F(PointerAccelerationTest, WithoutAnyClientApplyFailsAndTouchesNothing) {
   hid.connect(Kind::mouse, {.product = "", .services = 1, .clickTime = 1});
   preferences.set("com.apple.mouse.doubleClickThreshold", Value(0.3));

@@ -54,6 +54,10 @@ CommandResult fault(Session& s, const Args& a) {
     hid.setMonitorClientRefused(a[2] == "refuse");
     return done();
   }
+  if (a.size() == 3 && a[1] == "typed-clients" && (a[2] == "missing" || a[2] == "present")) {
+    hid.setTypedClientsMissing(a[2] == "missing");
+    return done();
+  }
   if (a.size() == 3 && SessionHid::systemFaultFromName(a[1]) &&
       (a[2] == "fail" || a[2] == "work")) {
     hid.setSystemFault(*SessionHid::systemFaultFromName(a[1]), a[2] == "fail");
@@ -80,7 +84,8 @@ CommandResult fault(Session& s, const Args& a) {
   }
   return malformed(
       "usage: fault refuse|not-kept ID KEY | fault clear ID | fault monitor-client refuse|allow | "
-      "fault vanish ID | fault service-list|notification-port|matching fail|work");
+      "fault typed-clients missing|present | fault vanish ID | fault "
+      "service-list|notification-port|matching fail|work");
 }
 
 }  // namespace
@@ -99,7 +104,7 @@ void addDeviceCommands(CommandTable& table) {
   table["fault"] = {.run = fault,
                     .usage =
                         "fault refuse|not-kept ID KEY, fault clear ID, fault monitor-client "
-                        "refuse|allow, fault vanish ID, fault "
+                        "refuse|allow, fault typed-clients missing|present, fault vanish ID, fault "
                         "service-list|notification-port|matching fail|work",
                     .summary = "make a device or the HID event system fail",
                     .changesMachine = always};

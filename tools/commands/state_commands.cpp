@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/self_check.h"
 #include "pointer/curve_description.h"
 #include "sim/session.h"
 #include "tools/command.h"
@@ -182,6 +183,21 @@ CommandResult hidState(Session& s, const Args& a) {
   return done(out.str());
 }
 
+// Tollwick --self-check on this session's services: one line a question,
+// failed when something the agent needs fails.
+CommandResult selfCheck(Session& s, const Args& a) {
+  if (a.size() != 1) return malformed("usage: self-check");
+  const SelfCheckReport report = SelfCheck(s.platform()).run();
+  std::string out;
+  for (const auto& line : report.lines) out += line + "\n";
+  if (!report.passed) {
+    CommandResult result = fail(1, "self-check failed");
+    result.out = out;
+    return result;
+  }
+  return done(out);
+}
+
 }  // namespace
 
 void addStateCommands(CommandTable& table) {
@@ -195,6 +211,10 @@ void addStateCommands(CommandTable& table) {
                      .inspects = always};
   table["taps"] = {
       .run = taps, .usage = "taps", .summary = "the event taps installed", .inspects = always};
+  table["self-check"] = {.run = selfCheck,
+                         .usage = "self-check",
+                         .summary = "Tollwick --self-check: the questions the agent depends on",
+                         .changesMachine = always};
   table["hid"] = {.run = hidState,
                   .usage = "hid",
                   .summary = "the HID services and the properties written to them",

@@ -1,12 +1,67 @@
-// Exists only for scripts/check-macos, which compiles the backend on a
-// machine without Apple's SDK; a Mac compiles against its real SDK. Declares
-// only what platform/macos/ calls, as Apple documents it.
-// The host's time.h, then the Darwin clock calls it lacks.
-#include_next <time.h>
+// Exists only for scripts/check-macos, which compiles for an Apple target on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
+// C library libc++ needs there: what libc++ imports and the backend calls.
+// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
+// not yet compared line by line with that SDK's header text.
+#pragma once
 
-#ifndef TOLLWICK_CHECK_SDK_TIME_H
-#define TOLLWICK_CHECK_SDK_TIME_H
-#include <stdint.h>
-#define CLOCK_UPTIME_RAW 8
-extern "C" uint64_t clock_gettime_nsec_np(clockid_t clock_id);
-#endif
+#include <sys/_types.h>
+
+extern "C" {
+
+struct timespec {
+  __darwin_time_t tv_sec;
+  long tv_nsec;
+};
+struct tm {
+  int tm_sec;
+  int tm_min;
+  int tm_hour;
+  int tm_mday;
+  int tm_mon;
+  int tm_year;
+  int tm_wday;
+  int tm_yday;
+  int tm_isdst;
+  long tm_gmtoff;
+  char* tm_zone;
+};
+#define CLOCKS_PER_SEC ((clock_t)1000000)
+#define TIME_UTC 1
+
+typedef enum {
+  _CLOCK_REALTIME = 0,
+  _CLOCK_MONOTONIC = 6,
+  _CLOCK_MONOTONIC_RAW = 4,
+  _CLOCK_MONOTONIC_RAW_APPROX = 5,
+  _CLOCK_UPTIME_RAW = 8,
+  _CLOCK_UPTIME_RAW_APPROX = 9,
+  _CLOCK_PROCESS_CPUTIME_ID = 12,
+  _CLOCK_THREAD_CPUTIME_ID = 16
+} clockid_t;
+#define CLOCK_REALTIME _CLOCK_REALTIME
+#define CLOCK_MONOTONIC _CLOCK_MONOTONIC
+#define CLOCK_MONOTONIC_RAW _CLOCK_MONOTONIC_RAW
+#define CLOCK_UPTIME_RAW _CLOCK_UPTIME_RAW
+#define CLOCK_PROCESS_CPUTIME_ID _CLOCK_PROCESS_CPUTIME_ID
+#define CLOCK_THREAD_CPUTIME_ID _CLOCK_THREAD_CPUTIME_ID
+
+char* asctime(const struct tm*);
+clock_t clock(void);
+char* ctime(const time_t*);
+double difftime(time_t, time_t);
+struct tm* gmtime(const time_t*);
+struct tm* gmtime_r(const time_t*, struct tm*);
+struct tm* localtime(const time_t*);
+struct tm* localtime_r(const time_t*, struct tm*);
+time_t mktime(struct tm*);
+size_t strftime(char*, size_t, const char*, const struct tm*);
+time_t time(time_t*);
+int nanosleep(const struct timespec*, struct timespec*);
+int timespec_get(struct timespec*, int) __attribute__((availability(macos, introduced = 10.15)));
+int clock_gettime(clockid_t, struct timespec*)
+    __attribute__((availability(macos, introduced = 10.12)));
+__uint64_t clock_gettime_nsec_np(clockid_t)
+    __attribute__((availability(macos, introduced = 10.12)));
+
+}  // extern "C"

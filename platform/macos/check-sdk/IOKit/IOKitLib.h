@@ -1,6 +1,8 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
+// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
+// not yet compared line by line with that SDK's header text.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -29,10 +31,10 @@ IONotificationPortRef IONotificationPortCreate(mach_port_t mainPort);
 void IONotificationPortDestroy(IONotificationPortRef notify);
 void IONotificationPortSetDispatchQueue(IONotificationPortRef notify, dispatch_queue_t queue);
 
-CFMutableDictionaryRef IOServiceMatching(const char* name);
+CFMutableDictionaryRef IOServiceMatching(const char* name) CF_RETURNS_RETAINED;
 kern_return_t IOServiceAddMatchingNotification(IONotificationPortRef notifyPort,
                                                const io_name_t notificationType,
-                                               CFDictionaryRef matching,
+                                               CFDictionaryRef matching CF_RELEASES_ARGUMENT,
                                                IOServiceMatchingCallback callback, void* refCon,
                                                io_iterator_t* notification);
 io_object_t IOIteratorNext(io_iterator_t iterator);

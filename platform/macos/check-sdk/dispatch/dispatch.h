@@ -1,6 +1,8 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
+// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
+// not yet compared line by line with that SDK's header text.
 #pragma once
 
 #include <os/object.h>
@@ -13,7 +15,8 @@ typedef void (^dispatch_block_t)(void);
 
 OS_OBJECT_DECL_CLASS(dispatch_object);
 OS_OBJECT_DECL_SUBCLASS(dispatch_queue, dispatch_object);
-typedef dispatch_queue_t dispatch_queue_main_t;
+OS_OBJECT_DECL_SUBCLASS(dispatch_queue_serial, dispatch_queue);
+OS_OBJECT_DECL_SUBCLASS(dispatch_queue_main, dispatch_queue_serial);
 OS_OBJECT_DECL_SUBCLASS(dispatch_source, dispatch_object);
 OS_OBJECT_DECL_SUBCLASS(dispatch_semaphore, dispatch_object);
 
@@ -35,7 +38,8 @@ extern const struct dispatch_source_type_s _dispatch_source_type_signal;
 #define DISPATCH_SOURCE_TYPE_SIGNAL (&_dispatch_source_type_signal)
 
 dispatch_source_t dispatch_source_create(dispatch_source_type_t type, uintptr_t handle,
-                                         uintptr_t mask, dispatch_queue_t queue);
+                                         uintptr_t mask,
+                                         dispatch_queue_t queue) OS_OBJECT_RETURNS_RETAINED;
 void dispatch_source_set_event_handler(dispatch_source_t source, dispatch_block_t handler);
 void dispatch_source_set_registration_handler(dispatch_source_t source, dispatch_block_t handler);
 void dispatch_source_set_timer(dispatch_source_t source, dispatch_time_t start, uint64_t interval,
@@ -43,7 +47,7 @@ void dispatch_source_set_timer(dispatch_source_t source, dispatch_time_t start, 
 void dispatch_source_cancel(dispatch_source_t source);
 intptr_t dispatch_source_testcancel(dispatch_source_t source);
 
-dispatch_semaphore_t dispatch_semaphore_create(intptr_t value);
+dispatch_semaphore_t dispatch_semaphore_create(intptr_t value) OS_OBJECT_RETURNS_RETAINED;
 intptr_t dispatch_semaphore_signal(dispatch_semaphore_t dsema);
 intptr_t dispatch_semaphore_wait(dispatch_semaphore_t dsema, dispatch_time_t timeout);
 

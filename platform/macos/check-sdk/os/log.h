@@ -1,6 +1,8 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
+// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
+// not yet compared line by line with that SDK's header text.
 #pragma once
 
 #include <os/object.h>
@@ -18,7 +20,7 @@ typedef enum : uint8_t {
   OS_LOG_TYPE_FAULT = 0x11,
 } os_log_type_t;
 
-os_log_t os_log_create(const char* subsystem, const char* category);
+os_log_t os_log_create(const char* subsystem, const char* category) OS_OBJECT_RETURNS_RETAINED;
 bool os_log_type_enabled(os_log_t oslog, os_log_type_t type);
 
 // Apple's os_log_with_type is a macro whose format must be a string literal;

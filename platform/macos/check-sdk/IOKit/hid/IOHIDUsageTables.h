@@ -2,6 +2,8 @@
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only the usage pages and usages Tollwick names, with the values of the HID
 // usage tables as Apple documents them.
+// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
+// not yet compared line by line with that SDK's header text.
 #pragma once
 
 enum {

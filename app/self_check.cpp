@@ -1,0 +1,194 @@
+#include "app/self_check.h"
+
+#include <memory>
+#include <optional>
+
+#include "input/bracket_keys.h"
+#include "pointer/accel_curve.h"
+#include "pointer/tuning.h"
+
+namespace tollwick {
+
+namespace {
+
+constexpr const char* kCurvesKey = "UserPointerAccelCurvesKey";
+
+// The global preferences the agent reads.
+constexpr const char* kGlobalKeys[] = {"com.apple.mouse.scaling", "com.apple.mouse.linear",
+                                       "com.apple.mouse.doubleClickThreshold",
+                                       "com.apple.swipescrolldirection"};
+
+void add(SelfCheckReport& report, const char* status, const std::string& line) {
+  report.lines.push_back(std::string(status) + " " + line);
+}
+
+std::string describe(const std::optional<platform::Value>& value) {
+  if (!value) return "(none)";
+  if (const bool* b = value->asBool()) return *b ? "true" : "false";
+  if (const std::int64_t* i = value->asInteger()) return std::to_string(*i);
+  if (const double* d = value->asReal()) return std::to_string(*d);
+  if (const std::string* s = value->asString()) return "\"" + *s + "\"";
+  return "(another type)";
+}
+
+// Pointing devices as the agent installs curves into them: mice, not
+// touchpads.
+platform::HidServiceList pointingDevices(platform::HidEventSystemClient& client, bool& listed) {
+  platform::HidServiceList devices;
+  auto services = client.copyServices();
+  listed = services.has_value();
+  for (auto& service : services.value_or(platform::HidServiceList{}))
+    if (service &&
+        service->conformsTo(platform::kHidPageGenericDesktop, platform::kHidUsageGdMouse) &&
+        !service->conformsTo(platform::kHidPageDigitizer, platform::kHidUsageDigTouchPad))
+      devices.push_back(std::move(service));
+  return devices;
+}
+
+}  // namespace
+
+SelfCheckReport SelfCheck::run() {
+  SelfCheckReport report;
+  const bool typed = os_.hid.typedClientsAvailable();
+  add(report, "ok", std::string("private client call: ") + (typed ? "found" : "missing"));
+
+  bool anyClientWorks = false;
+  const std::pair<const char*, platform::HidClientType> types[] = {
+      {"monitor", platform::HidClientType::monitor}, {"passive", platform::HidClientType::passive}};
+  for (const auto& [name, type] : types) {
+    auto client = typed ? os_.hid.createClient(type) : nullptr;
+    anyClientWorks = clientWorks(name, client.get(), report) || anyClientWorks;
+  }
+  auto simple = os_.hid.createSimpleClient();
+  anyClientWorks = clientWorks("simple", simple.get(), report) || anyClientWorks;
+  if (!anyClientWorks) {
+    add(report, "FAIL", "curves: no client type installs curves that read back");
+    report.passed = false;
+  }
+
+  eventTap(report);
+  inputMonitoring(report);
+  brackets(report);
+  loginItem(report);
+  globalPreferences(report);
+  add(report, report.passed ? "ok" : "FAIL",
+      std::string("self-check: ") + (report.passed ? "passed" : "failed"));
+  return report;
+}
+
+bool SelfCheck::clientWorks(const std::string& name, platform::HidEventSystemClient* client,
+                            SelfCheckReport& report) {
+  const std::string question = name + " client: ";
+  if (!client) {
+    add(report, "ok", question + "refused");
+    return false;
+  }
+  bool listed = false;
+  auto devices = pointingDevices(*client, listed);
+  if (!listed) {
+    add(report, "FAIL", question + "made; its service list cannot be copied");
+    return false;
+  }
+  if (devices.empty()) {
+    add(report, "skipped", question + "made; no pointing device to write a curve to");
+    return true;
+  }
+  // Two different curve sets: whichever the device does not hold already.
+  const platform::Value constant = curvesValue(makeCurves(false, Tuning{}));
+  const platform::Value accelerated = curvesValue(makeCurves(true, Tuning{}));
+  std::size_t readBack = 0;
+  std::size_t restored = 0;
+  for (auto& device : devices) {
+    const auto original = device->copyProperty(kCurvesKey);
+    const platform::Value& probe = original && *original == constant ? accelerated : constant;
+    device->setProperty(kCurvesKey, probe);
+    const auto written = device->copyProperty(kCurvesKey);
+    if (written && *written == probe) ++readBack;
+    // A device that held no curves gets the empty set, which means "none".
+    const platform::Value back = original ? *original : platform::Value(platform::Array{});
+    device->setProperty(kCurvesKey, back);
+    const auto now = device->copyProperty(kCurvesKey);
+    if ((now && *now == back) || (!now && !original)) ++restored;
+  }
+  const bool all = readBack == devices.size();
+  const bool putBack = restored == devices.size();
+  add(report, putBack ? "ok" : "FAIL",
+      question + "made; a curve reads back on " + std::to_string(readBack) + " of " +
+          std::to_string(devices.size()) + " pointing devices; device curves " +
+          (putBack ? "restored" : "NOT restored on " + std::to_string(devices.size() - restored)));
+  if (!putBack) report.passed = false;
+  return all;
+}
+
+void SelfCheck::eventTap(SelfCheckReport& report) {
+  auto port = os_.events.tapCreate(
+      platform::TapLocation::session, platform::TapPlacement::headInsert,
+      platform::TapOptions::defaultTap, platform::maskOf({platform::event_type::scrollWheel}),
+      [](platform::TapProxy, platform::EventType, platform::Event* event, void*) { return event; },
+      nullptr);
+  if (!port) {
+    add(report, "skipped", "event tap: not made (Accessibility not granted to this process)");
+    return;
+  }
+  os_.events.portInvalidate(*port);
+  add(report, "ok", "event tap: made");
+}
+
+void SelfCheck::inputMonitoring(SelfCheckReport& report) {
+  switch (os_.hid.checkAccess(platform::HidRequestType::listenEvent)) {
+    case platform::HidAccessType::granted:
+      add(report, "ok", "Input Monitoring: granted");
+      return;
+    case platform::HidAccessType::denied:
+      add(report, "skipped", "Input Monitoring: denied");
+      return;
+    case platform::HidAccessType::unknown:
+      add(report, "skipped", "Input Monitoring: not asked yet");
+      return;
+  }
+}
+
+void SelfCheck::brackets(SelfCheckReport& report) {
+  auto source = os_.textInput.copyCurrentKeyboardLayoutInputSource();
+  auto ascii = os_.textInput.copyCurrentASCIICapableKeyboardLayoutInputSource();
+  if (!source && !ascii) {
+    add(report, "FAIL", "bracket keys: no keyboard layout can be read");
+    report.passed = false;
+    return;
+  }
+  std::optional<Brackets> keys;
+  if (source) keys = bracketKeys(os_.textInput, *source);
+  if (!keys && ascii) keys = bracketKeys(os_.textInput, *ascii);
+  add(report, "ok",
+      keys ? "bracket keys: [ on key " + std::to_string(keys->back) + ", ] on key " +
+                 std::to_string(keys->forward)
+           : std::string("bracket keys: none in this layout"));
+}
+
+void SelfCheck::loginItem(SelfCheckReport& report) {
+  switch (os_.loginItems.status()) {
+    case platform::LoginItemStatus::notRegistered:
+      add(report, "ok", "login item: not registered");
+      return;
+    case platform::LoginItemStatus::enabled:
+      add(report, "ok", "login item: enabled");
+      return;
+    case platform::LoginItemStatus::requiresApproval:
+      add(report, "ok", "login item: waiting for approval in System Settings");
+      return;
+    case platform::LoginItemStatus::notFound:
+      add(report, "FAIL", "login item: the system does not find this application");
+      report.passed = false;
+      return;
+  }
+}
+
+void SelfCheck::globalPreferences(SelfCheckReport& report) {
+  os_.preferences.synchronize();
+  std::string line = "global preferences:";
+  for (const char* key : kGlobalKeys)
+    line += std::string(" ") + key + "=" + describe(os_.preferences.copyAppValue(key));
+  add(report, "ok", line);
+}
+
+}  // namespace tollwick

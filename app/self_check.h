@@ -1,0 +1,40 @@
+// Tollwick --self-check: answers, one line each, the questions the agent's
+// life on this system depends on, and puts back whatever it changes (a
+// device's curves). Main thread; runs to completion synchronously.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace tollwick {
+
+struct SelfCheckReport {
+  // "ok", "FAIL" or "skipped", then the question and its answer.
+  std::vector<std::string> lines;
+  // False when something the agent needs fails; a question that needs a
+  // permission this process lacks is skipped, not failed.
+  bool passed = true;
+};
+
+class SelfCheck {
+ public:
+  explicit SelfCheck(platform::Platform& os) : os_(os) {}
+  SelfCheckReport run();
+
+ private:
+  // Whether a client of this kind can be made and a curve written to every
+  // pointing device reads back; true when the agent could use it.
+  bool clientWorks(const std::string& name, platform::HidEventSystemClient* client,
+                   SelfCheckReport& report);
+  void eventTap(SelfCheckReport& report);
+  void inputMonitoring(SelfCheckReport& report);
+  void brackets(SelfCheckReport& report);
+  void loginItem(SelfCheckReport& report);
+  void globalPreferences(SelfCheckReport& report);
+
+  platform::Platform& os_;
+};
+
+}  // namespace tollwick

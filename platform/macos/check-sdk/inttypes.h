@@ -1,0 +1,15 @@
+// Exists only for scripts/check-macos, which compiles for an Apple target on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
+// C library libc++ needs there: what libc++ imports and the backend calls.
+// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
+// not yet compared line by line with that SDK's header text.
+#pragma once
+
+#include <stdint.h>
+
+#define PRId64 "lld"
+#define PRIu64 "llu"
+#define PRIx64 "llx"
+#define PRId32 "d"
+#define PRIu32 "u"
+#define PRIx32 "x"

@@ -1,0 +1,8 @@
+// Exists only for scripts/check-macos, which compiles for an Apple target on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
+// C library libc++ needs there: what libc++ imports and the backend calls.
+// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
+// not yet compared line by line with that SDK's header text.
+#pragma once
+
+#include <sys/_types.h>

@@ -1,0 +1,35 @@
+// Exists only for scripts/check-macos, which compiles for an Apple target on a
+// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
+// C library libc++ needs there: what libc++ imports and the backend calls.
+// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
+// not yet compared line by line with that SDK's header text.
+#pragma once
+
+#include <sys/_types.h>
+
+extern "C" {
+
+typedef int wctrans_t;
+#ifndef WEOF
+#define WEOF ((wint_t)-1)
+#endif
+int iswalnum(wint_t);
+int iswalpha(wint_t);
+int iswblank(wint_t);
+int iswcntrl(wint_t);
+int iswctype(wint_t, wctype_t);
+int iswdigit(wint_t);
+int iswgraph(wint_t);
+int iswlower(wint_t);
+int iswprint(wint_t);
+int iswpunct(wint_t);
+int iswspace(wint_t);
+int iswupper(wint_t);
+int iswxdigit(wint_t);
+wint_t towctrans(wint_t, wctrans_t);
+wint_t towlower(wint_t);
+wint_t towupper(wint_t);
+wctrans_t wctrans(const char*);
+wctype_t wctype(const char*);
+
+}  // extern "C"

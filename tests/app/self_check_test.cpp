@@ -1,0 +1,114 @@
+// Tollwick --self-check on the simulated session: what each line says, when
+// the check fails, and that the devices' curves are as they were afterwards.
+#include "app/self_check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "pointer/accel_curve.h"
+#include "pointer/tuning.h"
+#include "support/agent_fixture.h"
+
+namespace tollwick {
+namespace {
+
+class SelfCheckTest : public testing::AgentFixture {
+ protected:
+  SelfCheckReport check() { return SelfCheck(session->platform()).run(); }
+  static bool has(const SelfCheckReport& report, const std::string& line) {
+    return std::find(report.lines.begin(), report.lines.end(), line) != report.lines.end();
+  }
+  static std::string lineAbout(const SelfCheckReport& report, const std::string& question) {
+    for (const auto& line : report.lines)
+      if (line.find(question) != std::string::npos) return line;
+    return {};
+  }
+  std::uint64_t mouseId() {
+    for (auto& service : session->hid.services())
+      if (service.product == "USB Optical Mouse") return service.deviceId;
+    return 0;
+  }
+  std::optional<platform::Value> mouseCurves() {
+    for (auto& service : session->hid.services())
+      if (service.product == "USB Optical Mouse")
+        if (auto* v = platform::find(service.properties, "UserPointerAccelCurvesKey")) return *v;
+    return std::nullopt;
+  }
+};
+
+TEST_F(SelfCheckTest, WithEverythingGrantedEveryQuestionPassesAndTheCurvesAreAsBefore) {
+  session->setPermission(sim::Permission::accessibility, true);
+  session->setPermission(sim::Permission::inputMonitoring, true);
+  // The mouse holds curves of its own, which the check must put back.
+  auto client = session->hid.createSimpleClient();
+  auto services = client->copyServices();
+  ASSERT_TRUE(services);
+  for (auto& service : *services)
+    if (service->conformsTo(platform::kHidPageGenericDesktop, platform::kHidUsageGdMouse))
+      service->setProperty("UserPointerAccelCurvesKey", curvesValue(makeCurves(true, Tuning{})));
+  const auto before = mouseCurves();
+  ASSERT_TRUE(before);
+  const auto report = check();
+  EXPECT_TRUE(report.passed);
+  EXPECT_TRUE(has(report, "ok private client call: found"));
+  EXPECT_NE(lineAbout(report, "ok monitor client: made; a curve reads back on"), "");
+  EXPECT_NE(lineAbout(report, "device curves restored"), "");
+  EXPECT_TRUE(has(report, "ok event tap: made"));
+  EXPECT_TRUE(has(report, "ok Input Monitoring: granted"));
+  EXPECT_NE(lineAbout(report, "ok bracket keys: [ on key 33, ] on key 30"), "");
+  EXPECT_TRUE(has(report, "ok login item: not registered"));
+  EXPECT_NE(lineAbout(report, "ok global preferences: com.apple.mouse.scaling="), "");
+  EXPECT_EQ(report.lines.back(), "ok self-check: passed");
+  EXPECT_EQ(mouseCurves(), before);
+}
+
+// A mouse without curves is left with the empty set, which means "none" to
+// the HID system and to the agent.
+TEST_F(SelfCheckTest, MissingPermissionsAreSkippedNotFailed) {
+  ASSERT_FALSE(mouseCurves());
+  const auto report = check();
+  EXPECT_EQ(mouseCurves(), platform::Value(platform::Array{}));
+  EXPECT_TRUE(report.passed);
+  EXPECT_TRUE(
+      has(report, "skipped event tap: not made (Accessibility not granted to this process)"));
+  EXPECT_EQ(lineAbout(report, "Input Monitoring").rfind("skipped Input Monitoring: ", 0), 0u);
+}
+
+TEST_F(SelfCheckTest, WithoutTheTypedCallOnlyTheSimpleClientIsTriedAndThatIsEnough) {
+  session->hid.setTypedClientsMissing(true);
+  const auto report = check();
+  EXPECT_TRUE(has(report, "ok private client call: missing"));
+  EXPECT_TRUE(has(report, "ok monitor client: refused"));
+  EXPECT_TRUE(has(report, "ok passive client: refused"));
+  EXPECT_NE(lineAbout(report, "ok simple client: made; a curve reads back on"), "");
+  EXPECT_TRUE(report.passed);
+}
+
+TEST_F(SelfCheckTest, NoClientThatKeepsACurveFailsTheCheck) {
+  session->hid.fault(mouseId(), "UserPointerAccelCurvesKey", sim::SessionHid::Fault::notKept);
+  const auto report = check();
+  EXPECT_FALSE(report.passed);
+  EXPECT_TRUE(has(report, "FAIL curves: no client type installs curves that read back"));
+  EXPECT_NE(lineAbout(report, "monitor client: made; a curve reads back on 0 of"), "");
+  EXPECT_EQ(report.lines.back(), "FAIL self-check: failed");
+}
+
+TEST_F(SelfCheckTest, NoClientAtAllFailsTheCheck) {
+  session->hid.setTypedClientsMissing(true);
+  session->hid.setSimpleClientRefused(true);
+  const auto report = check();
+  EXPECT_FALSE(report.passed);
+  EXPECT_TRUE(has(report, "ok simple client: refused"));
+}
+
+TEST_F(SelfCheckTest, AnApplicationTheSystemCannotFindFailsTheLoginItemQuestion) {
+  session->loginItems.setStatus(platform::LoginItemStatus::notFound);
+  const auto report = check();
+  EXPECT_FALSE(report.passed);
+  EXPECT_TRUE(has(report, "FAIL login item: the system does not find this application"));
+}
+
+}  // namespace
+}  // namespace tollwick
