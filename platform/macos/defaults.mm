@@ -158,7 +158,7 @@ class NativePreferences : public Preferences {
     CfString name = makeString(key);
     if (!application || !name) return std::nullopt;
     CFPreferencesAppSynchronize(application.get());
-    CfType value(CFPreferencesCopyAppValue(name.get(), application.get()));
+    auto value = CfType::adopt(CFPreferencesCopyAppValue(name.get(), application.get()));
     return valueFrom(value.get());
   }
 };
