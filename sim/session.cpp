@@ -59,35 +59,6 @@ std::string bundleBesideExecutable() {
   return (exe.parent_path() / "Tollwick.app").string();
 }
 
-SessionPaths::SessionPaths(const std::string& h)
-    : home(h),
-      preferences(h + "/Library/Preferences"),
-      appDefaults(preferences + "/" + Session::kAppDomain + ".plist"),
-      globalDefaults(preferences + "/.GlobalPreferences.plist"),
-      downloads(h + "/Downloads"),
-      stateFolder(h + "/.session"),
-      machineState(stateFolder + "/machine.plist"),
-      hidJournal(stateFolder + "/hid.journal"),
-      socket(stateFolder + "/control.sock"),
-      agentLock(stateFolder + "/agent.lock"),
-      systemLog(h + "/system.log") {}
-
-bool SessionPaths::makeFolders(std::string& why) const {
-  std::error_code ec;
-  if (!fs::exists(home, ec) && ::mkdir(home.c_str(), 0700) != 0 && errno != EEXIST) {
-    why = home + ": " + std::strerror(errno);
-    return false;
-  }
-  for (const auto& folder : {preferences, downloads, stateFolder}) {
-    std::string reason;
-    if (!sim::makeFolders(home, folder, reason)) {
-      why = home + ": " + reason;
-      return false;
-    }
-  }
-  return true;
-}
-
 Session::Session(SessionOptions options)
     : options_(std::move(options)),
       paths_(options_.home),
@@ -172,7 +143,7 @@ void Session::wire() {
       saveMachine();
     }
   });
-  application.setOnActivate([this] { workspace.activate(std::string(kAppDomain)); });
+  application.setOnActivate([this] { workspace.activate(std::string(SessionPaths::kAppDomain)); });
 }
 
 platform::Dict Session::systemMouseProperties() {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "sim/session.h"
+#include "sim/files/session_paths.h"
 
 namespace tollwick::sim {
 

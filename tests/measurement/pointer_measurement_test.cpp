@@ -8,7 +8,7 @@
 #include <regex>
 #include <thread>
 
-#include "sim/events/simulated_hand.h"
+#include "sim/mouse/simulated_hand.h"
 #include "support/agent_fixture.h"
 
 namespace tollwick {

@@ -1,6 +1,6 @@
 // The session's pointer: reports through the acceleration the device holds,
 // delivered as HID values and as pointer motion; and the simulated hand.
-#include "sim/hid/mouse_motion.h"
+#include "sim/mouse/mouse_motion.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "sim/events/simulated_hand.h"
 #include "sim/hid/pointer_model.h"
+#include "sim/mouse/simulated_hand.h"
 #include "support/agent_fixture.h"
 
 namespace tollwick::sim {

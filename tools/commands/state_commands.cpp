@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "pointer/curve_description.h"
+#include "app/pointer_curves.h"
 #include "sim/session.h"
 #include "tools/command.h"
 
@@ -167,7 +167,7 @@ CommandResult hidState(Session& s, const Args& a) {
     out << "service " << svc.serviceId << " (device " << svc.deviceId << ", "
         << SessionHid::kindName(svc.kind) << ") \"" << svc.product << "\"\n";
     for (auto& [key, value] : svc.properties) {
-      std::string text = key == "UserPointerAccelCurvesKey" ? describeValue(value, s.preferences)
+      std::string text = key == "UserPointerAccelCurvesKey" ? describeCurves(value, s.preferences)
                                                             : "= " + value.describe();
       out << "  " << key << " " << text << "\n";
       if (key == "UserPointerAccelCurvesKey") entry["curves"] = text;

@@ -1,5 +1,4 @@
 #pragma once
 
-#include "../s.h"
+#include "../files/f.h"
 #include "input/t.h"  // breaks
-#include "sim/s.h"
