@@ -1,4 +1,4 @@
 #pragma once
 
-#include "../files/f.h"
+#include "../store/f.h"
 #include "input/t.h"  // breaks
