@@ -7,7 +7,7 @@
 
 #include "pointer/pointer_acceleration.h"
 #include "sim/session.h"
-#include "tests/support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace {
 

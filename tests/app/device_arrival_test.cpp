@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-#include "support/agent_fixture.h"
+#include "tests/helpers/agent_fixture.h"
 
 namespace tollwick {
 namespace {

@@ -1,7 +1,7 @@
 // What the agent does when the system tells it something.
 #include <gtest/gtest.h>
 
-#include "support/agent_fixture.h"
+#include "tests/helpers/agent_fixture.h"
 
 namespace tollwick {
 namespace {

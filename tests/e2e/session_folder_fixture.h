@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/process.h"
-#include "tests/support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick::e2e {
 

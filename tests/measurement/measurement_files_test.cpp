@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "measurement/measurement_analysis.h"
-#include "support/agent_fixture.h"
+#include "tests/helpers/agent_fixture.h"
 
 namespace tollwick {
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "sim/mouse/simulated_hand.h"
-#include "support/agent_fixture.h"
+#include "tests/helpers/agent_fixture.h"
 
 namespace tollwick {
 namespace {

@@ -13,8 +13,8 @@
 #include "sim/runtime/main_loop.h"
 #include "sim/store/session_defaults.h"
 #include "sim/store/session_preferences.h"
-#include "support/temp_folder.h"
 #include "support/tracking_speed.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "sim/session.h"
-#include "support/deadline.h"
-#include "support/temp_folder.h"
+#include "tests/helpers/deadline.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick::sim {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "sim/session.h"
 #include "sim/ui/cairo_graphics_context.h"
-#include "support/deadline.h"
-#include "support/temp_folder.h"
+#include "tests/helpers/deadline.h"
+#include "tests/helpers/temp_folder.h"
 #include "tools/session_controller.h"
 
 namespace tollwick::sim {

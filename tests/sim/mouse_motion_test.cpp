@@ -13,7 +13,7 @@
 
 #include "sim/hid/pointer_model.h"
 #include "sim/mouse/simulated_hand.h"
-#include "support/agent_fixture.h"
+#include "tests/helpers/agent_fixture.h"
 
 namespace tollwick::sim {
 namespace {

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "sim/session.h"
-#include "support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 #include "tools/session_controller.h"
 
 namespace tollwick::tools {

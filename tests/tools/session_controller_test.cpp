@@ -10,7 +10,7 @@
 
 #include "app/tollwick_app.h"
 #include "sim/session.h"
-#include "support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick::tools {
 namespace {
