@@ -95,7 +95,11 @@ Session::Session(SessionOptions options)
   hid.setNewMouseProperties([this] { return systemMouseProperties(); });
   loadMachine();
   wire();
-  if (options_.live) defaults.startWatching();
+  // Without the watcher, another process's write reaches the agent only at
+  // its next read: the session goes on, and says so.
+  if (options_.live && !defaults.startWatching())
+    log.write(platform::LogLevel::error, "org.tollwick.session", "defaults",
+              "cannot watch " + paths_.appDefaults + " for other processes' writes");
 }
 
 Session::~Session() {
