@@ -16,7 +16,7 @@
 
 namespace {
 
-void check(const tollwick::sim::SessionHid::PropertyChange& change) {
+void check(const tollwick::sim::HidDeviceStore::PropertyChange& change) {
   using namespace tollwick::sim;
   if (!isValidText(change.key)) std::abort();
   if (!change.value) return;

@@ -138,7 +138,7 @@ void Session::wire() {
   // the whole machine.
   hid.setChangeListener([this] { keepChanges(); });
   permissions.setRequestListener([this](Permission, bool) { keepChanges(); });
-  hid.setPropertyListener([this](const SessionHid::PropertyChange& change) {
+  hid.setPropertyListener([this](const HidDeviceStore::PropertyChange& change) {
     if (options_.readOnly) return;
     if (!hidJournal_.append(change)) {
       ++unjournalled_;
@@ -162,9 +162,9 @@ platform::Dict Session::systemMouseProperties() {
 }
 
 void Session::freshMachine() {
-  hid.connect(SessionHid::DeviceKind::trackpad);
-  hid.connect(SessionHid::DeviceKind::keyboard);
-  hid.connect(SessionHid::DeviceKind::mouse);
+  hid.connect(HidDeviceStore::DeviceKind::trackpad);
+  hid.connect(HidDeviceStore::DeviceKind::keyboard);
+  hid.connect(HidDeviceStore::DeviceKind::mouse);
   workspace.restore({std::string(SessionWorkspace::kFinder)},
                     std::string(SessionWorkspace::kFinder));
 }

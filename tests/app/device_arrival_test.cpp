@@ -10,7 +10,7 @@ namespace {
 
 using testing::kMillis;
 using testing::kSeconds;
-using DeviceKind = sim::SessionHid::DeviceKind;
+using DeviceKind = sim::HidDeviceStore::DeviceKind;
 
 class DeviceArrivalTest : public testing::AgentFixture {
  protected:

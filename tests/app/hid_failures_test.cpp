@@ -10,8 +10,8 @@ namespace {
 
 using platform::Value;
 using testing::kSeconds;
-using SystemFault = sim::SessionHid::SystemFault;
-using DeviceKind = sim::SessionHid::DeviceKind;
+using SystemFault = sim::HidDeviceStore::SystemFault;
+using DeviceKind = sim::HidDeviceStore::DeviceKind;
 
 class HidFailuresTest : public testing::AgentFixture {
  protected:

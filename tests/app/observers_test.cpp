@@ -104,7 +104,7 @@ TEST_F(ObserversTest, EachAccessibilityNotificationAppliesHalfASecondLater) {
   std::uint64_t mouse = 0;
   for (auto& service : session->hid.services())
     if (service.product == "USB Optical Mouse") mouse = service.deviceId;
-  session->hid.fault(mouse, "UserPointerAccelCurvesKey", sim::SessionHid::Fault::refuse);
+  session->hid.fault(mouse, "UserPointerAccelCurvesKey", sim::HidDeviceStore::Fault::refuse);
   agent->applySwitches(true);
   ASSERT_TRUE(agent->pointerPending());
   clearLog();

@@ -199,7 +199,7 @@ TEST_F(MouseMotionTest, EveryChangeOfTheServicesAccelerationShowsInTheNextReport
   ASSERT_TRUE(session->hid.disconnect(mouse));
   EXPECT_FALSE(session->mouseMotion.report(mouse, 10, 0));
   EXPECT_FALSE(session->mouseMotion.gain(mouse, 10));
-  const std::uint64_t fresh = session->hid.connect(SessionHid::DeviceKind::mouse);
+  const std::uint64_t fresh = session->hid.connect(HidDeviceStore::DeviceKind::mouse);
   EXPECT_NEAR(session->mouseMotion.gain(fresh, 10).value_or(-1) * 10, own, 1e-3);
 }
 

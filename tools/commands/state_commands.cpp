@@ -29,7 +29,7 @@ CommandResult state(Session& s, const Args& a) {
   for (auto& svc : s.hid.services()) {
     auto& d = devices[svc.deviceId];
     d["id"] = svc.deviceId;
-    d["kind"] = SessionHid::kindName(svc.kind);
+    d["kind"] = HidDeviceStore::kindName(svc.kind);
     d["product"] = svc.product;
     d["services"].push_back(svc.serviceId);
   }
@@ -160,12 +160,12 @@ CommandResult hidState(Session& s, const Args& a) {
     for (auto& [page, usage] : svc.usages) usages.push_back({page, usage});
     json entry{{"service", svc.serviceId},
                {"device", svc.deviceId},
-               {"kind", SessionHid::kindName(svc.kind)},
+               {"kind", HidDeviceStore::kindName(svc.kind)},
                {"product", svc.product},
                {"usages", usages},
                {"properties", toJson(platform::Value(svc.properties))}};
     out << "service " << svc.serviceId << " (device " << svc.deviceId << ", "
-        << SessionHid::kindName(svc.kind) << ") \"" << svc.product << "\"\n";
+        << HidDeviceStore::kindName(svc.kind) << ") \"" << svc.product << "\"\n";
     for (auto& [key, value] : svc.properties) {
       std::string text = key == "UserPointerAccelCurvesKey" ? describeCurves(value, s.preferences)
                                                             : "= " + value.describe();
