@@ -22,7 +22,7 @@
 #include "sim/events/session_hardware.h"
 #include "sim/events/window_server.h"
 #include "sim/files/session_files.h"
-#include "sim/files/session_paths.h"
+#include "sim/files/session_folder.h"
 #include "sim/hid/hid_journal.h"
 #include "sim/hid/session_hid.h"
 #include "sim/mouse/hand_driver.h"
@@ -66,7 +66,7 @@ struct SessionOptions {
 };
 
 // The session folder: $TOLLWICK_HOME, else a folder under the user's data directory.
-std::string defaultSessionHome();
+std::string defaultSessionFolder();
 // The agent's bundle, Tollwick.app beside the running executable.
 std::string bundleBesideExecutable();
 
@@ -78,7 +78,7 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   platform::Platform& platform() { return platform_; }
-  const SessionPaths& paths() const { return paths_; }
+  const SessionFolder& folder() const { return folder_; }
   bool readOnly() const { return options_.readOnly; }
 
   // --- The user and the hardware ---
@@ -122,7 +122,7 @@ class Session {
 
  private:
   SessionOptions options_;
-  SessionPaths paths_;
+  SessionFolder folder_;
 
  public:
   SessionClock clock;

@@ -81,7 +81,7 @@ sim::UniqueFd ControlServer::listenOn(const std::string& path) {
 
 bool ControlServer::start(sim::UniqueFd listenFd) {
   if (thread_.joinable()) return false;
-  listen_ = listenFd ? std::move(listenFd) : listenOn(session_.paths().socket);
+  listen_ = listenFd ? std::move(listenFd) : listenOn(session_.folder().socket);
   if (!listen_) return false;
   wake_ = sim::WakeFd::make();
   if (!wake_) {
@@ -105,7 +105,7 @@ void ControlServer::stop() {
   wake_.reset();
   // A clean end leaves no stale socket. One that cannot be removed does no
   // harm: clients find nobody there, and the next agent replaces it.
-  [[maybe_unused]] const int removed = unlink(session_.paths().socket.c_str());
+  [[maybe_unused]] const int removed = unlink(session_.folder().socket.c_str());
 }
 
 void ControlServer::serve() {

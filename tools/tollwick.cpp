@@ -25,12 +25,12 @@ int main(int argc, char** argv) {
     std::cerr << "usage: tollwick [--login-item]\n";
     return 2;
   }
-  std::string home = sim::defaultSessionHome();
+  std::string home = sim::defaultSessionFolder();
   if (auto problem = sim::prepareSessionFolder(home)) {
     std::cerr << "tollwick: refusing the session folder " << home << ": " << *problem << "\n";
     return 1;
   }
-  sim::SessionPaths paths(home);
+  sim::SessionFolder paths(home);
   auto lock = tools::takeAgentLock(paths.agentLock);
   if (lock.outcome == tools::AgentLock::Outcome::failed) {
     std::cerr << "tollwick: cannot use the session folder " << home << ": " << lock.error << "\n";

@@ -1,4 +1,4 @@
-#include "sim/files/session_paths.h"
+#include "sim/files/session_folder.h"
 
 #include <sys/stat.h>
 
@@ -12,7 +12,7 @@ namespace tollwick::sim {
 
 namespace fs = std::filesystem;
 
-SessionPaths::SessionPaths(const std::string& h)
+SessionFolder::SessionFolder(const std::string& h)
     : home(h),
       preferences(h + "/Library/Preferences"),
       appDefaults(preferences + "/" + kAppDomain + ".plist"),
@@ -25,7 +25,7 @@ SessionPaths::SessionPaths(const std::string& h)
       agentLock(stateFolder + "/agent.lock"),
       systemLog(h + "/system.log") {}
 
-bool SessionPaths::makeFolders(std::string& why) const {
+bool SessionFolder::makeFolders(std::string& why) const {
   std::error_code ec;
   if (!fs::exists(home, ec) && ::mkdir(home.c_str(), 0700) != 0 && errno != EEXIST) {
     why = home + ": " + std::strerror(errno);

@@ -6,12 +6,12 @@
 
 namespace tollwick::sim {
 
-struct SessionPaths {
+struct SessionFolder {
   // The agent's own preferences domain, which names its defaults file.
   static constexpr const char* kAppDomain = "org.tollwick.Tollwick";
 
   // Names only: nothing is made on disk.
-  explicit SessionPaths(const std::string& home);
+  explicit SessionFolder(const std::string& home);
   // Makes the missing folders (mode 0700), never through a link, never
   // changing the mode of one that exists. False with why.
   bool makeFolders(std::string& why) const;

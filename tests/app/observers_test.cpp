@@ -55,7 +55,7 @@ TEST_F(ObserversTest, SwitchingTheUserOutRestoresTheSystemAndBackInReinstalls) {
   session->switchOut();
   session->drain();
   expectCurvesInstalled(false);
-  EXPECT_FALSE(agent->sessionActive());
+  EXPECT_FALSE(agent->loginSessionActive());
 
   session->preferences.set("com.apple.swipescrolldirection", Value(false));
   session->switchIn();

@@ -152,7 +152,7 @@ namespace {
 
 TEST(MachineStateTest, TemporariesOfAKilledWriterAreRemovedAtLoad) {
   TempFolder home;
-  SessionPaths paths(home.path().string());
+  SessionFolder paths(home.path().string());
   std::string why;
   ASSERT_TRUE(paths.makeFolders(why)) << why;
   writeBytes(paths.machineState + ".tmp-Ab12Cd", "half a machine");

@@ -36,7 +36,7 @@ class NoNewDescriptors {
 TEST(ControlServerTest, DoesNotStartWithoutItsWake) {
   testutil::TempFolder home;
   sim::Session session(sim::SessionOptions::scripted(home.path().string()));
-  sim::UniqueFd listening = ControlServer::listenOn(session.paths().socket);
+  sim::UniqueFd listening = ControlServer::listenOn(session.folder().socket);
   ASSERT_TRUE(listening);
   ControlServer server(session);
   bool started = false;

@@ -135,7 +135,7 @@ TEST_F(SessionControllerTest, OnlyARequestThatChangesTheMachineSavesIt) {
   };
   ASSERT_EQ(controller.run({"grant", "accessibility"}).status, 0);
   ASSERT_EQ(controller.run({"app", "com.apple.Safari"}).status, 0);
-  const std::string path = session.paths().machineState;
+  const std::string path = session.folder().machineState;
   for (const auto& c : cases) {
     std::string shown;
     for (auto& a : c.args) shown += a + " ";

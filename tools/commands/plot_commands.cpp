@@ -22,7 +22,7 @@ constexpr const char* kUsage = "usage: plot FILE.json --png OUT [--dark]";
 // a link at the name, never waiting on a FIFO, never more than a report's size.
 ReadFile readMeasurementFile(Session& s, const std::string& name) {
   if (!name.empty() && name.front() == '/') return readRegular(name, kMaxReportBytes);
-  return readInside(s.paths().downloads, name, kMaxReportBytes);
+  return readInside(s.folder().downloads, name, kMaxReportBytes);
 }
 
 // What the mouse's service holds while Tollwick runs in the report's mode,
