@@ -5,4 +5,4 @@
 
 #include "platform/b.h"
 #include "platform/macos/n.h"  // breaks
-#include "sim/s.h"  // breaks
+#include "sim/s.h"             // breaks
