@@ -225,6 +225,22 @@ TEST_F(SessionControllerTest, AChangeTheAgentMakesAfterTheReplyIsKept) {
   EXPECT_EQ(again.permissions.inputMonitoringRequests.load(), 1);
 }
 
+// `hid` shows the curves the agent installed as its log describes them, and
+// any other property as its plain value.
+TEST_F(SessionControllerTest, HidDescribesInstalledCurvesAsTheAgentLogsThem) {
+  ASSERT_EQ(controller.run({"grant", "input-monitoring"}).status, 0);
+  auto agent = runTollwick(session.platform());
+  session.drain();
+  auto result = controller.run({"hid"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("UserPointerAccelCurvesKey (points per count at 1/4/16/64 counts a "
+                            "report, at the slider's position: "),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("HIDUseLinearScalingMouseAcceleration = 0"), std::string::npos)
+      << result.out;
+}
+
 struct MachineRuleCase {
   std::vector<std::string> args;
   bool changesMachine;
