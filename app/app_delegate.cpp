@@ -109,7 +109,7 @@ void AppDelegate::registerObservers() {
 }
 
 PointerMode AppDelegate::chosenMode() {
-  if (!readEnabled(os_.defaults) || !sessionActive_) return PointerMode::system;
+  if (!readEnabled(os_.defaults) || !loginSessionActive_) return PointerMode::system;
   return readNoAcceleration(os_.defaults) ? PointerMode::constant : PointerMode::precision;
 }
 
@@ -226,13 +226,13 @@ void AppDelegate::reapply() {
 }
 
 void AppDelegate::sessionActivated() {
-  sessionActive_ = true;
+  loginSessionActive_ = true;
   readNaturalScrolling();
   applySwitches(true);
 }
 
 void AppDelegate::sessionResigned() {
-  sessionActive_ = false;
+  loginSessionActive_ = false;
   applySwitches(true);
 }
 

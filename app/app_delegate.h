@@ -75,7 +75,7 @@ class AppDelegate : public platform::ApplicationDelegate,
   // None before launch.
   MenuBarItem* menuBar() { return menuBar_.get(); }
   const std::optional<std::string>& frontmostApp() const { return frontmost_; }
-  bool sessionActive() const { return sessionActive_; }
+  bool loginSessionActive() const { return loginSessionActive_; }
   // The last pointer apply failed and the next apply step retries it.
   bool pointerPending() const { return pointerPending_; }
 
@@ -94,7 +94,7 @@ class AppDelegate : public platform::ApplicationDelegate,
   std::unique_ptr<MenuBarItem> menuBar_;
   std::optional<std::string> frontmost_;
   bool pointerPending_ = false;
-  bool sessionActive_ = true;
+  bool loginSessionActive_ = true;
   std::shared_ptr<platform::NotificationPort> devicePort_;
   platform::IoIterator deviceIterator_ = 0;
   std::vector<std::shared_ptr<platform::SignalSource>> signals_;

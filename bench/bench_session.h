@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "sim/session.h"
-#include "tests/support/counting_allocator.h"
-#include "tests/support/temp_folder.h"
+#include "tests/helpers/counting_allocator.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick::bench {
 

@@ -12,7 +12,7 @@
 
 #include "app/tollwick_app.h"
 #include "sim/session.h"
-#include "tests/support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 #include "tools/session_controller.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "pointer/pointer_acceleration.h"
 #include "sim/session.h"
-#include "tests/support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ using namespace tollwick;
 void apply_mice(benchmark::State& state) {
   testutil::TempFolder home;
   sim::Session session(sim::SessionOptions::scripted(home.path().string()));
-  for (int i = 1; i < state.range(0); ++i) session.hid.connect(sim::SessionHid::DeviceKind::mouse);
+  for (int i = 1; i < state.range(0); ++i)
+    session.hid.connect(sim::HidDeviceStore::DeviceKind::mouse);
   auto& p = session.platform();
   PointerAcceleration pointer(p.hid, p.preferences, p.defaults,
                               p.log.makeLogger("org.tollwick.Tollwick", "Tollwick"));

@@ -9,13 +9,14 @@
 #include <string_view>
 
 #include "sim/files/safe_file.h"
+#include "sim/files/unique_fd.h"
 #include "sim/hid/hid_journal.h"
 #include "sim/store/plist_file.h"
 #include "sim/store/plist_guard.h"
 
 namespace {
 
-void check(const tollwick::sim::SessionHid::PropertyChange& change) {
+void check(const tollwick::sim::HidDeviceStore::PropertyChange& change) {
   using namespace tollwick::sim;
   if (!isValidText(change.key)) std::abort();
   if (!change.value) return;
@@ -34,10 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (auto change = HidJournal::decode(bytes)) check(*change);
   // The bytes as a whole journal file, read record by record.
   char file[] = "/tmp/tollwick-journal-fuzz-XXXXXX";
-  int fd = ::mkstemp(file);
-  if (fd < 0) std::abort();
-  if (!writeAll(fd, bytes)) std::abort();
-  ::close(fd);
+  UniqueFd fd(::mkstemp(file));
+  if (!fd || !writeAll(fd.get(), bytes) || !fd.close()) std::abort();
   auto contents = HidJournal::readAll(file);
   ::unlink(file);
   if (contents.changes.size() > HidJournal::kMaxRecords) std::abort();

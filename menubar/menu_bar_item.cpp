@@ -18,24 +18,24 @@ std::string countText(int n, const std::string& one, const std::string& many) {
 }  // namespace
 
 MenuBarItem::MenuBarItem(MenuBarApp& app, platform::Platform& os, std::string displayName)
-    : item(os.statusBar.makeStatusItem(platform::kSquareStatusItemLength)),
-      menu(std::make_shared<platform::Menu>()),
-      app_(app),
+    : app_(app),
       os_(os),
-      displayName_(std::move(displayName)) {
-  menu->setDelegate(this);
-  menu->setAutoenablesItems(false);
-  item->setMenu(menu);
-  if (auto* button = item->button()) button->setToolTip(displayName_);
+      displayName_(std::move(displayName)),
+      item_(os.statusBar.makeStatusItem(platform::kSquareStatusItemLength)),
+      menu_(std::make_shared<platform::Menu>()) {
+  menu_->setDelegate(this);
+  menu_->setAutoenablesItems(false);
+  item_->setMenu(menu_);
+  if (auto* button = item_->button()) button->setToolTip(displayName_);
 }
 
 void MenuBarItem::showEnabled(bool enabled) {
-  if (shownOn == enabled) return;
-  shownOn = enabled;
+  if (shownOn_ == enabled) return;
+  shownOn_ = enabled;
   auto image = os_.statusBar.symbolImage(enabled ? "computermouse.fill" : "computermouse",
                                          displayName_ + (enabled ? " on" : " off"));
   if (image) image->isTemplate = true;
-  if (auto* button = item->button()) {
+  if (auto* button = item_->button()) {
     button->setImage(image);
     button->setAppearsDisabled(!enabled);
   }
@@ -48,60 +48,60 @@ std::shared_ptr<SwitchRow> MenuBarItem::addRow(const std::string& title, const s
   entry->title = title;
   entry->toolTip = toolTip;
   entry->view = row;
-  menu->addItem(entry);
+  menu_->addItem(entry);
   return row;
 }
 
 void MenuBarItem::menuNeedsUpdate(platform::Menu&) {
   app_.applySwitches(false);
-  menu->removeAllItems();
-  enabledRow = addRow("Motion", "Pointer like Windows. Off: macOS' own pointer.",
-                      [this](bool) { toggleSetting(readEnabled, setting_key::enabled); });
-  accelerationRow = addRow("Precision",
-                           "Windows' Enhance pointer precision. Off: constant pointer speed. "
-                           "Tracking speed stays in System Settings.",
-                           [this](bool) { toggleAcceleration(); });
+  menu_->removeAllItems();
+  enabledRow_ = addRow("Motion", "Pointer like Windows. Off: macOS' own pointer.",
+                       [this](bool) { toggleSetting(readEnabled, setting_key::enabled); });
+  accelerationRow_ = addRow("Precision",
+                            "Windows' Enhance pointer precision. Off: constant pointer speed. "
+                            "Tracking speed stays in System Settings.",
+                            [this](bool) { toggleAcceleration(); });
   const int lines = readScrollLines(os_.defaults);
-  scrollRow = addRow("Scroll Wheel",
-                     "Mouse wheel like Windows: " + countText(lines, "line", "lines") +
-                         " a notch, Windows direction. Trackpad untouched.",
-                     [this](bool) { toggleSetting(readScroll, setting_key::scroll); });
-  buttonsRow = addRow("Buttons", "Back/forward mouse buttons.",
-                      [this](bool) { toggleSetting(readButtons, setting_key::buttons); });
+  scrollRow_ = addRow("Scroll Wheel",
+                      "Mouse wheel like Windows: " + countText(lines, "line", "lines") +
+                          " a notch, Windows direction. Trackpad untouched.",
+                      [this](bool) { toggleSetting(readScroll, setting_key::scroll); });
+  buttonsRow_ = addRow("Buttons", "Back/forward mouse buttons.",
+                       [this](bool) { toggleSetting(readButtons, setting_key::buttons); });
   addWheelItems();
 
   MissingPermission missing = app_.missingPermission();
   if (missing != MissingPermission::none) {
-    menu->addItem(platform::MenuItem::separator());
-    menu->addItem(platform::MenuItem::make(
+    menu_->addItem(platform::MenuItem::separator());
+    menu_->addItem(platform::MenuItem::make(
         missing == MissingPermission::inputMonitoring ? "Allow Input Monitoring\u2026"
                                                       : "Allow Accessibility Access\u2026",
         [this] { grantAccess(); }, ""));
   }
-  menu->addItem(platform::MenuItem::separator());
-  loginRow = addRow("Open at Login", "", [this](bool) { toggleLoginItem(); });
-  menu->addItem(platform::MenuItem::separator());
+  menu_->addItem(platform::MenuItem::separator());
+  loginRow_ = addRow("Open at Login", "", [this](bool) { toggleLoginItem(); });
+  menu_->addItem(platform::MenuItem::separator());
   auto hideItem = platform::MenuItem::make(
       "Hide from Menu Bar", [this] { hide(); }, "");
   hideItem->toolTip = displayName_ + " keeps working. Open " + displayName_ + " again to show it.";
-  menu->addItem(hideItem);
-  menu->addItem(platform::MenuItem::make(
+  menu_->addItem(hideItem);
+  menu_->addItem(platform::MenuItem::make(
       "Quit " + displayName_, [this] { quit(); }, "q"));
   refreshRows();
 }
 
 void MenuBarItem::addWheelItems() {
-  menu->addItem(platform::MenuItem::separator());
+  menu_->addItem(platform::MenuItem::separator());
   auto amount = platform::MenuItem::make("Scroll Amount", nullptr, "");
   amount->submenu = scrollAmountMenu();
-  menu->addItem(amount);
+  menu_->addItem(amount);
   auto zoom = platform::MenuItem::make(
       "Zoom with Control and Wheel", [this] { toggleControlZoom(); }, "");
   zoom->toolTip =
       "Control with the wheel zooms in browsers, Office, iWork, Preview, Finder, Mail, Notes and "
       "TextEdit, as on Windows.";
   zoom->isChecked = readControlZoom(os_.defaults);
-  menu->addItem(zoom);
+  menu_->addItem(zoom);
   auto app = os_.workspace.frontmostApplication();
   auto id = app ? app->bundleIdentifier() : std::nullopt;
   // Tollwick itself in front (its permission request) has nothing to leave alone.
@@ -113,7 +113,7 @@ void MenuBarItem::addWheelItems() {
   alone->toolTip = shown + " gets the wheel and the side buttons as they come.";
   auto list = readLeftAloneApps(os_.defaults).apps;
   alone->isChecked = std::find(list.begin(), list.end(), *id) != list.end();
-  menu->addItem(alone);
+  menu_->addItem(alone);
 }
 
 std::shared_ptr<platform::Menu> MenuBarItem::scrollAmountMenu() {
@@ -182,13 +182,13 @@ bool MenuBarItem::runsFromAppBundle() {
 void MenuBarItem::refreshRows() {
   auto& d = os_.defaults;
   const bool enabled = readEnabled(d);
-  if (enabledRow) enabledRow->setState(enabled, true);
-  if (accelerationRow) accelerationRow->setState(!readNoAcceleration(d), enabled);
-  if (scrollRow) scrollRow->setState(readScroll(d), true);
-  if (buttonsRow) buttonsRow->setState(readButtons(d), true);
-  if (loginRow)
-    loginRow->setState(os_.loginItems.status() == platform::LoginItemStatus::enabled,
-                       runsFromAppBundle());
+  if (enabledRow_) enabledRow_->setState(enabled, true);
+  if (accelerationRow_) accelerationRow_->setState(!readNoAcceleration(d), enabled);
+  if (scrollRow_) scrollRow_->setState(readScroll(d), true);
+  if (buttonsRow_) buttonsRow_->setState(readButtons(d), true);
+  if (loginRow_)
+    loginRow_->setState(os_.loginItems.status() == platform::LoginItemStatus::enabled,
+                        runsFromAppBundle());
 }
 
 void MenuBarItem::toggleSetting(bool (*reader)(platform::UserDefaults&), const std::string& key) {
@@ -224,7 +224,7 @@ void MenuBarItem::grantAccess() {
 
 void MenuBarItem::hide() {
   os_.defaults.setBool(setting_key::hiddenFromMenuBar, true);
-  item->setVisible(false);
+  item_->setVisible(false);
 }
 
 void MenuBarItem::quit() {
@@ -232,11 +232,11 @@ void MenuBarItem::quit() {
 }
 
 void MenuBarItem::setVisible(bool visible) {
-  item->setVisible(visible);
+  item_->setVisible(visible);
 }
 
 void MenuBarItem::click() {
-  if (auto* button = item->button()) button->performClick();
+  if (auto* button = item_->button()) button->performClick();
 }
 
 }  // namespace tollwick

@@ -41,17 +41,6 @@ class MenuBarItem : public platform::MenuDelegate {
   // button is not clicked.
   void click();
 
-  // Fields, in order.
-  std::shared_ptr<platform::StatusItem> item;
-  std::shared_ptr<platform::Menu> menu;
-  std::shared_ptr<SwitchRow> enabledRow;
-  std::shared_ptr<SwitchRow> accelerationRow;
-  std::shared_ptr<SwitchRow> scrollRow;
-  std::shared_ptr<SwitchRow> buttonsRow;
-  std::shared_ptr<SwitchRow> loginRow;
-  // The enabled state the icon last showed; none until the first showEnabled.
-  std::optional<bool> shownOn;
-
  private:
   std::shared_ptr<SwitchRow> addRow(const std::string& title, const std::string& toolTip,
                                     SwitchRow::Action action);
@@ -62,6 +51,16 @@ class MenuBarItem : public platform::MenuDelegate {
   MenuBarApp& app_;
   platform::Platform& os_;
   std::string displayName_;
+  std::shared_ptr<platform::StatusItem> item_;
+  std::shared_ptr<platform::Menu> menu_;
+  // Made again each time the menu opens.
+  std::shared_ptr<SwitchRow> enabledRow_;
+  std::shared_ptr<SwitchRow> accelerationRow_;
+  std::shared_ptr<SwitchRow> scrollRow_;
+  std::shared_ptr<SwitchRow> buttonsRow_;
+  std::shared_ptr<SwitchRow> loginRow_;
+  // The enabled state the icon last showed; none until the first showEnabled.
+  std::optional<bool> shownOn_;
 };
 
 }  // namespace tollwick

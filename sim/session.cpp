@@ -44,7 +44,7 @@ std::optional<std::string> textOrNone(const platform::Value* value) {
 
 }  // namespace
 
-std::string defaultSessionHome() {
+std::string defaultSessionFolder() {
   if (const char* home = std::getenv("TOLLWICK_HOME"); home && *home) return home;
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
     return std::string(data) + "/tollwick/session";
@@ -59,41 +59,12 @@ std::string bundleBesideExecutable() {
   return (exe.parent_path() / "Tollwick.app").string();
 }
 
-SessionPaths::SessionPaths(const std::string& h)
-    : home(h),
-      preferences(h + "/Library/Preferences"),
-      appDefaults(preferences + "/" + Session::kAppDomain + ".plist"),
-      globalDefaults(preferences + "/.GlobalPreferences.plist"),
-      downloads(h + "/Downloads"),
-      stateFolder(h + "/.session"),
-      machineState(stateFolder + "/machine.plist"),
-      hidJournal(stateFolder + "/hid.journal"),
-      socket(stateFolder + "/control.sock"),
-      agentLock(stateFolder + "/agent.lock"),
-      systemLog(h + "/system.log") {}
-
-bool SessionPaths::makeFolders(std::string& why) const {
-  std::error_code ec;
-  if (!fs::exists(home, ec) && ::mkdir(home.c_str(), 0700) != 0 && errno != EEXIST) {
-    why = home + ": " + std::strerror(errno);
-    return false;
-  }
-  for (const auto& folder : {preferences, downloads, stateFolder}) {
-    std::string reason;
-    if (!sim::makeFolders(home, folder, reason)) {
-      why = home + ": " + reason;
-      return false;
-    }
-  }
-  return true;
-}
-
 Session::Session(SessionOptions options)
     : options_(std::move(options)),
-      paths_(options_.home),
+      folder_(options_.home),
       clock(options_.clockMode),
       mainLoop(clock),
-      log(clock, "Tollwick", paths_.systemLog, options_.logToStderr),
+      log(clock, "Tollwick", folder_.systemLog, options_.logToStderr),
       windowServer(permissions, clock),
       hid(mainLoop, permissions),
       application(mainLoop, options_.live,
@@ -103,28 +74,32 @@ Session::Session(SessionOptions options)
                   }),
       workspace(mainLoop),
       distributed(mainLoop),
-      defaults(paths_.appDefaults),
-      preferences(paths_.globalDefaults),
-      systemSettings(paths_.globalDefaults),
+      defaults(folder_.appDefaults),
+      preferences(folder_.globalDefaults),
+      systemSettings(folder_.globalDefaults),
       bundle(options_.bundlePath, readInfoPlist(options_.bundlePath)),
-      system(paths_.home),
+      system(folder_.home),
       signals(mainLoop, options_.live),
-      files(paths_.home),
+      files(folder_.home),
       mouseMotion(hid, windowServer, preferences, clock),
       hand(mouseMotion, mainLoop, clock),
       platform_{clock,  mainLoop,    threads,   signals,     log,         windowServer, textInput,
                 hid,    application, workspace, distributed, appleEvents, defaults,     preferences,
                 bundle, loginItems,  system,    statusBar,   files,       panels},
-      hidJournal_(paths_.hidJournal) {
+      hidJournal_(folder_.hidJournal) {
   // A folder that cannot be made shows later as a file that cannot be written.
   std::string unused;
-  paths_.makeFolders(unused);
+  folder_.makeFolders(unused);
   if (clock.isVirtual() && options_.virtualStartNanos)
     clock.setVirtualNow(options_.virtualStartNanos);
   hid.setNewMouseProperties([this] { return systemMouseProperties(); });
   loadMachine();
   wire();
-  if (options_.live) defaults.startWatching();
+  // Without the watcher, another process's write reaches the agent only at
+  // its next read: the session goes on, and says so.
+  if (options_.live && !defaults.startWatching())
+    log.write(platform::LogLevel::error, "org.tollwick.session", "defaults",
+              "cannot watch " + folder_.appDefaults + " for other processes' writes");
 }
 
 Session::~Session() {
@@ -163,7 +138,7 @@ void Session::wire() {
   // the whole machine.
   hid.setChangeListener([this] { keepChanges(); });
   permissions.setRequestListener([this](Permission, bool) { keepChanges(); });
-  hid.setPropertyListener([this](const SessionHid::PropertyChange& change) {
+  hid.setPropertyListener([this](const HidDeviceStore::PropertyChange& change) {
     if (options_.readOnly) return;
     if (!hidJournal_.append(change)) {
       ++unjournalled_;
@@ -172,7 +147,7 @@ void Session::wire() {
       saveMachine();
     }
   });
-  application.setOnActivate([this] { workspace.activate(std::string(kAppDomain)); });
+  application.setOnActivate([this] { workspace.activate(std::string(SessionFolder::kAppDomain)); });
 }
 
 platform::Dict Session::systemMouseProperties() {
@@ -187,16 +162,16 @@ platform::Dict Session::systemMouseProperties() {
 }
 
 void Session::freshMachine() {
-  hid.connect(SessionHid::DeviceKind::trackpad);
-  hid.connect(SessionHid::DeviceKind::keyboard);
-  hid.connect(SessionHid::DeviceKind::mouse);
+  hid.connect(HidDeviceStore::DeviceKind::trackpad);
+  hid.connect(HidDeviceStore::DeviceKind::keyboard);
+  hid.connect(HidDeviceStore::DeviceKind::mouse);
   workspace.restore({std::string(SessionWorkspace::kFinder)},
                     std::string(SessionWorkspace::kFinder));
 }
 
 void Session::loadMachine() {
   loading_ = true;
-  PlistFile machine(paths_.machineState);
+  PlistFile machine(folder_.machineState);
   machine.removeStaleTemporaries();
   auto state = machine.read().dict;
   if (state.empty()) {
@@ -220,12 +195,12 @@ void Session::loadMachine() {
     if (auto* h = platform::find(state, "hid"); h && h->asDict()) hid.loadState(*h->asDict());
     // Writes made after the machine file was written; a fresh machine starts
     // without them (its ids are not theirs).
-    auto journal = HidJournal::readAll(paths_.hidJournal);
+    auto journal = HidJournal::readAll(folder_.hidJournal);
     for (const auto& change : journal.changes) hid.replay(change);
     // Reported once, at this load; the fold below leaves them out.
     if (journal.skipped)
       std::fprintf(stderr, "tollwick session: %s: skipped %zu bad records\n",
-                   paths_.hidJournal.c_str(), journal.skipped);
+                   folder_.hidJournal.c_str(), journal.skipped);
     if (!journal.problem.empty())
       std::fprintf(stderr, "tollwick session: %s\n", journal.problem.c_str());
     std::vector<std::optional<std::string>> running;
@@ -252,7 +227,7 @@ bool Session::saveMachine(std::string* why) {
   std::string reason;
   bool saved = hidJournal_.compact([&] {
     auto state = machineState();
-    return PlistFile(paths_.machineState)
+    return PlistFile(folder_.machineState)
         .update([&](platform::Dict& current) { current = std::move(state); }, {}, &reason)
         .has_value();
   });
@@ -260,7 +235,7 @@ bool Session::saveMachine(std::string* why) {
     savedChanges_ = changes;
     ++machineSaves_;
   } else if (why) {
-    *why = reason.empty() ? "cannot empty " + paths_.hidJournal : reason;
+    *why = reason.empty() ? "cannot empty " + folder_.hidJournal : reason;
   }
   return saved;
 }
@@ -324,10 +299,10 @@ void Session::wake() {
 }
 
 void Session::switchOut() {
-  workspace.postSessionResigned();
+  workspace.postLoginSessionResigned();
 }
 void Session::switchIn() {
-  workspace.postSessionActive();
+  workspace.postLoginSessionActive();
 }
 
 void Session::setNaturalScrolling(bool on) {

@@ -19,13 +19,14 @@
 #include "sim/app/session_system.h"
 #include "sim/app/session_text_input.h"
 #include "sim/app/session_workspace.h"
-#include "sim/events/hand_driver.h"
 #include "sim/events/session_hardware.h"
 #include "sim/events/window_server.h"
 #include "sim/files/session_files.h"
+#include "sim/files/session_folder.h"
 #include "sim/hid/hid_journal.h"
-#include "sim/hid/mouse_motion.h"
 #include "sim/hid/session_hid.h"
+#include "sim/mouse/hand_driver.h"
+#include "sim/mouse/mouse_motion.h"
 #include "sim/runtime/main_loop.h"
 #include "sim/runtime/session_clock.h"
 #include "sim/runtime/session_signals.h"
@@ -65,40 +66,19 @@ struct SessionOptions {
 };
 
 // The session folder: $TOLLWICK_HOME, else a folder under the user's data directory.
-std::string defaultSessionHome();
+std::string defaultSessionFolder();
 // The agent's bundle, Tollwick.app beside the running executable.
 std::string bundleBesideExecutable();
 
-struct SessionPaths {
-  // Names only: nothing is made on disk.
-  explicit SessionPaths(const std::string& home);
-  // Makes the missing folders (mode 0700), never through a link, never
-  // changing the mode of one that exists. False with why.
-  bool makeFolders(std::string& why) const;
-  std::string home;
-  std::string preferences;     // Library/Preferences
-  std::string appDefaults;     // the agent's own domain file
-  std::string globalDefaults;  // .GlobalPreferences.plist
-  std::string downloads;
-  std::string stateFolder;  // the machine's own state
-  std::string machineState;
-  std::string hidJournal;  // HID writes since the machine file was last written
-  std::string socket;
-  std::string agentLock;
-  std::string systemLog;
-};
-
 class Session {
  public:
-  static constexpr const char* kAppDomain = "org.tollwick.Tollwick";
-
   explicit Session(SessionOptions options);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   platform::Platform& platform() { return platform_; }
-  const SessionPaths& paths() const { return paths_; }
+  const SessionFolder& folder() const { return folder_; }
   bool readOnly() const { return options_.readOnly; }
 
   // --- The user and the hardware ---
@@ -142,7 +122,7 @@ class Session {
 
  private:
   SessionOptions options_;
-  SessionPaths paths_;
+  SessionFolder folder_;
 
  public:
   SessionClock clock;

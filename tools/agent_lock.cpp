@@ -53,22 +53,21 @@ sim::UniqueFd bindName(const std::string& path) {
 AgentLock takeAgentLock(const std::string& path) {
   sim::OpenedFile lock = sim::openRegular(path, O_RDWR | O_CREAT);
   if (lock.status != sim::OpenedFile::Status::ok)
-    return {AgentLock::Outcome::failed, path + ": " + lock.why};
+    return {.outcome = AgentLock::Outcome::failed, .error = path + ": " + lock.why};
   if (::flock(lock.fd.get(), LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
-    if (err == EWOULDBLOCK) return {AgentLock::Outcome::held, {}};
-    return {AgentLock::Outcome::failed, path + ": " + std::strerror(err)};
+    if (err == EWOULDBLOCK) return {.outcome = AgentLock::Outcome::held};
+    return {.outcome = AgentLock::Outcome::failed, .error = path + ": " + std::strerror(err)};
   }
   sim::UniqueFd name = bindName(path);
   if (!name) {
     int err = errno;
-    if (err == EADDRINUSE) return {AgentLock::Outcome::held, {}};
-    return {AgentLock::Outcome::failed, std::string("agent lock: ") + std::strerror(err)};
+    if (err == EADDRINUSE) return {.outcome = AgentLock::Outcome::held};
+    return {.outcome = AgentLock::Outcome::failed,
+            .error = std::string("agent lock: ") + std::strerror(err)};
   }
-  // Both stay open for the life of the process.
-  lock.fd.release();
-  name.release();
-  return {AgentLock::Outcome::taken, {}};
+  return {
+      .outcome = AgentLock::Outcome::taken, .file = std::move(lock.fd), .name = std::move(name)};
 }
 
 bool agentLockHeld(const std::string& path) {

@@ -126,7 +126,7 @@ std::optional<std::string> pictureFile(sim::Session& s, const std::string& name)
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
       name.find('\0') != std::string::npos)
     return std::nullopt;
-  return s.paths().home + "/" + name;
+  return s.folder().home + "/" + name;
 }
 
 CommandResult notAPictureName(const std::string& name) {

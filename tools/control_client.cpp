@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sim/files/safe_file.h"
+#include "sim/files/unique_fd.h"
 #include "tools/socket_address.h"
 
 namespace tollwick::tools {
@@ -74,25 +75,24 @@ std::optional<CommandResult> sendCommand(const std::string& socketPath,
                                          const std::vector<std::string>& args) {
   SocketAddress addr(socketPath);
   if (!addr.valid()) return std::nullopt;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return std::nullopt;
-  // Generous: a command runs on the agent's main thread after what is queued there.
+  sim::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd) return std::nullopt;
+  // Generous: a command runs on the agent's main thread after what is queued
+  // there. Without it a silent agent would hold the client for good.
   const timeval timeout{30, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  if (setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0)
+    return std::nullopt;
   std::optional<CommandResult> reply;
-  bool connected = connect(fd, addr.get(), addr.size()) == 0;
+  bool connected = connect(fd.get(), addr.get(), addr.size()) == 0;
   // The server checks its client; the client checks that the server is its own.
   ucred peer{};
   socklen_t length = sizeof peer;
   if (connected &&
-      (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid())) {
-    close(fd);
+      (getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()))
     return fail(2, "refused: the socket " + socketPath + " belongs to another user");
+  if (connected && sim::writeAll(fd.get(), encodeRequest(args))) {
+    if (auto line = readLine(fd.get(), 64 << 20)) reply = decodeReply(*line);
   }
-  if (connected && sim::writeAll(fd, encodeRequest(args))) {
-    if (auto line = readLine(fd, 64 << 20)) reply = decodeReply(*line);
-  }
-  close(fd);
   return reply;
 }
 

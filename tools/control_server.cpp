@@ -1,12 +1,12 @@
 #include "tools/control_server.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -48,6 +48,10 @@ std::optional<std::string> readRequest(int fd) {
   }
 }
 
+bool replyTimeoutSet(int fd) {
+  return setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &kReplyTimeout, sizeof kReplyTimeout) == 0;
+}
+
 // The client hung up: it has given up on the request (and said so).
 bool clientGone(int fd) {
   pollfd p{fd, POLLRDHUP, 0};
@@ -61,27 +65,29 @@ ControlServer::~ControlServer() {
   stop();
 }
 
-int ControlServer::listenOn(const std::string& path) {
+sim::UniqueFd ControlServer::listenOn(const std::string& path) {
   SocketAddress addr(path);
-  if (!addr.valid()) return -1;
+  if (!addr.valid()) return {};
   // Only one agent holds the session's lock, so a socket left here is stale.
-  unlink(path.c_str());
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) return {};
+  sim::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd) return {};
   mode_t old = umask(0077);
-  bool bound = bind(fd, addr.get(), addr.size()) == 0;
+  bool bound = bind(fd.get(), addr.get(), addr.size()) == 0;
   umask(old);
-  if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd, SOMAXCONN) != 0) {
-    close(fd);
-    return -1;
-  }
+  if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd.get(), SOMAXCONN) != 0) return {};
   return fd;
 }
 
-bool ControlServer::start(int listenFd) {
-  listenFd_ = listenFd >= 0 ? listenFd : listenOn(session_.paths().socket);
-  if (listenFd_ < 0) return false;
-  wakeFd_ = eventfd(0, EFD_CLOEXEC);
+bool ControlServer::start(sim::UniqueFd listenFd) {
+  if (thread_.joinable()) return false;
+  listen_ = listenFd ? std::move(listenFd) : listenOn(session_.folder().socket);
+  if (!listen_) return false;
+  wake_ = sim::WakeFd::make();
+  if (!wake_) {
+    listen_.reset();
+    return false;
+  }
   thread_ = std::thread([this] { serve(); });
   return true;
 }
@@ -89,55 +95,53 @@ bool ControlServer::start(int listenFd) {
 void ControlServer::stop() {
   if (!thread_.joinable()) return;
   stopping_.store(true);
-  std::uint64_t one = 1;
-  [[maybe_unused]] auto n = write(wakeFd_, &one, sizeof one);
+  wake_->wake();
   thread_.join();
   {
     std::unique_lock lock(clientsMutex_);
     clientsDone_.wait(lock, [this] { return clients_ == 0; });
   }
-  close(listenFd_);
-  close(wakeFd_);
-  listenFd_ = wakeFd_ = -1;
+  listen_.reset();
+  wake_.reset();
+  // A clean end leaves no stale socket. One that cannot be removed does no
+  // harm: clients find nobody there, and the next agent replaces it.
+  [[maybe_unused]] const int removed = unlink(session_.folder().socket.c_str());
 }
 
 void ControlServer::serve() {
   for (;;) {
-    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    pollfd fds[2] = {{listen_.get(), POLLIN, 0}, {wake_->get(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (fds[1].revents) return;
     if (!(fds[0].revents & POLLIN)) continue;
-    int client = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) continue;
+    auto client =
+        std::make_shared<sim::UniqueFd>(accept4(listen_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!*client) continue;
     {
       std::lock_guard lock(clientsMutex_);
       if (clients_ >= kMaxClients) {
-        setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &kReplyTimeout, sizeof kReplyTimeout);
-        sim::writeAll(client, encodeReply(fail(2, "the agent is busy; try again")));
-        close(client);
+        // Told only when the reply cannot block the server.
+        if (replyTimeoutSet(client->get()))
+          sim::writeAll(client->get(), encodeReply(fail(2, "the agent is busy; try again")));
         continue;
       }
       ++clients_;
     }
     // Each client on its own thread, so a slow one cannot hold up the others.
-    std::thread([this, client] {
-      auto owned = std::shared_ptr<int>(new int(client), [](int* fd) {
-        close(*fd);
-        delete fd;
-      });
-      handle(owned);
-      owned.reset();
+    std::thread([this, client]() mutable {
+      handle(client);
+      client.reset();
       std::lock_guard lock(clientsMutex_);
       if (--clients_ == 0) clientsDone_.notify_all();
     }).detach();
   }
 }
 
-void ControlServer::handle(const std::shared_ptr<int>& connection) {
-  int client = *connection;
+void ControlServer::handle(const std::shared_ptr<sim::UniqueFd>& connection) {
+  int client = connection->get();
   ucred peer{};
   socklen_t len = sizeof peer;
   if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || peer.uid != getuid()) {
@@ -145,7 +149,8 @@ void ControlServer::handle(const std::shared_ptr<int>& connection) {
                   encodeReply({1, "", "refused: the session belongs to another user", {}, {}}));
     return;
   }
-  setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &kReplyTimeout, sizeof kReplyTimeout);
+  // A client that reads no reply must not hold its thread, nor the agent's end.
+  if (!replyTimeoutSet(client)) return;
   auto line = readRequest(client);
   auto args = line ? decodeRequest(*line) : std::nullopt;
   if (!args) {
@@ -159,7 +164,7 @@ void ControlServer::handle(const std::shared_ptr<int>& connection) {
   // The block keeps the connection open, so that it can still see whether
   // its client is there; one that has given up has been told it failed.
   session_.mainLoop.async([this, promise, connection, args = std::move(*args)] {
-    if (clientGone(*connection)) {
+    if (clientGone(connection->get())) {
       promise->set_value(fail(2, "the client has gone"));
       return;
     }

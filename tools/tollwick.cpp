@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -27,12 +25,12 @@ int main(int argc, char** argv) {
     std::cerr << "usage: tollwick [--login-item]\n";
     return 2;
   }
-  std::string home = sim::defaultSessionHome();
+  std::string home = sim::defaultSessionFolder();
   if (auto problem = sim::prepareSessionFolder(home)) {
     std::cerr << "tollwick: refusing the session folder " << home << ": " << *problem << "\n";
     return 1;
   }
-  sim::SessionPaths paths(home);
+  sim::SessionFolder paths(home);
   auto lock = tools::takeAgentLock(paths.agentLock);
   if (lock.outcome == tools::AgentLock::Outcome::failed) {
     std::cerr << "tollwick: cannot use the session folder " << home << ": " << lock.error << "\n";
@@ -45,34 +43,27 @@ int main(int argc, char** argv) {
               << (reply ? reply->err : std::string("does not answer")) << "\n";
     return 1;
   }
-  int listenFd = tools::ControlServer::listenOn(paths.socket);
+  sim::UniqueFd listenFd = tools::ControlServer::listenOn(paths.socket);
   sim::SessionOptions options;
   options.home = home;
   options.clockMode = sim::SessionClock::Mode::real;
   options.logToStderr = true;
   options.live = true;
   options.bundlePath = sim::bundleBesideExecutable();
-  // std::exit skips the session's destructor, which joins the threads it
-  // started; join them here (termination has stopped the taps' run loops) so
-  // that none ends the process finished but unjoined.
-  sim::Session* running = nullptr;
-  options.onExit = [&running](int status) {
-    if (running) {
-      running->hand.stop();
-      running->threads.joinAll();
-    }
-    std::fflush(nullptr);
-    std::exit(status);
-  };
+  // Termination stops the main loop, so the application's run() returns and
+  // main ends normally: the agent, the control server (which removes its
+  // socket), the session (which joins every thread it started) and the lock
+  // go in that order.
+  int exitStatus = 0;
+  options.onExit = [&exitStatus](int status) { exitStatus = status; };
   sim::Session session(options);
-  running = &session;
   tools::ControlServer server(session);
-  if (!server.start(listenFd))
+  if (!server.start(std::move(listenFd)))
     std::cerr << "tollwick: no control socket at " << paths.socket << "\n";
   // The launch Apple event is handled during the launch only.
   session.appleEvents.setLaunchedAsLoginItem(loginItem);
   session.appleEvents.setHandlingLaunch(true);
   session.mainLoop.async([&session] { session.appleEvents.setHandlingLaunch(false); });
-  runTollwick(session.platform());
-  return 0;
+  auto agent = runTollwick(session.platform());
+  return exitStatus;
 }

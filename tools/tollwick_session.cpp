@@ -32,7 +32,7 @@ int report(const tools::CommandResult& result) {
 
 // A saved machine that is there but cannot be read: the path and the reason.
 // Without this the client would show a fresh machine in its place.
-std::optional<std::string> unreadableMachine(const sim::SessionPaths& paths) {
+std::optional<std::string> unreadableMachine(const sim::SessionFolder& paths) {
   namespace fs = std::filesystem;
   const fs::path file = paths.machineState;
   for (const fs::path& p : {fs::path(paths.home), file.parent_path(), file}) {
@@ -47,7 +47,7 @@ std::optional<std::string> unreadableMachine(const sim::SessionPaths& paths) {
 
 // Inspection of the saved machine (which only reads it), or a change to it:
 // no agent needed.
-int runWithoutAgent(const sim::SessionPaths& paths, const std::vector<std::string>& args) {
+int runWithoutAgent(const sim::SessionFolder& paths, const std::vector<std::string>& args) {
   if (auto problem = unreadableMachine(paths)) {
     std::cerr << "tollwick-session: cannot read the saved machine: " << *problem << "\n";
     return 1;
@@ -74,13 +74,13 @@ int main(int argc, char** argv) {
     args[0] = "help";
     return report(tools::SessionController::help(args));
   }
-  std::string home = sim::defaultSessionHome();
+  std::string home = sim::defaultSessionFolder();
   if (auto problem = sim::prepareSessionFolder(home)) {
     std::cerr << "tollwick-session: refusing the session folder " << home << ": " << *problem
               << "\n";
     return 2;
   }
-  sim::SessionPaths paths(home);
+  sim::SessionFolder paths(home);
   if (args[0] == "play") {
     if (args.size() != 2) {
       std::cerr << "tollwick-session: usage: play FILE\n";

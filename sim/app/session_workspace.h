@@ -42,8 +42,8 @@ class SessionWorkspace : public platform::Workspace {
   std::string settingsSection() const;
 
   void postWake() { center_.post(platform::kWorkspaceDidWake); }
-  void postSessionActive() { center_.post(platform::kWorkspaceSessionDidBecomeActive); }
-  void postSessionResigned() { center_.post(platform::kWorkspaceSessionDidResignActive); }
+  void postLoginSessionActive() { center_.post(platform::kWorkspaceSessionDidBecomeActive); }
+  void postLoginSessionResigned() { center_.post(platform::kWorkspaceSessionDidResignActive); }
 
   // Machine state: running applications and the frontmost one.
   // Counts changes of the running applications or the frontmost one (the

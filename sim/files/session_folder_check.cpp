@@ -56,7 +56,7 @@ std::optional<std::string> linkProblem(const std::string& path, const struct sta
 
 namespace {
 
-std::optional<std::string> findProblem(const SessionPaths& paths, bool missingOk) {
+std::optional<std::string> findProblem(const SessionFolder& paths, bool missingOk) {
   if (auto problem = folderProblem(paths.home)) return problem;
   for (const std::string& folder :
        {paths.home + "/Library", paths.preferences, paths.downloads, paths.stateFolder}) {
@@ -72,7 +72,7 @@ std::optional<std::string> findProblem(const SessionPaths& paths, bool missingOk
 
 }  // namespace
 
-std::optional<std::string> sessionFolderProblem(const SessionPaths& paths) {
+std::optional<std::string> sessionFolderProblem(const SessionFolder& paths) {
   return findProblem(paths, false);
 }
 
@@ -97,7 +97,7 @@ std::optional<std::string> prepareSessionFolder(std::string& home) {
   if (!real) return home + ": " + std::strerror(errno);
   std::string resolved = real;
   std::free(real);
-  SessionPaths paths(resolved);
+  SessionFolder paths(resolved);
   // Checked before anything is made inside it, so a refused folder is left as it was.
   if (auto found = findProblem(paths, true)) return found;
   std::string why;

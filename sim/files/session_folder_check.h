@@ -6,14 +6,14 @@
 #include <optional>
 #include <string>
 
-#include "sim/session.h"
+#include "sim/files/session_folder.h"
 
 namespace tollwick::sim {
 
 // What is wrong with the folder, or none when it and its inner folders belong
 // to this user, are not writable by others, and hold no symbolic link or file
 // of another user where the session keeps its own files.
-std::optional<std::string> sessionFolderProblem(const SessionPaths& paths);
+std::optional<std::string> sessionFolderProblem(const SessionFolder& paths);
 
 // Checks the session folder before anything is made or changed in it, then
 // makes its missing inner folders (mode 0700; a folder that exists keeps the

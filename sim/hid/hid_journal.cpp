@@ -146,7 +146,7 @@ std::optional<Value> fromJson(const json& j, std::size_t depth = 0) {
   }
 }
 
-std::string encode(const SessionHid::PropertyChange& change) {
+std::string encode(const HidDeviceStore::PropertyChange& change) {
   json record{{"sequence", change.sequence}, {"service", change.serviceId}, {"key", change.key}};
   if (change.value) record["value"] = toJson(*change.value);
   std::string out(kHeader, '\0');
@@ -161,7 +161,7 @@ std::string encode(const SessionHid::PropertyChange& change) {
 
 }  // namespace
 
-std::optional<SessionHid::PropertyChange> HidJournal::decode(std::string_view payload) {
+std::optional<HidDeviceStore::PropertyChange> HidJournal::decode(std::string_view payload) {
   if (payload.size() > kRecordLimit) return std::nullopt;
   json record;
   BoundedCbor sax(record);
@@ -182,8 +182,8 @@ std::optional<SessionHid::PropertyChange> HidJournal::decode(std::string_view pa
   // A key or value the machine file could not hold would make every later
   // save of the machine fail: such a record is refused here.
   if (name.empty() || name.size() > kMaxKeyBytes || !isValidText(name)) return std::nullopt;
-  SessionHid::PropertyChange change{sequence->get<std::uint64_t>(), service->get<std::uint64_t>(),
-                                    name, std::nullopt};
+  HidDeviceStore::PropertyChange change{sequence->get<std::uint64_t>(),
+                                        service->get<std::uint64_t>(), name, std::nullopt};
   if (auto value = record.find("value"); value != record.end()) {
     change.value = fromJson(*value);
     if (!change.value || !plistValueAcceptable(*change.value)) return std::nullopt;
@@ -243,7 +243,7 @@ HidJournal::Contents HidJournal::readAll(const std::string& path) {
   return out;
 }
 
-std::vector<SessionHid::PropertyChange> HidJournal::read(const std::string& path) {
+std::vector<HidDeviceStore::PropertyChange> HidJournal::read(const std::string& path) {
   return readAll(path).changes;
 }
 
@@ -254,7 +254,7 @@ bool HidJournal::openLocked() {
   return bool(fd_);
 }
 
-bool HidJournal::append(const SessionHid::PropertyChange& change) {
+bool HidJournal::append(const HidDeviceStore::PropertyChange& change) {
   std::string record = encode(change);
   if (record.size() - kHeader > kRecordLimit) return false;
   std::lock_guard lock(mutex_);

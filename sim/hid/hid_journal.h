@@ -30,7 +30,7 @@ class HidJournal {
   HidJournal& operator=(const HidJournal&) = delete;
 
   struct Contents {
-    std::vector<SessionHid::PropertyChange> changes;  // in file order
+    std::vector<HidDeviceStore::PropertyChange> changes;  // in file order
     // Whole records whose content was refused (too deep, a key or value the
     // machine file cannot hold): skipped, and gone at the next fold.
     std::size_t skipped = 0;
@@ -42,13 +42,13 @@ class HidJournal {
   // FIFO, link or file of another user is not read.
   static Contents readAll(const std::string& path);
   // The changes of readAll.
-  static std::vector<SessionHid::PropertyChange> read(const std::string& path);
+  static std::vector<HidDeviceStore::PropertyChange> read(const std::string& path);
   // One record's payload, checked: nesting, size, key and value; none when refused.
-  static std::optional<SessionHid::PropertyChange> decode(std::string_view payload);
+  static std::optional<HidDeviceStore::PropertyChange> decode(std::string_view payload);
 
   // Appends one record (the file is opened once, on first use). False when it
   // could not be handed to the kernel whole.
-  bool append(const SessionHid::PropertyChange& change);
+  bool append(const HidDeviceStore::PropertyChange& change);
 
   // Runs `saveAll` (which writes every journaled change into the machine
   // file) with appends held off, and empties the journal when it succeeded.

@@ -123,7 +123,7 @@ Dict SessionHid::serviceMatching(const std::string& className) {
 
 std::shared_ptr<platform::NotificationPort> SessionHid::notificationPortCreate() {
   std::lock_guard lock(mutex_);
-  if (store_.systemFaultOn(SystemFault::notificationPort)) return nullptr;
+  if (store_.systemFaultOn(HidDeviceStore::SystemFault::notificationPort)) return nullptr;
   return std::make_shared<Port>(*this, matching_.addPort());
 }
 
@@ -138,7 +138,7 @@ int SessionHid::addMatchingNotification(platform::NotificationPort& port, const 
     return kIOReturnBadArgument;
   std::lock_guard lock(mutex_);
   if (!matching_.hasPort(ours->id())) return kIOReturnBadArgument;
-  if (store_.systemFaultOn(SystemFault::matching)) return kIOReturnNoResources;
+  if (store_.systemFaultOn(HidDeviceStore::SystemFault::matching)) return kIOReturnNoResources;
   *iterator = matching_.add(ours->id(), callback, refCon, store_.serviceIds());
   return platform::kHidReturnSuccess;
 }
@@ -173,11 +173,12 @@ void SessionHid::run(std::vector<Post>& posts) {
 
 // ---- devices ----
 
-std::uint64_t SessionHid::connect(DeviceKind kind) {
-  return connect(kind, DeviceOptions{});
+std::uint64_t SessionHid::connect(HidDeviceStore::DeviceKind kind) {
+  return connect(kind, HidDeviceStore::DeviceOptions{});
 }
 
-std::uint64_t SessionHid::connect(DeviceKind kind, DeviceOptions options) {
+std::uint64_t SessionHid::connect(HidDeviceStore::DeviceKind kind,
+                                  HidDeviceStore::DeviceOptions options) {
   std::vector<Post> posts;
   std::uint64_t id = 0;
   std::function<Dict()> systemGives;
@@ -185,7 +186,8 @@ std::uint64_t SessionHid::connect(DeviceKind kind, DeviceOptions options) {
     std::lock_guard lock(mutex_);
     systemGives = newMouseProperties_;
   }
-  const Dict given = kind == DeviceKind::mouse && systemGives ? systemGives() : Dict{};
+  const Dict given =
+      kind == HidDeviceStore::DeviceKind::mouse && systemGives ? systemGives() : Dict{};
   {
     std::lock_guard lock(mutex_);
     const auto& device = store_.add(kind, options, given);
@@ -206,7 +208,7 @@ bool SessionHid::reportMotion(MotionHandoff& handoff, std::uint64_t deviceId, st
   {
     std::lock_guard lock(mutex_);
     const auto* device = store_.findDevice(deviceId);
-    if (!device || device->kind == DeviceKind::keyboard) return false;
+    if (!device || device->kind == HidDeviceStore::DeviceKind::keyboard) return false;
     handoff.clear();
     managers_.collect(handoff, device->services.front().usages, device->product);
   }
@@ -215,7 +217,7 @@ bool SessionHid::reportMotion(MotionHandoff& handoff, std::uint64_t deviceId, st
   return true;
 }
 
-std::optional<SessionHid::MouseInfo> SessionHid::mouseInfo(std::uint64_t deviceId) const {
+std::optional<HidDeviceStore::MouseInfo> SessionHid::mouseInfo(std::uint64_t deviceId) const {
   std::lock_guard lock(mutex_);
   return store_.mouseInfo(deviceId);
 }
@@ -273,7 +275,7 @@ bool SessionHid::setSystemProperty(const std::string& key, const Value& value) {
     std::lock_guard lock(mutex_);
     write = store_.setSystemProperty(key, value);
   }
-  if (write.sequence) notifyProperty({write.sequence, kEventSystem, key, value});
+  if (write.sequence) notifyProperty({write.sequence, HidDeviceStore::kEventSystem, key, value});
   return write.accepted;
 }
 
@@ -283,14 +285,14 @@ void SessionHid::setEventSystemProperty(const std::string& key, std::optional<Va
     std::lock_guard lock(mutex_);
     sequence = store_.setEventSystemProperty(key, value);
   }
-  notifyProperty({sequence, kEventSystem, key, std::move(value)});
+  notifyProperty({sequence, HidDeviceStore::kEventSystem, key, std::move(value)});
 }
 
 std::optional<platform::HidServiceList> SessionHid::listServices() {
   platform::HidServiceList list;
   {
     std::lock_guard lock(mutex_);
-    if (store_.systemFaultOn(SystemFault::serviceList)) return std::nullopt;
+    if (store_.systemFaultOn(HidDeviceStore::SystemFault::serviceList)) return std::nullopt;
     for (auto id : store_.serviceIds()) list.push_back(std::make_shared<ServiceClient>(*this, id));
   }
   return list;
@@ -307,7 +309,8 @@ bool SessionHid::changeStore(const std::function<bool()>& change) {
   return true;
 }
 
-bool SessionHid::fault(std::uint64_t deviceId, const std::string& key, Fault fault) {
+bool SessionHid::fault(std::uint64_t deviceId, const std::string& key,
+                       HidDeviceStore::Fault fault) {
   return changeStore([&] { return store_.fault(deviceId, key, fault); });
 }
 
@@ -340,7 +343,7 @@ void SessionHid::setSimpleClientRefused(bool refused) {
   });
 }
 
-void SessionHid::setSystemFault(SystemFault fault, bool on) {
+void SessionHid::setSystemFault(HidDeviceStore::SystemFault fault, bool on) {
   changeStore([&] {
     store_.setSystemFault(fault, on);
     return true;
@@ -359,13 +362,14 @@ void SessionHid::setChangeListener(std::function<void()> listener) {
   changeListener_ = std::move(listener);
 }
 
-void SessionHid::setPropertyListener(std::function<void(const PropertyChange&)> listener) {
+void SessionHid::setPropertyListener(
+    std::function<void(const HidDeviceStore::PropertyChange&)> listener) {
   std::lock_guard lock(mutex_);
   propertyListener_ = std::move(listener);
 }
 
-void SessionHid::notifyProperty(PropertyChange change) {
-  std::function<void(const PropertyChange&)> listener;
+void SessionHid::notifyProperty(HidDeviceStore::PropertyChange change) {
+  std::function<void(const HidDeviceStore::PropertyChange&)> listener;
   {
     std::lock_guard lock(mutex_);
     listener = propertyListener_;
@@ -388,7 +392,7 @@ void SessionHid::notifyChanged() {
 
 // ---- persistence and inspection ----
 
-bool SessionHid::replay(const PropertyChange& change) {
+bool SessionHid::replay(const HidDeviceStore::PropertyChange& change) {
   std::lock_guard lock(mutex_);
   return store_.replay(change);
 }
@@ -404,7 +408,7 @@ void SessionHid::loadState(const Dict& state) {
   store_.replaceState(std::move(loaded));
 }
 
-std::vector<SessionHid::ServiceInfo> SessionHid::services() const {
+std::vector<HidDeviceStore::ServiceInfo> SessionHid::services() const {
   std::lock_guard lock(mutex_);
   return store_.services();
 }

@@ -30,19 +30,6 @@ namespace tollwick::sim {
 
 class SessionHid : public platform::HidServices {
  public:
-  using DeviceKind = HidDeviceStore::DeviceKind;
-  using DeviceOptions = HidDeviceStore::DeviceOptions;
-  using MouseInfo = HidDeviceStore::MouseInfo;
-  using Fault = HidDeviceStore::Fault;
-  using SystemFault = HidDeviceStore::SystemFault;
-  using Usage = HidDeviceStore::Usage;
-  using ServiceInfo = HidDeviceStore::ServiceInfo;
-  using PropertyChange = HidDeviceStore::PropertyChange;
-  static constexpr int kDefaultCpi = HidDeviceStore::kDefaultCpi;
-  static constexpr int kDefaultReportRate = HidDeviceStore::kDefaultReportRate;
-  static constexpr std::uint64_t kEventSystem = HidDeviceStore::kEventSystem;
-  static constexpr std::int64_t kDefaultClickTime = HidDeviceStore::kDefaultClickTime;
-
   SessionHid(platform::MainQueue& mainQueue, Permissions& permissions);
   ~SessionHid() override;
 
@@ -63,9 +50,9 @@ class SessionHid : public platform::HidServices {
   platform::IoObject iteratorNext(platform::IoIterator iterator) override;
   void objectRelease(platform::IoObject object) override;
 
-  // The hardware: returns the new device's id (never kEventSystem).
-  std::uint64_t connect(DeviceKind kind);
-  std::uint64_t connect(DeviceKind kind, DeviceOptions options);
+  // The hardware: returns the new device's id (never HidDeviceStore::kEventSystem).
+  std::uint64_t connect(HidDeviceStore::DeviceKind kind);
+  std::uint64_t connect(HidDeviceStore::DeviceKind kind, HidDeviceStore::DeviceOptions options);
   bool disconnect(std::uint64_t deviceId);
   // One report as the system hands it on: its X and Y values go to every
   // open, scheduled manager whose matching fits the device, one block each
@@ -76,7 +63,7 @@ class SessionHid : public platform::HidServices {
   bool reportMotion(MotionHandoff& handoff, std::uint64_t deviceId, std::int64_t dx,
                     std::int64_t dy, std::uint64_t timestamp);
   // Resolution and report rate of a mouse or trackpad; none for other ids.
-  std::optional<MouseInfo> mouseInfo(std::uint64_t deviceId) const;
+  std::optional<HidDeviceStore::MouseInfo> mouseInfo(std::uint64_t deviceId) const;
   // The first connected mouse that is not a trackpad; 0 when there is none.
   std::uint64_t firstMouse() const;
   // Calls read with the properties of the device's first service and their
@@ -87,13 +74,13 @@ class SessionHid : public platform::HidServices {
       std::uint64_t deviceId,
       const std::function<void(const platform::Dict&, std::uint64_t revision)>& read) const;
 
-  // Faults, per device (or kEventSystem) and key.
-  bool fault(std::uint64_t deviceId, const std::string& key, Fault fault);
+  // Faults, per device (or HidDeviceStore::kEventSystem) and key.
+  bool fault(std::uint64_t deviceId, const std::string& key, HidDeviceStore::Fault fault);
   bool clearFaults(std::uint64_t deviceId);
   void setMonitorClientRefused(bool refused);
   // A system without the call that makes typed clients.
   void setTypedClientsMissing(bool missing);
-  void setSystemFault(SystemFault fault, bool on);
+  void setSystemFault(HidDeviceStore::SystemFault fault, bool on);
   // The device is pulled out as the next property write reaches it: listed
   // and matched, then gone, so the write fails. False for an unknown device.
   bool vanishBeforeWrite(std::uint64_t deviceId);
@@ -116,24 +103,13 @@ class SessionHid : public platform::HidServices {
   // runs (its linear-scaling switch, its click time); called outside the lock.
   void setNewMouseProperties(std::function<platform::Dict()> properties);
   // Called, outside the lock, with every property write that changed a value.
-  void setPropertyListener(std::function<void(const PropertyChange&)> listener);
+  void setPropertyListener(std::function<void(const HidDeviceStore::PropertyChange&)> listener);
   // Applies a recorded change again (no faults, no listeners) if it is newer
   // than the state; false for an old change or an unknown service.
-  bool replay(const PropertyChange& change);
+  bool replay(const HidDeviceStore::PropertyChange& change);
 
-  std::vector<ServiceInfo> services() const;
+  std::vector<HidDeviceStore::ServiceInfo> services() const;
   platform::Dict eventSystemProperties() const;
-
-  static const char* kindName(DeviceKind kind) { return HidDeviceStore::kindName(kind); }
-  static const char* systemFaultName(SystemFault fault) {
-    return HidDeviceStore::systemFaultName(fault);
-  }
-  static std::optional<SystemFault> systemFaultFromName(std::string_view name) {
-    return HidDeviceStore::systemFaultFromName(name);
-  }
-  static std::optional<DeviceKind> kindFromName(std::string_view name) {
-    return HidDeviceStore::kindFromName(name);
-  }
 
  private:
   class ServiceClient;
@@ -158,7 +134,7 @@ class SessionHid : public platform::HidServices {
   bool changeStore(const std::function<bool()>& change);
   void notifyChanged();
   // The change was made with mutex_ held and `sequence` taken then.
-  void notifyProperty(PropertyChange change);
+  void notifyProperty(HidDeviceStore::PropertyChange change);
   static void run(std::vector<Post>& posts);
 
   platform::MainQueue& mainQueue_;
@@ -171,7 +147,7 @@ class SessionHid : public platform::HidServices {
   HidManagers managers_;
   std::function<void()> changeListener_;
   std::function<platform::Dict()> newMouseProperties_;
-  std::function<void(const PropertyChange&)> propertyListener_;
+  std::function<void(const HidDeviceStore::PropertyChange&)> propertyListener_;
 };
 
 }  // namespace tollwick::sim

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <pthread.h>
-#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -199,36 +198,31 @@ void SessionDefaults::deliver(const std::vector<Delivery>& deliveries) {
 
 bool SessionDefaults::startWatching() {
   if (watcher_.joinable()) return true;
-  file_.makeFolder();
+  if (!file_.makeFolder()) return false;
   std::string folder = std::filesystem::path(file_.path()).parent_path().string();
-  int inotifyFd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  if (inotifyFd < 0) return false;
+  UniqueFd inotify(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+  if (!inotify) return false;
   constexpr std::uint32_t mask =
       IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE;
-  int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wakeFd < 0 ||
-      ::inotify_add_watch(inotifyFd, folder.empty() ? "." : folder.c_str(), mask) < 0) {
-    if (wakeFd >= 0) ::close(wakeFd);
-    ::close(inotifyFd);
+  if (::inotify_add_watch(inotify.get(), folder.empty() ? "." : folder.c_str(), mask) < 0)
     return false;
-  }
-  wakeFd_ = wakeFd;
-  watcher_ = std::thread([this, inotifyFd, wakeFd] {
+  auto wake = WakeFd::make();
+  if (!wake) return false;
+  inotify_ = std::move(inotify);
+  wake_ = std::move(wake);
+  watcher_ = std::thread([this] {
     ::pthread_setname_np(::pthread_self(), "tollwick prefs");
-    watch(inotifyFd, wakeFd);
-    ::close(inotifyFd);
+    watch();
   });
   return true;
 }
 
 void SessionDefaults::stopWatching() {
   if (!watcher_.joinable()) return;
-  std::uint64_t one = 1;
-  while (::write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
-  }
+  wake_->wake();
   watcher_.join();
-  ::close(wakeFd_);
-  wakeFd_ = -1;
+  wake_.reset();
+  inotify_.reset();
 }
 
 namespace {
@@ -251,16 +245,16 @@ bool touchesFile(int inotifyFd, const std::string& name) {
 
 }  // namespace
 
-void SessionDefaults::watch(int inotifyFd, int wakeFd) {
+void SessionDefaults::watch() {
   std::string name = std::filesystem::path(file_.path()).filename().string();
-  pollfd fds[2] = {{inotifyFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  pollfd fds[2] = {{inotify_.get(), POLLIN, 0}, {wake_->get(), POLLIN, 0}};
   for (;;) {
     if (::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (fds[1].revents != 0) return;
-    if (touchesFile(inotifyFd, name)) poll();
+    if (touchesFile(inotify_.get(), name)) poll();
   }
 }
 

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "platform/defaults.h"
+#include "sim/files/unique_fd.h"
+#include "sim/files/wake_fd.h"
 #include "sim/store/plist_file.h"
 
 namespace tollwick::sim {
@@ -89,15 +91,18 @@ class SessionDefaults : public platform::UserDefaults {
   // Stable addresses: deliveries point into it outside the lock.
   std::vector<std::unique_ptr<Observation>> observations_;
 
+  // Set before the watcher starts and reset after it is joined.
+  UniqueFd inotify_;
+  std::optional<WakeFd> wake_;
   std::thread watcher_;
-  int wakeFd_ = -1;
 
   bool write(const std::string& key, const std::optional<platform::Value>& value,
              std::string* why = nullptr);
   // fileMutex_ held: takes fresh as the snapshot, returns what to deliver.
   std::vector<Delivery> adopt(platform::Dict fresh, const std::optional<std::string>& written);
   static void deliver(const std::vector<Delivery>& deliveries);
-  void watch(int inotifyFd, int wakeFd);
+  // The watcher thread: until woken, polls on a change to the file.
+  void watch();
 };
 
 // boolForKey: of a string: "YES", "true" (any case) and "1" are true, every

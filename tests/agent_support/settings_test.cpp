@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/store/session_defaults.h"
-#include "support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick {
 namespace {

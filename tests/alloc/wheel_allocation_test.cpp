@@ -11,11 +11,11 @@
 #include <string>
 
 #include "input/mouse_tap.h"
-#include "input/tap_session.h"
 #include "sim/events/received_event_log.h"
 #include "sim/events/session_event.h"
-#include "support/counting_allocator.h"
 #include "support/event_tap_thread.h"
+#include "tests/helpers/counting_allocator.h"
+#include "tests/helpers/tap_session.h"
 
 namespace tollwick {
 namespace {

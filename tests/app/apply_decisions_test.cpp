@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "support/agent_fixture.h"
+#include "tests/helpers/agent_fixture.h"
 
 namespace tollwick {
 namespace {
@@ -66,9 +66,9 @@ TEST_F(ApplyDecisionsTest, NoAccelerationInstallsConstantSpeedCurves) {
 }
 
 TEST_F(ApplyDecisionsTest, AMouseRefusingOnlyTheClickTimeKeepsTheInstallationPending) {
-  auto slow = session->hid.connect(sim::SessionHid::DeviceKind::mouse,
+  auto slow = session->hid.connect(sim::HidDeviceStore::DeviceKind::mouse,
                                    {"Slow Mouse", 1, std::int64_t{400000000}});
-  session->hid.fault(slow, "HIDClickTime", sim::SessionHid::Fault::refuse);
+  session->hid.fault(slow, "HIDClickTime", sim::HidDeviceStore::Fault::refuse);
   launch();
   EXPECT_TRUE(agent->pointerPending());
   session->hid.clearFaults(slow);
@@ -81,7 +81,7 @@ TEST_F(ApplyDecisionsTest, AMouseRefusingOnlyTheClickTimeKeepsTheInstallationPen
 TEST_F(ApplyDecisionsTest, AFailedRestoreIsLoggedAsSuch) {
   launch();
   ASSERT_TRUE(curvesInstalled());
-  session->hid.fault(mouseId(), "UserPointerAccelCurvesKey", sim::SessionHid::Fault::refuse);
+  session->hid.fault(mouseId(), "UserPointerAccelCurvesKey", sim::HidDeviceStore::Fault::refuse);
   session->application.terminate();
   EXPECT_EQ(count("quit: macOS' own pointer settings back=false"), 1);
   EXPECT_EQ(count("quit: macOS' own pointer settings back=true"), 0);
@@ -142,7 +142,7 @@ TEST_F(ApplyDecisionsTest, RewritingATuningValueUnchangedStillRunsAForcedApply) 
 TEST_F(ApplyDecisionsTest, AfterQuitAMouseIsBackWhereTheSystemStartedIt) {
   session->systemSettings.set("com.apple.mouse.linear", Value(true));
   session->systemSettings.set("com.apple.mouse.doubleClickThreshold", Value(0.3));
-  session->hid.connect(sim::SessionHid::DeviceKind::mouse, {"Travel Mouse", 1, std::nullopt});
+  session->hid.connect(sim::HidDeviceStore::DeviceKind::mouse, {"Travel Mouse", 1, std::nullopt});
   auto properties = [&] {
     auto value = [](const platform::Dict& d, const char* key) {
       auto* v = platform::find(d, key);

@@ -3,7 +3,7 @@
 // the wheel statistics when "MeasurePointer" is on.
 #include <gtest/gtest.h>
 
-#include "support/agent_fixture.h"
+#include "tests/helpers/agent_fixture.h"
 
 namespace tollwick {
 namespace {

@@ -3,14 +3,14 @@
 
 #include <csignal>
 
-#include "support/agent_fixture.h"
+#include "tests/helpers/agent_fixture.h"
 
 namespace tollwick {
 namespace {
 
 using testing::kMillis;
 using testing::kSeconds;
-using DeviceKind = sim::SessionHid::DeviceKind;
+using DeviceKind = sim::HidDeviceStore::DeviceKind;
 
 class DeviceArrivalTest : public testing::AgentFixture {
  protected:

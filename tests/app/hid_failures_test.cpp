@@ -3,15 +3,15 @@
 // arrival that cannot be watched.
 #include <gtest/gtest.h>
 
-#include "support/agent_fixture.h"
+#include "tests/helpers/agent_fixture.h"
 
 namespace tollwick {
 namespace {
 
 using platform::Value;
 using testing::kSeconds;
-using SystemFault = sim::SessionHid::SystemFault;
-using DeviceKind = sim::SessionHid::DeviceKind;
+using SystemFault = sim::HidDeviceStore::SystemFault;
+using DeviceKind = sim::HidDeviceStore::DeviceKind;
 
 class HidFailuresTest : public testing::AgentFixture {
  protected:

@@ -3,9 +3,9 @@
 
 #include <fstream>
 
-#include "support/agent_fixture.h"
-#include "support/hostile_plists.h"
-#include "support/temp_folder.h"
+#include "tests/helpers/agent_fixture.h"
+#include "tests/helpers/hostile_plists.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick {
 namespace {

@@ -1,7 +1,7 @@
 // What the agent does when the system tells it something.
 #include <gtest/gtest.h>
 
-#include "support/agent_fixture.h"
+#include "tests/helpers/agent_fixture.h"
 
 namespace tollwick {
 namespace {
@@ -55,7 +55,7 @@ TEST_F(ObserversTest, SwitchingTheUserOutRestoresTheSystemAndBackInReinstalls) {
   session->switchOut();
   session->drain();
   expectCurvesInstalled(false);
-  EXPECT_FALSE(agent->sessionActive());
+  EXPECT_FALSE(agent->loginSessionActive());
 
   session->preferences.set("com.apple.swipescrolldirection", Value(false));
   session->switchIn();
@@ -104,7 +104,7 @@ TEST_F(ObserversTest, EachAccessibilityNotificationAppliesHalfASecondLater) {
   std::uint64_t mouse = 0;
   for (auto& service : session->hid.services())
     if (service.product == "USB Optical Mouse") mouse = service.deviceId;
-  session->hid.fault(mouse, "UserPointerAccelCurvesKey", sim::SessionHid::Fault::refuse);
+  session->hid.fault(mouse, "UserPointerAccelCurvesKey", sim::HidDeviceStore::Fault::refuse);
   agent->applySwitches(true);
   ASSERT_TRUE(agent->pointerPending());
   clearLog();

@@ -2,7 +2,7 @@
 // request from the menu and the privacy pane.
 #include <gtest/gtest.h>
 
-#include "support/agent_fixture.h"
+#include "tests/helpers/agent_fixture.h"
 
 namespace tollwick {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "pointer/accel_curve.h"
 #include "pointer/tuning.h"
-#include "support/agent_fixture.h"
+#include "tests/helpers/agent_fixture.h"
 
 namespace tollwick {
 namespace {
@@ -87,7 +87,7 @@ TEST_F(SelfCheckTest, WithoutTheTypedCallOnlyTheSimpleClientIsTriedAndThatIsEnou
 }
 
 TEST_F(SelfCheckTest, NoClientThatKeepsACurveFailsTheCheck) {
-  session->hid.fault(mouseId(), "UserPointerAccelCurvesKey", sim::SessionHid::Fault::notKept);
+  session->hid.fault(mouseId(), "UserPointerAccelCurvesKey", sim::HidDeviceStore::Fault::notKept);
   const auto report = check();
   EXPECT_FALSE(report.passed);
   EXPECT_TRUE(has(report, "FAIL curves: no client type installs curves that read back"));

@@ -1,6 +1,7 @@
 // The agent binary as a person runs it: launch on a fresh session folder,
 // drive it with the client, open it a second time, quit it.
 #include <csignal>
+#include <filesystem>
 
 #include "tests/e2e/session_folder_fixture.h"
 
@@ -33,6 +34,8 @@ TEST_F(AgentLifecycle, LaunchesAnswersAndQuits) {
   EXPECT_EQ(agent->wait(kDeadline), 0) << agent->err();
   EXPECT_EQ(countMessage(agent->err(), kQuit), 1) << agent->err();
   EXPECT_EQ(countMessage(systemLog(), kQuit), 1);
+  // Removed by the control server's destructor only: main has ended normally.
+  EXPECT_FALSE(std::filesystem::exists(controlSocket()));
 }
 
 // The wheel path on the real clock: the tap thread rewrites a notch on its way

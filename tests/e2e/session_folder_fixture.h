@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/process.h"
-#include "tests/support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick::e2e {
 
@@ -50,6 +50,7 @@ class SessionFolderFixture : public ::testing::Test {
   void useHome(std::string path) { home_ = std::move(path); }
   std::string scratchFolder() const { return root_.path().string(); }
   std::string systemLog() const { return readFile(home() + "/system.log"); }
+  std::string controlSocket() const { return home() + "/.session/control.sock"; }
 
   std::unique_ptr<Process> startAgent(std::vector<std::string> args = {}) {
     auto name = scratch("tollwick");

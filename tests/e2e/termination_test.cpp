@@ -1,7 +1,9 @@
 // How the agent process ends: the termination signals give every mouse the
-// system's own pointer settings back; SIGKILL leaves Tollwick's curves in
-// place until the next launch applies what the settings ask.
+// system's own pointer settings back and end main normally; SIGKILL leaves
+// Tollwick's curves (and its socket) in place until the next launch applies
+// what the settings ask.
 #include <csignal>
+#include <filesystem>
 
 #include "tests/e2e/session_folder_fixture.h"
 
@@ -81,6 +83,8 @@ TEST_P(TerminationSignal, EndsThroughNormalTermination) {
   auto hid = clientJson({"hid", "--json"});
   EXPECT_TRUE(systemSettingsBack(hid));
   EXPECT_TRUE(pointerProperties(hid, 1, 300000000));
+  // Removed by the control server's destructor only: main has ended normally.
+  EXPECT_FALSE(std::filesystem::exists(controlSocket()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal,
@@ -98,6 +102,7 @@ TEST_F(Killed, LeavesCurvesUntilTheNextLaunchAppliesTheSettings) {
   ASSERT_TRUE(agent->signal(SIGKILL));
   EXPECT_EQ(agent->wait(kDeadline), 128 + SIGKILL);
   EXPECT_EQ(countMessage(systemLog(), kQuit), 0);
+  EXPECT_TRUE(std::filesystem::exists(controlSocket()));
   EXPECT_TRUE(curvesInstalled(clientJson({"hid", "--json"})));
 
   auto off = client({"defaults", "write", "Enabled", "-bool", "false"});

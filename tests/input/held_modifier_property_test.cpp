@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "input/mouse_tap.h"
-#include "input/tap_session.h"
+#include "tests/helpers/tap_session.h"
 
 namespace tollwick {
 namespace {

@@ -6,8 +6,8 @@
 #include "input/latency_stats.h"
 #include "input/mouse_tap.h"
 #include "input/pointer_probe.h"
-#include "input/tap_session.h"
 #include "sim/events/session_event.h"
+#include "tests/helpers/tap_session.h"
 
 namespace tollwick {
 namespace {

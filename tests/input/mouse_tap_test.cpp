@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "input/tap_session.h"
 #include "sim/events/session_event.h"
+#include "tests/helpers/tap_session.h"
 
 namespace tollwick {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "input/mouse_tap.h"
-#include "input/tap_session.h"
 #include "input/zoom_apps.h"
 #include "input/zoom_keys.h"
+#include "tests/helpers/tap_session.h"
 
 namespace tollwick {
 namespace {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "measurement/measurement_analysis.h"
-#include "support/agent_fixture.h"
+#include "tests/helpers/agent_fixture.h"
 
 namespace tollwick {
 namespace {
@@ -55,7 +55,7 @@ void writeScaling(const std::string& path, const std::string& real) {
 }
 
 TEST_F(MeasurementFiles, TheSliderComesFromTheTrackingSpeedSetting) {
-  writeScaling(session->paths().globalDefaults, "1.5");
+  writeScaling(session->folder().globalDefaults, "1.5");
   auto [saved, stem] = save(windows(3));
   ASSERT_TRUE(saved);
   EXPECT_EQ(nlohmann::json::parse(read(stem + ".json"))["trackingSpeedSlider"], 1.5);
@@ -64,7 +64,7 @@ TEST_F(MeasurementFiles, TheSliderComesFromTheTrackingSpeedSetting) {
 // JSON has no form for a number that is not finite: no file, a failure.
 TEST_F(MeasurementFiles, ANumberThatIsNotFiniteSavesNothing) {
   for (const char* real : {"nan", "inf"}) {
-    writeScaling(session->paths().globalDefaults, real);
+    writeScaling(session->folder().globalDefaults, real);
     clearLog();
     auto [saved, stem] = save(windows(3));
     EXPECT_FALSE(saved) << real;

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "measurement/measurement_analysis.h"
-#include "support/agent_fixture.h"
-#include "support/temp_folder.h"
+#include "tests/helpers/agent_fixture.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick {
 namespace {

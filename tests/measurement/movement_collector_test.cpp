@@ -7,7 +7,7 @@
 
 #include "sim/events/session_event.h"
 #include "sim/hid/motion_handoff.h"
-#include "support/agent_fixture.h"
+#include "tests/helpers/agent_fixture.h"
 
 namespace tollwick {
 namespace {

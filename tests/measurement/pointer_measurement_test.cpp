@@ -8,8 +8,8 @@
 #include <regex>
 #include <thread>
 
-#include "sim/events/simulated_hand.h"
-#include "support/agent_fixture.h"
+#include "sim/mouse/simulated_hand.h"
+#include "tests/helpers/agent_fixture.h"
 
 namespace tollwick {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/agent_fixture.h"
+#include "tests/helpers/agent_fixture.h"
 
 namespace tollwick {
 namespace {

@@ -13,15 +13,16 @@
 #include "sim/runtime/main_loop.h"
 #include "sim/store/session_defaults.h"
 #include "sim/store/session_preferences.h"
-#include "support/temp_folder.h"
 #include "support/tracking_speed.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick {
 namespace {
 
 using platform::Value;
+using sim::HidDeviceStore;
 using sim::SessionHid;
-using Kind = SessionHid::DeviceKind;
+using Kind = HidDeviceStore::DeviceKind;
 
 constexpr const char* kCurvesKey = "UserPointerAccelCurvesKey";
 constexpr const char* kLinearKey = "HIDUseLinearScalingMouseAcceleration";
@@ -174,7 +175,7 @@ TEST_F(PointerAccelerationTest, WithoutTheEventSystemsClickTimeTheLastAcceptedOn
 
 TEST_F(PointerAccelerationTest, EventSystemRefusingTheClickTimeIsLoggedAndDoesNotFailApply) {
   preferences.set("com.apple.mouse.doubleClickThreshold", Value(0.3));
-  hid.fault(SessionHid::kEventSystem, "HIDClickTime", SessionHid::Fault::refuse);
+  hid.fault(HidDeviceStore::kEventSystem, "HIDClickTime", HidDeviceStore::Fault::refuse);
   EXPECT_TRUE(pointer.apply(PointerMode::precision));
   EXPECT_TRUE(logged("set event system HIDClickTime = 328571429 accepted=false"));
   EXPECT_FALSE(pointer.lastGlobalClickTime());
@@ -196,8 +197,8 @@ TEST_F(PointerAccelerationTest, ARefusedPropertyFailsApplySoTheNextOneInstallsAg
   const auto refusing =
       hid.connect(Kind::mouse, {.product = "Refusing Mouse", .services = 1, .clickTime = 1});
   const auto other = hid.connect(Kind::mouse);
-  hid.fault(refusing, kCurvesKey, SessionHid::Fault::refuse);
-  hid.fault(refusing, "HIDClickTime", SessionHid::Fault::refuse);
+  hid.fault(refusing, kCurvesKey, HidDeviceStore::Fault::refuse);
+  hid.fault(refusing, "HIDClickTime", HidDeviceStore::Fault::refuse);
   EXPECT_FALSE(pointer.apply(PointerMode::precision));
   EXPECT_TRUE(logged(std::string("set Refusing Mouse UserPointerAccelCurvesKey ") + kDescribed +
                      "0.28 0.39 0.68 1.18) accepted=false inPlace=false"));
@@ -213,7 +214,7 @@ TEST_F(PointerAccelerationTest, ARefusedPropertyFailsApplySoTheNextOneInstallsAg
 
 TEST_F(PointerAccelerationTest, AnAcceptedValueThatIsNotKeptStillCountsAsAccepted) {
   const auto mouse = hid.connect(Kind::mouse);
-  hid.fault(mouse, kCurvesKey, SessionHid::Fault::notKept);
+  hid.fault(mouse, kCurvesKey, HidDeviceStore::Fault::notKept);
   EXPECT_TRUE(pointer.apply(PointerMode::constant));
   EXPECT_TRUE(logged(std::string("set USB Optical Mouse UserPointerAccelCurvesKey ") + kDescribed +
                      "0.50 0.50 0.50 0.50) accepted=true inPlace=false"));

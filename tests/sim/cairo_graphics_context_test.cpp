@@ -5,7 +5,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick::sim {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "sim/session.h"
-#include "support/deadline.h"
-#include "support/temp_folder.h"
+#include "tests/helpers/deadline.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick::sim {
 namespace {
@@ -21,7 +21,7 @@ constexpr const char* kCurves = "UserPointerAccelCurvesKey";
 
 struct HidJournalTest : ::testing::Test {
   testutil::TempFolder home;
-  SessionPaths paths{home.path().string()};
+  SessionFolder paths{home.path().string()};
 
   std::unique_ptr<Session> open(bool readOnly = false) {
     auto options = SessionOptions::scripted(home.path().string());

@@ -12,8 +12,8 @@
 
 #include "sim/session.h"
 #include "sim/ui/cairo_graphics_context.h"
-#include "support/deadline.h"
-#include "support/temp_folder.h"
+#include "tests/helpers/deadline.h"
+#include "tests/helpers/temp_folder.h"
 #include "tools/session_controller.h"
 
 namespace tollwick::sim {
@@ -25,9 +25,9 @@ enum class Kind { fifo, link, huge };
 
 struct Target {
   std::string name;
-  std::function<std::string(const SessionPaths&)> path;
+  std::function<std::string(const SessionFolder&)> path;
   // Runs in a child with a deadline; its status is not what is checked.
-  std::function<void(Session&, const SessionPaths&)> use;
+  std::function<void(Session&, const SessionFolder&)> use;
 };
 
 int run(tools::SessionController& c, std::vector<std::string> args) {
@@ -99,7 +99,7 @@ TEST(HostilePaths, AFifoALinkOrAHugeFileAtEveryPathIsNeverWaitedOnOrWrittenThrou
       const std::string victim = scratch.file("victim");
       testutil::writeBytes(victim, "someone else's\n");
       { Session first(SessionOptions::scripted(home)); }
-      SessionPaths paths(home);
+      SessionFolder paths(home);
       const std::string path = t.path(paths);
       fs::remove_all(path);
       fs::create_directories(fs::path(path).parent_path());

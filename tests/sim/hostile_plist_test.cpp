@@ -13,8 +13,8 @@
 #include "sim/store/plist_file.h"
 #include "sim/store/plist_guard.h"
 #include "sim/store/session_defaults.h"
-#include "support/hostile_plists.h"
-#include "support/temp_folder.h"
+#include "tests/helpers/hostile_plists.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick::sim {
 namespace {
@@ -152,7 +152,7 @@ namespace {
 
 TEST(MachineStateTest, TemporariesOfAKilledWriterAreRemovedAtLoad) {
   TempFolder home;
-  SessionPaths paths(home.path().string());
+  SessionFolder paths(home.path().string());
   std::string why;
   ASSERT_TRUE(paths.makeFolders(why)) << why;
   writeBytes(paths.machineState + ".tmp-Ab12Cd", "half a machine");

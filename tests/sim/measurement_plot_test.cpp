@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "sim/ui/cairo_graphics_context.h"
-#include "support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick::sim {
 namespace {

@@ -1,6 +1,6 @@
 // The session's pointer: reports through the acceleration the device holds,
 // delivered as HID values and as pointer motion; and the simulated hand.
-#include "sim/hid/mouse_motion.h"
+#include "sim/mouse/mouse_motion.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "sim/events/simulated_hand.h"
 #include "sim/hid/pointer_model.h"
-#include "support/agent_fixture.h"
+#include "sim/mouse/simulated_hand.h"
+#include "tests/helpers/agent_fixture.h"
 
 namespace tollwick::sim {
 namespace {
@@ -199,7 +199,7 @@ TEST_F(MouseMotionTest, EveryChangeOfTheServicesAccelerationShowsInTheNextReport
   ASSERT_TRUE(session->hid.disconnect(mouse));
   EXPECT_FALSE(session->mouseMotion.report(mouse, 10, 0));
   EXPECT_FALSE(session->mouseMotion.gain(mouse, 10));
-  const std::uint64_t fresh = session->hid.connect(SessionHid::DeviceKind::mouse);
+  const std::uint64_t fresh = session->hid.connect(HidDeviceStore::DeviceKind::mouse);
   EXPECT_NEAR(session->mouseMotion.gain(fresh, 10).value_or(-1) * 10, own, 1e-3);
 }
 

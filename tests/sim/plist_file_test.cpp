@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick::sim {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick::sim {
 namespace {

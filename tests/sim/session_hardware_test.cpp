@@ -6,7 +6,7 @@
 #include <pthread.h>
 
 #include "sim/session.h"
-#include "support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 #include "tools/session_controller.h"
 
 namespace tollwick::sim {

@@ -20,7 +20,7 @@ namespace tollwick::sim {
 namespace {
 
 using platform::Value;
-using Kind = SessionHid::DeviceKind;
+using Kind = HidDeviceStore::DeviceKind;
 
 struct SessionHidTest : ::testing::Test {
   SessionClock clock{SessionClock::Mode::virtualTime};
@@ -119,16 +119,16 @@ TEST_F(SessionHidTest, OtherMatchingIsRefusedAndNoCallbackIsRegistered) {
 TEST_F(SessionHidTest, SystemFaultsAndAVanishingDeviceFailAsTheSystemWouldAndAreKept) {
   const auto mouse = hid.connect(Kind::mouse, {.product = "Brief", .services = 1, .clickTime = {}});
   ASSERT_TRUE(hid.vanishBeforeWrite(mouse));
-  hid.setSystemFault(SessionHid::SystemFault::serviceList, true);
-  hid.setSystemFault(SessionHid::SystemFault::notificationPort, true);
-  hid.setSystemFault(SessionHid::SystemFault::matching, true);
+  hid.setSystemFault(HidDeviceStore::SystemFault::serviceList, true);
+  hid.setSystemFault(HidDeviceStore::SystemFault::notificationPort, true);
+  hid.setSystemFault(HidDeviceStore::SystemFault::matching, true);
   SessionHid hid2{loop, permissions};
   hid2.loadState(hid.saveState());
   for (SessionHid* h : {&hid, &hid2}) {
     EXPECT_FALSE(h->createSimpleClient()->copyServices());
     EXPECT_EQ(h->notificationPortCreate(), nullptr);
-    h->setSystemFault(SessionHid::SystemFault::serviceList, false);
-    h->setSystemFault(SessionHid::SystemFault::notificationPort, false);
+    h->setSystemFault(HidDeviceStore::SystemFault::serviceList, false);
+    h->setSystemFault(HidDeviceStore::SystemFault::notificationPort, false);
     auto port = h->notificationPortCreate();
     ASSERT_NE(port, nullptr);
     Watcher watcher(*h, loop);
@@ -172,8 +172,8 @@ TEST_F(SessionHidTest, FaultsRefuseOrDropWritesUntilCleared) {
   const auto other = hid.connect(Kind::mouse);
   auto services = servicesNow();
   ASSERT_TRUE(services[0]->setProperty("HIDClickTime", Value(1)));
-  hid.fault(mouse, "HIDClickTime", SessionHid::Fault::refuse);
-  hid.fault(mouse, "UserPointerAccelCurvesKey", SessionHid::Fault::notKept);
+  hid.fault(mouse, "HIDClickTime", HidDeviceStore::Fault::refuse);
+  hid.fault(mouse, "UserPointerAccelCurvesKey", HidDeviceStore::Fault::notKept);
 
   EXPECT_FALSE(services[0]->setProperty("HIDClickTime", Value(2)));
   EXPECT_EQ(services[0]->copyProperty("HIDClickTime"), Value(1));
@@ -186,7 +186,7 @@ TEST_F(SessionHidTest, FaultsRefuseOrDropWritesUntilCleared) {
   EXPECT_TRUE(services[0]->setProperty("HIDClickTime", Value(3)));
   EXPECT_EQ(services[0]->copyProperty("HIDClickTime"), Value(3));
 
-  hid.fault(SessionHid::kEventSystem, "HIDClickTime", SessionHid::Fault::refuse);
+  hid.fault(HidDeviceStore::kEventSystem, "HIDClickTime", HidDeviceStore::Fault::refuse);
   auto client = hid.createSimpleClient();
   EXPECT_FALSE(client->setProperty("HIDClickTime", Value(7)));
   EXPECT_EQ(client->copyProperty("HIDClickTime"), Value(500000000));
@@ -214,7 +214,7 @@ TEST_F(SessionHidTest, ChangeListenerHearsAcceptedChangesOnly) {
   service->setProperty("HIDClickTime", Value(5));
   EXPECT_EQ(changes, 2);
   service->setProperty("HIDClickTime", Value(5));  // unchanged
-  hid.fault(mouse, "HIDClickTime", SessionHid::Fault::refuse);
+  hid.fault(mouse, "HIDClickTime", HidDeviceStore::Fault::refuse);
   const int afterFault = changes;
   service->setProperty("HIDClickTime", Value(6));
   EXPECT_EQ(changes, afterFault);
@@ -229,8 +229,8 @@ TEST_F(SessionHidTest, SaveAndLoadKeepTheMachine) {
   servicesNow()[1]->setProperty(
       "UserPointerAccelCurvesKey",
       Value(platform::Array{Value(platform::Dict{{"HIDAccelIndex", 0}})}));
-  hid.fault(mouse, "HIDClickTime", SessionHid::Fault::notKept);
-  hid.fault(SessionHid::kEventSystem, "HIDClickTime", SessionHid::Fault::refuse);
+  hid.fault(mouse, "HIDClickTime", HidDeviceStore::Fault::notKept);
+  hid.fault(HidDeviceStore::kEventSystem, "HIDClickTime", HidDeviceStore::Fault::refuse);
   hid.setEventSystemProperty("HIDPointerResolution", Value(400));
   hid.setMonitorClientRefused(true);
   const platform::Dict saved = hid.saveState();
@@ -272,7 +272,7 @@ TEST_F(SessionHidTest, LoadSkipsWhatDoesNotReadAsAMachine) {
   hid.loadState(broken);
   EXPECT_TRUE(hid.services().empty());
   EXPECT_EQ(hid.eventSystemProperties(),
-            (platform::Dict{{"HIDClickTime", Value(SessionHid::kDefaultClickTime)}}));
+            (platform::Dict{{"HIDClickTime", Value(HidDeviceStore::kDefaultClickTime)}}));
   EXPECT_EQ(hid.connect(Kind::mouse), 1u);
 }
 

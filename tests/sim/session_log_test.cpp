@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick::sim {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick::sim {
 namespace {

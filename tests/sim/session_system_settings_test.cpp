@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/session.h"
-#include "support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick::sim {
 namespace {

@@ -2,8 +2,8 @@
 // side-button and latency code rely on them.
 #include <gtest/gtest.h>
 
-#include "input/tap_session.h"
 #include "sim/events/session_event.h"
+#include "tests/helpers/tap_session.h"
 
 namespace tollwick::sim {
 namespace {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "input/tap_session.h"
 #include "sim/events/tap_hand_off.h"
+#include "tests/helpers/tap_session.h"
 
 namespace tollwick::sim {
 namespace {

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sim/session.h"
-#include "support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 #include "tools/session_controller.h"
 
 namespace tollwick::tools {

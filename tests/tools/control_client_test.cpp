@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "sim/files/safe_file.h"
+#include "sim/files/unique_fd.h"
 
 namespace tollwick::tools {
 namespace {
@@ -23,15 +24,16 @@ TEST(ControlClientTest, ReadsALongReplyWholeAndRefusesOneOverTheLimit) {
        {Case{5, 100, true}, Case{3'000'000, 4'000'000, true}, Case{3'000'000, 1'000'000, false}}) {
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    sim::UniqueFd reader(fds[0]), writerEnd(fds[1]);
     std::string line(c.length, 'x');
     line += '\n';
     std::thread writer([&] {
       for (std::size_t at = 0, piece = 1; at < line.size(); at += piece, piece = piece * 3 % 7919)
-        sim::writeAll(fds[1], line.substr(at, piece));
-      ::close(fds[1]);
+        sim::writeAll(writerEnd.get(), line.substr(at, piece));
+      writerEnd.reset();
     });
-    auto got = readLine(fds[0], c.limit);
-    ::close(fds[0]);
+    auto got = readLine(reader.get(), c.limit);
+    reader.reset();
     writer.join();
     if (c.whole) {
       ASSERT_TRUE(got) << c.length;

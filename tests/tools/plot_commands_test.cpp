@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "sim/session.h"
-#include "support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 #include "tools/session_controller.h"
 
 namespace tollwick::tools {
@@ -29,13 +29,13 @@ const char* kReport = R"({
 class PlotCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(session.paths().downloads + "/mouse-curve-mac");
+    fs::create_directories(session.folder().downloads + "/mouse-curve-mac");
     write("mouse-curve-mac/good.json", kReport);
   }
   void write(const std::string& relative, const std::string& bytes) {
-    std::ofstream(session.paths().downloads + "/" + relative, std::ios::binary) << bytes;
+    std::ofstream(session.folder().downloads + "/" + relative, std::ios::binary) << bytes;
   }
-  std::string picture(const std::string& name) { return session.paths().home + "/" + name; }
+  std::string picture(const std::string& name) { return session.folder().home + "/" + name; }
 
   testutil::TempFolder home;
   sim::Session session{sim::SessionOptions::scripted(home.path().string())};
@@ -82,7 +82,7 @@ TEST_F(PlotCommandTest, TheInstalledCurveFollowsTheModeAndThePointerSpeed) {
 }
 
 TEST_F(PlotCommandTest, HostileFilesAreRefusedWithOneLineAndNoPicture) {
-  const std::string downloads = session.paths().downloads;
+  const std::string downloads = session.folder().downloads;
   ASSERT_EQ(::mkfifo((downloads + "/fifo.json").c_str(), 0600), 0);
   fs::create_symlink(downloads + "/mouse-curve-mac/good.json", downloads + "/link.json");
   fs::create_directory_symlink(downloads + "/mouse-curve-mac", downloads + "/linked-folder");

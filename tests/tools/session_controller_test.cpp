@@ -10,7 +10,7 @@
 
 #include "app/tollwick_app.h"
 #include "sim/session.h"
-#include "support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick::tools {
 namespace {
@@ -135,7 +135,7 @@ TEST_F(SessionControllerTest, OnlyARequestThatChangesTheMachineSavesIt) {
   };
   ASSERT_EQ(controller.run({"grant", "accessibility"}).status, 0);
   ASSERT_EQ(controller.run({"app", "com.apple.Safari"}).status, 0);
-  const std::string path = session.paths().machineState;
+  const std::string path = session.folder().machineState;
   for (const auto& c : cases) {
     std::string shown;
     for (auto& a : c.args) shown += a + " ";
@@ -223,6 +223,22 @@ TEST_F(SessionControllerTest, AChangeTheAgentMakesAfterTheReplyIsKept) {
   session.platform().hid.requestAccess(platform::HidRequestType::listenEvent);
   sim::Session again{options};
   EXPECT_EQ(again.permissions.inputMonitoringRequests.load(), 1);
+}
+
+// `hid` shows the curves the agent installed as its log describes them, and
+// any other property as its plain value.
+TEST_F(SessionControllerTest, HidDescribesInstalledCurvesAsTheAgentLogsThem) {
+  ASSERT_EQ(controller.run({"grant", "input-monitoring"}).status, 0);
+  auto agent = runTollwick(session.platform());
+  session.drain();
+  auto result = controller.run({"hid"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("UserPointerAccelCurvesKey (points per count at 1/4/16/64 counts a "
+                            "report, at the slider's position: "),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("HIDUseLinearScalingMouseAcceleration = 0"), std::string::npos)
+      << result.out;
 }
 
 struct MachineRuleCase {

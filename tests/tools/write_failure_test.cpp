@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "sim/session.h"
-#include "support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 #include "tools/play_harness.h"
 #include "tools/session_controller.h"
 

@@ -11,9 +11,9 @@ namespace {
 
 CommandResult connect(Session& s, const Args& a) {
   if (a.size() < 2) return malformed("usage: connect mouse|trackpad|keyboard [options]");
-  auto kind = SessionHid::kindFromName(a[1]);
+  auto kind = HidDeviceStore::kindFromName(a[1]);
   if (!kind) return malformed("unknown device kind '" + a[1] + "'");
-  SessionHid::DeviceOptions options;
+  HidDeviceStore::DeviceOptions options;
   for (size_t i = 2; i < a.size(); i += 2) {
     if (i + 1 >= a.size()) return malformed(a[i] + " needs a value");
     const auto& v = a[i + 1];
@@ -58,9 +58,9 @@ CommandResult fault(Session& s, const Args& a) {
     hid.setTypedClientsMissing(a[2] == "missing");
     return done();
   }
-  if (a.size() == 3 && SessionHid::systemFaultFromName(a[1]) &&
+  if (a.size() == 3 && HidDeviceStore::systemFaultFromName(a[1]) &&
       (a[2] == "fail" || a[2] == "work")) {
-    hid.setSystemFault(*SessionHid::systemFaultFromName(a[1]), a[2] == "fail");
+    hid.setSystemFault(*HidDeviceStore::systemFaultFromName(a[1]), a[2] == "fail");
     return done();
   }
   if (a.size() == 3 && a[1] == "vanish") {
@@ -78,7 +78,7 @@ CommandResult fault(Session& s, const Args& a) {
   if (a.size() == 4 && (a[1] == "refuse" || a[1] == "not-kept")) {
     auto id = parseInt(a[2]);
     if (!id) return malformed("not a device id: " + a[2]);
-    auto kind = a[1] == "refuse" ? SessionHid::Fault::refuse : SessionHid::Fault::notKept;
+    auto kind = a[1] == "refuse" ? HidDeviceStore::Fault::refuse : HidDeviceStore::Fault::notKept;
     if (!hid.fault(std::uint64_t(*id), a[3], kind)) return fail(1, "no device " + a[2]);
     return done();
   }

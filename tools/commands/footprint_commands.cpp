@@ -46,7 +46,7 @@ long wakeUps() {
 CommandResult footprint(Session& s, const Args& a) {
   if (withoutFlag(a, "--json").size() != 1) return malformed("usage: footprint [--json]");
   json j;
-  j["journaledHidWrites"] = HidJournal::read(s.paths().hidJournal).size();
+  j["journaledHidWrites"] = HidJournal::read(s.folder().hidJournal).size();
   std::string app = s.workspace.frontmostBundle();
   if (!s.readOnly()) {
     j["residentKB"] = statusField("/proc/self/status", "VmRSS");

@@ -59,7 +59,7 @@ CommandResult downloads(Session& s, const Args& a) {
   if (a.size() == 3 && a[1] == "show") {
     // Opened without following a link anywhere below Downloads: what is shown
     // is inside it, whatever is changed meanwhile.
-    auto file = readInside(s.paths().downloads, a[2], kMaxShownBytes);
+    auto file = readInside(s.folder().downloads, a[2], kMaxShownBytes);
     switch (file.status) {
       case ReadFile::Status::ok:
         return done(std::move(file.bytes));
@@ -76,12 +76,12 @@ CommandResult downloads(Session& s, const Args& a) {
   json list = json::array();
   std::string text;
   std::error_code ec;
-  fs::recursive_directory_iterator it(s.paths().downloads, ec), end;
+  fs::recursive_directory_iterator it(s.folder().downloads, ec), end;
   int listed = 0;
   for (; !ec && it != end && listed < kMaxListed; it.increment(ec)) {
     // A link is not followed: it could name a file outside Downloads.
     if (!fs::is_regular_file(it->symlink_status(ec))) continue;
-    std::string rel = fs::relative(it->path(), s.paths().downloads, ec).string();
+    std::string rel = fs::relative(it->path(), s.folder().downloads, ec).string();
     auto size = it->file_size(ec);
     list.push_back({{"file", rel}, {"bytes", size}});
     text += rel + "  " + std::to_string(size) + " bytes\n";

@@ -3,8 +3,7 @@
 // session's pointer model computes them at the file's slider.
 #include <cstdio>
 
-#include "pointer/accel_curve.h"
-#include "pointer/tuning.h"
+#include "app/pointer_curves.h"
 #include "sim/files/safe_file.h"
 #include "sim/session.h"
 #include "sim/ui/measurement_plot.h"
@@ -23,7 +22,7 @@ constexpr const char* kUsage = "usage: plot FILE.json --png OUT [--dark]";
 // a link at the name, never waiting on a FIFO, never more than a report's size.
 ReadFile readMeasurementFile(Session& s, const std::string& name) {
   if (!name.empty() && name.front() == '/') return readRegular(name, kMaxReportBytes);
-  return readInside(s.paths().downloads, name, kMaxReportBytes);
+  return readInside(s.folder().downloads, name, kMaxReportBytes);
 }
 
 // What the mouse's service holds while Tollwick runs in the report's mode,
@@ -31,8 +30,8 @@ ReadFile readMeasurementFile(Session& s, const std::string& name) {
 // curves.
 std::optional<Acceleration> installedFor(Session& s, const std::string& mode) {
   if (mode != "Precision on" && mode != "Precision off") return std::nullopt;
-  const auto curves = makeCurves(mode == "Precision on", readTuning(s.defaults));
-  const platform::Dict service{{"UserPointerAccelCurvesKey", curvesValue(curves)}};
+  const platform::Dict service{
+      {"UserPointerAccelCurvesKey", installedCurves(mode == "Precision on", s.defaults)}};
   return readAcceleration(service);
 }
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "sim/events/simulated_hand.h"
+#include "sim/mouse/simulated_hand.h"
 #include "sim/session.h"
 #include "tools/command.h"
 

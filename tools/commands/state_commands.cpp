@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/pointer_curves.h"
 #include "app/self_check.h"
-#include "pointer/curve_description.h"
 #include "sim/session.h"
 #include "tools/command.h"
 
@@ -30,7 +30,7 @@ CommandResult state(Session& s, const Args& a) {
   for (auto& svc : s.hid.services()) {
     auto& d = devices[svc.deviceId];
     d["id"] = svc.deviceId;
-    d["kind"] = SessionHid::kindName(svc.kind);
+    d["kind"] = HidDeviceStore::kindName(svc.kind);
     d["product"] = svc.product;
     d["services"].push_back(svc.serviceId);
   }
@@ -161,14 +161,14 @@ CommandResult hidState(Session& s, const Args& a) {
     for (auto& [page, usage] : svc.usages) usages.push_back({page, usage});
     json entry{{"service", svc.serviceId},
                {"device", svc.deviceId},
-               {"kind", SessionHid::kindName(svc.kind)},
+               {"kind", HidDeviceStore::kindName(svc.kind)},
                {"product", svc.product},
                {"usages", usages},
                {"properties", toJson(platform::Value(svc.properties))}};
     out << "service " << svc.serviceId << " (device " << svc.deviceId << ", "
-        << SessionHid::kindName(svc.kind) << ") \"" << svc.product << "\"\n";
+        << HidDeviceStore::kindName(svc.kind) << ") \"" << svc.product << "\"\n";
     for (auto& [key, value] : svc.properties) {
-      std::string text = key == "UserPointerAccelCurvesKey" ? describeValue(value, s.preferences)
+      std::string text = key == "UserPointerAccelCurvesKey" ? describeCurves(value, s.preferences)
                                                             : "= " + value.describe();
       out << "  " << key << " " << text << "\n";
       if (key == "UserPointerAccelCurvesKey") entry["curves"] = text;

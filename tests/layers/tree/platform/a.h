@@ -4,4 +4,5 @@
 #include <vector>
 
 #include "platform/b.h"
-#include "sim/s.h"  // breaks
+#include "platform/macos/n.h"  // breaks
+#include "sim/s.h"             // breaks

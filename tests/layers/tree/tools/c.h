@@ -1,3 +1,6 @@
 #pragma once
 
+#include "app/x.h"
+#include "pointer/p.h"  // breaks
 #include "sim/s.h"
+#include "support/u.h"

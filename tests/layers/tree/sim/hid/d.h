@@ -1,5 +1,4 @@
 #pragma once
 
-#include "../s.h"
+#include "../store/f.h"
 #include "input/t.h"  // breaks
-#include "sim/s.h"

@@ -1,4 +1,4 @@
-#include "sim/events/hand_driver.h"
+#include "sim/mouse/hand_driver.h"
 
 #include <chrono>
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "sim/events/simulated_hand.h"
-#include "sim/hid/mouse_motion.h"
+#include "sim/mouse/mouse_motion.h"
+#include "sim/mouse/simulated_hand.h"
 #include "sim/runtime/main_loop.h"
 #include "sim/runtime/session_clock.h"
 

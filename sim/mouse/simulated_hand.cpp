@@ -1,4 +1,4 @@
-#include "sim/events/simulated_hand.h"
+#include "sim/mouse/simulated_hand.h"
 
 #include <algorithm>
 #include <cmath>

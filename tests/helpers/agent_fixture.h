@@ -11,7 +11,7 @@
 
 #include "app/tollwick_app.h"
 #include "sim/session.h"
-#include "support/temp_folder.h"
+#include "tests/helpers/temp_folder.h"
 
 namespace tollwick::testing {
 

@@ -1,4 +1,4 @@
-#include "sim/hid/mouse_motion.h"
+#include "sim/mouse/mouse_motion.h"
 
 #include <cmath>
 

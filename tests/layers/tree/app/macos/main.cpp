@@ -1,0 +1,2 @@
+#include "app/x.h"
+#include "platform/macos/n.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "platform/a.h"
+#include "sim/hid/d.h"  // breaks
