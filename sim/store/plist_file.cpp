@@ -14,6 +14,7 @@
 #include <limits>
 #include <variant>
 
+#include "platform/posix/whole_files.h"
 #include "sim/files/safe_file.h"
 #include "sim/store/plist_guard.h"
 
@@ -322,18 +323,11 @@ bool PlistFile::replace(const Dict& dict) const {
 }
 
 void PlistFile::removeStaleTemporaries() const {
-  FileLock lock(path_);
-  if (!lock.held()) return;
-  // Writers hold the lock while their temporary file exists: any left now
+  // Writers hold an flock on their temporaries while they live: any other
   // belongs to a writer that was killed.
-  std::filesystem::path file(path_);
-  std::string prefix = file.filename().string() + ".tmp-";
-  std::error_code ec;
-  for (auto it = std::filesystem::directory_iterator(file.parent_path(), ec);
-       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) == 0) ::unlink(it->path().c_str());
-  }
+  const std::string folder = std::filesystem::path(path_).parent_path().string();
+  UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd) platform::posix::sweepStaleTemporaries(fd.get());
 }
 
 bool PlistFile::makeFolder() const {

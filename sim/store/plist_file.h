@@ -72,7 +72,8 @@ class PlistFile {
 
   // Creates the missing folders above the file, mode 0700.
   bool makeFolder() const;
-  // Removes "<name>.tmp-*" files that a killed writer left beside the file.
+  // Removes the temporaries that killed writers left beside the file (every
+  // write sweeps them too).
   void removeStaleTemporaries() const;
 
  private:
