@@ -1,6 +1,7 @@
 #include "sim/app/session_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -171,6 +172,19 @@ std::string escapeControls(std::string_view text) {
   return out;
 }
 
+void SessionLog::rotateIfFull() {
+  struct stat open {
+  }, named{};
+  if (::fstat(fd_.get(), &open) != 0 || std::size_t(open.st_size) <= kMaxFileBytes) return;
+  // Another process may have rotated it already: then only reopen. A name
+  // that cannot take the old log leaves it emptied instead.
+  if (::lstat(filePath_.c_str(), &named) == 0 && named.st_ino == open.st_ino &&
+      named.st_dev == open.st_dev &&
+      ::rename(filePath_.c_str(), rotatedPath(filePath_).c_str()) != 0)
+    static_cast<void>(::ftruncate(fd_.get(), 0));
+  fd_.reset();
+}
+
 void SessionLog::clear() {
   std::lock_guard lock(mutex_);
   lines_.clear();
@@ -207,7 +221,10 @@ void SessionLog::write(platform::LogLevel level, const std::string& subsystem,
       refused_ = file.status == OpenedFile::Status::refused;
       fd_ = std::move(file.fd);
     }
-    if (fd_) writeAll(fd_.get(), line.formatted + '\n');
+    if (fd_) {
+      writeAll(fd_.get(), line.formatted + '\n');
+      rotateIfFull();
+    }
     if (toStderr_) std::cerr << line.formatted << '\n' << std::flush;
   }
   if (listener) listener(line);

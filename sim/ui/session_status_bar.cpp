@@ -160,7 +160,8 @@ SessionStatusItem::Outcome SessionStatusItem::chooseItem(const std::string& titl
   return Outcome::done;
 }
 
-bool SessionStatusItem::renderMenu(const std::string& path, platform::Appearance appearance) const {
+bool SessionStatusItem::renderMenu(const std::string& path, platform::Appearance appearance,
+                                   std::string* why) const {
   CairoGraphicsContext g({menuWidth_, menuHeight_}, kPngScale, appearance);
   const platform::Rect all{0, 0, menuWidth_, menuHeight_};
   g.fill(Path::roundedRect(all, 6, 6), Color::byRole(ColorRole::menuBackground));
@@ -189,11 +190,11 @@ bool SessionStatusItem::renderMenu(const std::string& path, platform::Appearance
                    Color::byRole(ColorRole::secondaryLabel), platform::TextAlignment::right);
     }
   }
-  return g.writePng(path);
+  return g.writePng(path, why);
 }
 
-bool SessionStatusItem::renderButton(const std::string& path,
-                                     platform::Appearance appearance) const {
+bool SessionStatusItem::renderButton(const std::string& path, platform::Appearance appearance,
+                                     std::string* why) const {
   const double width =
       length_ == platform::kSquareStatusItemLength ? kMenuBarHeight : std::max(length_, 1.0);
   CairoGraphicsContext g({width + 8, kMenuBarHeight}, kPngScale * 2, appearance);
@@ -205,7 +206,7 @@ bool SessionStatusItem::renderButton(const std::string& path,
                   image_->symbolName.compare(image_->symbolName.size() - 5, 5, ".fill") == 0;
     drawMouseSymbol(g, {4, 0, width, kMenuBarHeight}, filled, color);
   }
-  return g.writePng(path);
+  return g.writePng(path, why);
 }
 
 std::optional<platform::SymbolImage> SessionStatusBar::symbolImage(const std::string& name,

@@ -84,9 +84,11 @@ class SessionStatusItem : public platform::StatusItem, public platform::StatusIt
   // Layout problems of the last opening: unresolved or broken constraints.
   int layoutProblems() const { return layoutProblems_; }
 
-  // False when the file cannot be written.
-  bool renderMenu(const std::string& path, platform::Appearance appearance) const;
-  bool renderButton(const std::string& path, platform::Appearance appearance) const;
+  // False when the file cannot be written, with the reason in why.
+  bool renderMenu(const std::string& path, platform::Appearance appearance,
+                  std::string* why = nullptr) const;
+  bool renderButton(const std::string& path, platform::Appearance appearance,
+                    std::string* why = nullptr) const;
 
  private:
   void layoutMenu();
