@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <sys/file.h>
 #include <sys/random.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,8 +143,19 @@ struct Staged {
 }  // namespace
 
 bool writeAll(int fd, std::string_view bytes) {
+#ifdef MSG_NOSIGNAL
+  constexpr int kNoSignal = MSG_NOSIGNAL;
+#else
+  constexpr int kNoSignal = 0;  // the socket's SO_NOSIGPIPE does it there
+#endif
+  bool socket = true;
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    ssize_t n = socket ? ::send(fd, bytes.data(), bytes.size(), kNoSignal)
+                       : ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && socket && errno == ENOTSOCK) {
+      socket = false;
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) {

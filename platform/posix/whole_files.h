@@ -16,7 +16,8 @@
 namespace tollwick::platform::posix {
 
 // Every byte through interrupted and short writes; a write that takes nothing
-// is a failure (EIO), never a loop. False with errno set.
+// is a failure (EIO), never a loop; a socket never raises SIGPIPE. False with
+// errno set.
 bool writeAll(int fd, std::string_view bytes);
 
 struct WholeWrite {

@@ -1,7 +1,6 @@
 #include "sim/files/safe_file.h"
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,18 +77,7 @@ UniqueFd openOwnFolder(int at, const std::string& name, std::string& why, bool m
 }  // namespace
 
 bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == ENOTSOCK) return platform::posix::writeAll(fd, bytes);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    bytes.remove_prefix(std::size_t(n));
-  }
-  return true;
+  return platform::posix::writeAll(fd, bytes);
 }
 
 bool readUpTo(int fd, std::size_t limit, std::string& bytes) {
