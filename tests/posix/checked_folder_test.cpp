@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "support/deadline.h"
 #include "support/temp_folder.h"
 
 namespace tollwick::platform::posix {
@@ -150,6 +151,34 @@ TEST(CheckedFolder, FoldersItMakesArePrivateWhateverTheUmask) {
       EXPECT_EQ(modeOf(folder), 0700u) << folder;
     EXPECT_EQ(modeOf(scratch.file("kept")), 0750u);
   }
+}
+
+}  // namespace
+}  // namespace tollwick::platform::posix
+
+namespace tollwick::platform::posix {
+namespace {
+
+// In a sticky folder open to others only this user's next folder is taken,
+// not even root's: run as another user, whose walk passes the test's folder
+// (root's) inside the system's sticky temporary folder.
+TEST(CheckedFolder, InAStickyFolderOnlyThisUsersNextFolderIsTaken) {
+  if (::geteuid() != 0) GTEST_SKIP() << "no second user: switching users needs root here";
+  testutil::TempFolder scratch;
+  struct stat st {};
+  ASSERT_EQ(::stat(scratch.path().parent_path().c_str(), &st), 0);
+  if (!(st.st_mode & S_ISVTX)) GTEST_SKIP() << "the temporary folder is not sticky here";
+  ::chmod(scratch.path().c_str(), 0755);
+  const std::string mine = scratch.file("mine");
+  fs::create_directories(mine);
+  ASSERT_EQ(::chown(mine.c_str(), 65534, 65534), 0);
+  std::string outcome = testutil::runWithDeadline([&] {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 3;
+    std::string why;
+    UniqueFd fd = openCheckedFolder(mine, MakeMissing::no, why);
+    return !fd && why == scratch.path().string() + " belongs to another user" ? 0 : 1;
+  });
+  EXPECT_EQ(outcome, "exited 0");
 }
 
 }  // namespace
