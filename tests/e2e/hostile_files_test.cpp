@@ -145,19 +145,22 @@ TEST_F(HostileFiles, APictureNeverTakesASessionFileAndSaysWhyItFailed) {
 // Without TOLLWICK_HOME the session lives under ~/.local/share: every folder
 // the client makes there is private, even under a umask that opens them all.
 TEST_F(HostileFiles, FoldersTheClientMakesArePrivateWhateverTheUmask) {
-  const std::string user = scratchFolder() + "/user";
-  fs::create_directories(user);
-  ::chmod(user.c_str(), 0700);
-  mode_t old = ::umask(0);
-  auto r = Process::run(TOLLWICK_SESSION_BIN, {"grant", "accessibility"},
-                        {{"HOME", user}, {"TOLLWICK_HOME", ""}, {"XDG_DATA_HOME", ""}},
-                        scratchFolder() + "/client", kClientDeadline);
-  ::umask(old);
-  ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* folder :
-       {"/.local", "/.local/share", "/.local/share/tollwick", "/.local/share/tollwick/session",
-        "/.local/share/tollwick/session/.session"})
-    EXPECT_EQ(modeOf(user + folder), 0700u) << folder;
+  for (mode_t mask : {mode_t(0), mode_t(0777)}) {
+    SCOPED_TRACE(mask);
+    const std::string user = scratchFolder() + "/user-" + std::to_string(mask);
+    fs::create_directories(user);
+    ::chmod(user.c_str(), 0700);
+    mode_t old = ::umask(mask);
+    auto r = Process::run(TOLLWICK_SESSION_BIN, {"grant", "accessibility"},
+                          {{"HOME", user}, {"TOLLWICK_HOME", ""}, {"XDG_DATA_HOME", ""}},
+                          scratchFolder() + "/client", kClientDeadline);
+    ::umask(old);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* folder :
+         {"/.local", "/.local/share", "/.local/share/tollwick", "/.local/share/tollwick/session",
+          "/.local/share/tollwick/session/.session"})
+      EXPECT_EQ(modeOf(user + folder), 0700u) << folder;
+  }
 }
 
 }  // namespace

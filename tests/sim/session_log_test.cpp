@@ -69,15 +69,17 @@ TEST(SessionLogTest, TheFileIsRotatedAtItsBoundByEveryWriter) {
   const std::string filler(1000, 'x');
   const std::size_t lines = 3 * SessionLog::kMaxFileBytes / filler.size();
   for (std::size_t i = 0; i < lines; ++i)
-    (i % 2 ? a : c)->info("%{public}s %ld", {filler, std::int64_t(i)});
+    (i % 4 ? a : c)->info("%{public}s %ld", {filler, std::int64_t(i)});
   namespace fs = std::filesystem;
   const std::string rotated = SessionLog::rotatedPath(path);
   ASSERT_TRUE(fs::exists(rotated));
   const std::size_t line = filler.size() + 200;
   EXPECT_LE(fs::file_size(path), SessionLog::kMaxFileBytes + line);
   EXPECT_LE(fs::file_size(rotated), SessionLog::kMaxFileBytes + 2 * line);
-  EXPECT_NE(testutil::readBytes(path).find(" " + std::to_string(lines - 1) + "\n"),
-            std::string::npos);
+  // The newest bound's worth of lines is all there, in one file or the other.
+  const std::string kept = testutil::readBytes(rotated) + testutil::readBytes(path);
+  for (std::size_t i = lines - SessionLog::kMaxFileBytes / line; i < lines; ++i)
+    ASSERT_NE(kept.find(" " + std::to_string(i) + "\n"), std::string::npos) << "line " << i;
 }
 
 }  // namespace
