@@ -76,10 +76,16 @@ TEST(SessionLogTest, TheFileIsRotatedAtItsBoundByEveryWriter) {
   const std::size_t line = filler.size() + 200;
   EXPECT_LE(fs::file_size(path), SessionLog::kMaxFileBytes + line);
   EXPECT_LE(fs::file_size(rotated), SessionLog::kMaxFileBytes + 2 * line);
-  // The newest bound's worth of lines is all there, in one file or the other.
+  // What is kept is one run of the newest lines, no gap in it, at least a
+  // bound's worth.
   const std::string kept = testutil::readBytes(rotated) + testutil::readBytes(path);
-  for (std::size_t i = lines - SessionLog::kMaxFileBytes / line; i < lines; ++i)
-    ASSERT_NE(kept.find(" " + std::to_string(i) + "\n"), std::string::npos) << "line " << i;
+  auto present = [&](std::size_t i) {
+    return kept.find(" " + std::to_string(i) + "\n") != std::string::npos;
+  };
+  std::size_t oldest = 0;
+  while (oldest < lines && !present(oldest)) ++oldest;
+  EXPECT_GE(lines - oldest, SessionLog::kMaxFileBytes / line);
+  for (std::size_t i = oldest; i < lines; ++i) ASSERT_TRUE(present(i)) << "line " << i;
 }
 
 }  // namespace
