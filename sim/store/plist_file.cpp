@@ -14,6 +14,7 @@
 #include <limits>
 #include <variant>
 
+#include "platform/posix/checked_folder.h"
 #include "platform/posix/whole_files.h"
 #include "sim/files/kept_aside.h"
 #include "sim/files/safe_file.h"
@@ -326,13 +327,10 @@ void PlistFile::removeStaleTemporaries() const {
 }
 
 bool PlistFile::makeFolder() const {
-  std::filesystem::path folder = std::filesystem::path(path_).parent_path();
-  std::filesystem::path sofar;
-  for (const auto& part : folder) {
-    sofar /= part;
-    if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  return true;
+  // Private whatever the umask, and never through a folder others could change.
+  std::string why;
+  return bool(platform::posix::openCheckedFolder(
+      std::filesystem::path(path_).parent_path().string(), platform::posix::MakeMissing::yes, why));
 }
 
 bool PlistFile::write(const Dict& dict, std::string* why) const {

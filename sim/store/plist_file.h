@@ -70,7 +70,8 @@ class PlistFile {
   // As update, writing dict in place of the file's contents.
   bool replace(const platform::Dict& dict) const;
 
-  // Creates the missing folders above the file, mode 0700.
+  // Creates the missing folders above the file, mode 0700 whatever the umask;
+  // false when one on the way is not safe (checked_folder.h).
   bool makeFolder() const;
   // Removes the temporaries that killed writers left beside the file (every
   // write sweeps them too).
