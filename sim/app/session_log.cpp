@@ -172,6 +172,13 @@ std::string escapeControls(std::string_view text) {
   return out;
 }
 
+bool SessionLog::stillNamed() const {
+  struct stat open {
+  }, named{};
+  return ::fstat(fd_.get(), &open) == 0 && ::lstat(filePath_.c_str(), &named) == 0 &&
+         named.st_ino == open.st_ino && named.st_dev == open.st_dev;
+}
+
 void SessionLog::rotateIfFull() {
   struct stat open {
   }, named{};
@@ -216,6 +223,8 @@ void SessionLog::write(platform::LogLevel level, const std::string& subsystem,
     listener = listener_;
     // Opened once: a FIFO, link or file of another user at the name is never
     // written (and never waited on); the lines then stay in memory only.
+    // A line never goes into a file another writer has rotated away.
+    if (fd_ && !stillNamed()) fd_.reset();
     if (!filePath_.empty() && !fd_ && !refused_) {
       OpenedFile file = openForAppend(filePath_);
       refused_ = file.status == OpenedFile::Status::refused;

@@ -73,6 +73,8 @@ class SessionLog : public platform::LogService {
 
   // mutex_ held, fd_ open: starts a new file once this one passed the bound.
   void rotateIfFull();
+  // mutex_ held, fd_ open: the log's name still leads to the open file.
+  bool stillNamed() const;
 };
 
 // Control characters as escapes (\n, \t, \xNN), so one message is one line

@@ -77,6 +77,7 @@ TEST_F(HostileFiles, APlantedLockIsMovedAsideAndAChangeNotKeptFails) {
        {"layout", "Italian"},
        machineLock},
       {"a settings folder that takes no change", [] {}, {"menu", "click", "Scroll Wheel"}, ""},
+      {"the same, pressed", [] {}, {"menu", "press", "Scroll Wheel"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
