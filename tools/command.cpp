@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "sim/session.h"
@@ -122,15 +123,32 @@ std::string dump(const json& j) {
 
 // A picture goes into the session folder under a plain file name; none for
 // a path that could lead elsewhere.
-std::optional<std::string> pictureFile(sim::Session& s, const std::string& name) {
+std::optional<std::string> pictureNameProblem(sim::Session& s, const std::string& name) {
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
       name.find('\0') != std::string::npos)
-    return std::nullopt;
+    return "'" + name + "' is not a file name: a picture is drawn into the session folder";
+  // The session's own files and folders beside the pictures are never replaced.
+  const sim::SessionFolder& p = s.folder();
+  for (const std::string& kept : {p.systemLog, sim::SessionLog::rotatedPath(p.systemLog),
+                                  p.preferences, p.downloads, p.stateFolder}) {
+    std::filesystem::path within = std::filesystem::path(kept).lexically_relative(p.home);
+    if (!within.empty() && within.begin()->string() == name)
+      return "'" + name + "' is a file of the session's own: choose another name for the picture";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> pictureFile(sim::Session& s, const std::string& name) {
+  if (pictureNameProblem(s, name)) return std::nullopt;
   return s.folder().home + "/" + name;
 }
 
-CommandResult notAPictureName(const std::string& name) {
-  return malformed("'" + name + "' is not a file name: a picture is drawn into the session folder");
+CommandResult notAPictureName(sim::Session& s, const std::string& name) {
+  return malformed(pictureNameProblem(s, name).value_or("'" + name + "' is not a picture name"));
+}
+
+CommandResult notWritten(const std::string& file, const std::string& why) {
+  return fail(1, "cannot write " + file + (why.empty() ? "" : ": " + why));
 }
 
 }  // namespace tollwick::tools

@@ -79,7 +79,12 @@ CommandResult fromHardware(sim::Session& s, std::function<void()> input);
 // A picture goes into the session folder under a plain file name; none for
 // a name that could lead elsewhere.
 std::optional<std::string> pictureFile(sim::Session& s, const std::string& name);
-CommandResult notAPictureName(const std::string& name);
+// Why name cannot take a picture (not a plain name, or a file of the
+// session's own); none when it can.
+std::optional<std::string> pictureNameProblem(sim::Session& s, const std::string& name);
+CommandResult notAPictureName(sim::Session& s, const std::string& name);
+// A picture that could not be written, with the reason.
+CommandResult notWritten(const std::string& file, const std::string& why);
 
 bool hasFlag(const Args& a, const char* flag);
 Args withoutFlag(Args a, const char* flag);

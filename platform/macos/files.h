@@ -8,8 +8,8 @@
 
 namespace tollwick::platform::macos {
 
-// NSFileManager for folders; the files themselves through the system calls,
-// so that a link planted at any name the agent writes is never followed.
+// Folders and files through the system calls, as the session's are
+// (platform/posix/), so that nothing others could plant is followed.
 std::unique_ptr<Files> makeFiles();
 
 }  // namespace tollwick::platform::macos

@@ -1,6 +1,7 @@
 #include "sim/app/session_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -171,6 +172,26 @@ std::string escapeControls(std::string_view text) {
   return out;
 }
 
+bool SessionLog::stillNamed() const {
+  struct stat open {
+  }, named{};
+  return ::fstat(fd_.get(), &open) == 0 && ::lstat(filePath_.c_str(), &named) == 0 &&
+         named.st_ino == open.st_ino && named.st_dev == open.st_dev;
+}
+
+void SessionLog::rotateIfFull() {
+  struct stat open {
+  }, named{};
+  if (::fstat(fd_.get(), &open) != 0 || std::size_t(open.st_size) <= kMaxFileBytes) return;
+  // Another process may have rotated it already: then only reopen. A name
+  // that cannot take the old log leaves it emptied instead.
+  if (::lstat(filePath_.c_str(), &named) == 0 && named.st_ino == open.st_ino &&
+      named.st_dev == open.st_dev &&
+      ::rename(filePath_.c_str(), rotatedPath(filePath_).c_str()) != 0)
+    static_cast<void>(::ftruncate(fd_.get(), 0));
+  fd_.reset();
+}
+
 void SessionLog::clear() {
   std::lock_guard lock(mutex_);
   lines_.clear();
@@ -202,12 +223,17 @@ void SessionLog::write(platform::LogLevel level, const std::string& subsystem,
     listener = listener_;
     // Opened once: a FIFO, link or file of another user at the name is never
     // written (and never waited on); the lines then stay in memory only.
+    // A line never goes into a file another writer has rotated away.
+    if (fd_ && !stillNamed()) fd_.reset();
     if (!filePath_.empty() && !fd_ && !refused_) {
       OpenedFile file = openForAppend(filePath_);
       refused_ = file.status == OpenedFile::Status::refused;
       fd_ = std::move(file.fd);
     }
-    if (fd_) writeAll(fd_.get(), line.formatted + '\n');
+    if (fd_) {
+      writeAll(fd_.get(), line.formatted + '\n');
+      rotateIfFull();
+    }
     if (toStderr_) std::cerr << line.formatted << '\n' << std::flush;
   }
   if (listener) listener(line);

@@ -37,6 +37,10 @@ class SessionLog : public platform::LogService {
   SessionLog& operator=(const SessionLog&) = delete;
 
   static constexpr std::size_t kKeptLines = 4096;
+  // Past this size system.log is renamed to rotatedPath (replacing the one
+  // before), so the two together stay within twice the bound.
+  static constexpr std::size_t kMaxFileBytes = std::size_t(1) << 20;
+  static std::string rotatedPath(const std::string& path) { return path + ".1"; }
 
   std::shared_ptr<platform::Logger> makeLogger(std::string subsystem,
                                                std::string category) override;
@@ -63,9 +67,14 @@ class SessionLog : public platform::LogService {
   mutable std::mutex mutex_;
   bool debug_ = false;
   std::deque<LogLine> lines_;
-  UniqueFd fd_;           // system.log, opened on the first line
+  UniqueFd fd_;           // system.log, opened on the first line and after a rotation
   bool refused_ = false;  // something else is at its name
   std::function<void(const LogLine&)> listener_;
+
+  // mutex_ held, fd_ open: starts a new file once this one passed the bound.
+  void rotateIfFull();
+  // mutex_ held, fd_ open: the log's name still leads to the open file.
+  bool stillNamed() const;
 };
 
 // Control characters as escapes (\n, \t, \xNN), so one message is one line

@@ -1,15 +1,15 @@
 #include "sim/files/safe_file.h"
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <vector>
+
+#include "platform/posix/whole_files.h"
 
 namespace tollwick::sim {
 
@@ -45,18 +45,10 @@ OpenedFile openFailure(int error) {
   return out;
 }
 
-std::string nameOf(const std::string& path) {
-  return std::filesystem::path(path).filename().string();
-}
-
-std::string folderOf(const std::string& path) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  return folder.empty() ? "." : folder;
-}
-
 // The folder itself, never through a link at its own name, checked to be this
 // user's and not writable by others; invalid with why when it is not.
-UniqueFd openOwnFolder(int at, const std::string& name, std::string& why) {
+// made: just made by us, so given mode 0700 whatever the umask did to it.
+UniqueFd openOwnFolder(int at, const std::string& name, std::string& why, bool made = false) {
   UniqueFd fd(::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd) {
     int err = errno;
@@ -74,6 +66,7 @@ UniqueFd openOwnFolder(int at, const std::string& name, std::string& why) {
     why = "\"" + name + "\" belongs to another user";
     return UniqueFd();
   }
+  if (made && ::fchmod(fd.get(), 0700) == 0) st.st_mode = S_IFDIR | 0700;
   if (st.st_mode & (S_IWGRP | S_IWOTH)) {
     why = "\"" + name + "\" can be written by others";
     return UniqueFd();
@@ -84,23 +77,7 @@ UniqueFd openOwnFolder(int at, const std::string& name, std::string& why) {
 }  // namespace
 
 bool writeAll(int fd, std::string_view bytes) {
-  bool socket = true;
-  while (!bytes.empty()) {
-    ssize_t n = socket ? ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL)
-                       : ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == ENOTSOCK && socket) {
-      socket = false;
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    bytes.remove_prefix(std::size_t(n));
-  }
-  return true;
+  return platform::posix::writeAll(fd, bytes);
 }
 
 bool readUpTo(int fd, std::size_t limit, std::string& bytes) {
@@ -211,64 +188,15 @@ ReadFile readInside(const std::string& folder, const std::string& relative, std:
 
 bool writeWhole(const std::string& path, std::string_view bytes, mode_t mode, std::string& why,
                 std::size_t* budget) {
-  const std::string name = nameOf(path);
-  if (name.empty() || name == "." || name == "..") {
-    why = "it is not a file name";
-    return false;
-  }
-  // The folder is opened without following a link at its own name.
-  const std::string folderPath = folderOf(path);
-  std::string folderName = nameOf(folderPath);
-  if (folderName.empty() || folderName == "..") folderName = ".";
-  UniqueFd above(::open(folderName == "." ? folderPath.c_str() : folderOf(folderPath).c_str(),
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!above) {
-    why = std::strerror(errno);
-    return false;
-  }
-  UniqueFd folder = openOwnFolder(above.get(), folderName, why);
-  if (!folder) return false;
-  struct stat st {};
-  if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    why = fileProblem(st, Shared::allowed);
-    if (!why.empty()) return false;
-  } else if (errno != ENOENT) {
-    why = std::strerror(errno);
-    return false;
-  }
   if (budget && bytes.size() > *budget) {
     why = std::strerror(ENOSPC);
     return false;
   }
-  static std::atomic<unsigned> serial{0};
-  std::string temporary;
-  UniqueFd fd;
-  for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
-    temporary = name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-    fd.reset(::openat(folder.get(), temporary.c_str(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    if (!fd && errno != EEXIST) break;
-  }
-  if (!fd) {
-    why = std::strerror(errno);
+  platform::posix::WholeWrite written = platform::posix::writeWholeFiles({{path, bytes}}, mode);
+  if (!written.ok) {
+    why = written.why;
     return false;
   }
-  bool ok = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-  int err = errno;
-  if (!fd.close() && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlinkat(folder.get(), temporary.c_str(), 0);
-    why = std::strerror(err);
-    return false;
-  }
-  ::fsync(folder.get());
   if (budget) *budget -= bytes.size();
   return true;
 }
@@ -293,11 +221,12 @@ bool makeFolders(const std::string& under, const std::string& path, std::string&
   for (const fs::path& part : rel) {
     const std::string name = part.string();
     if (name.empty() || name == ".") continue;
-    if (::mkdirat(at.get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
+    const bool made = ::mkdirat(at.get(), name.c_str(), 0700) == 0;
+    if (!made && errno != EEXIST) {
       why = "\"" + name + "\": " + std::strerror(errno);
       return false;
     }
-    at = openOwnFolder(at.get(), name, why);
+    at = openOwnFolder(at.get(), name, why, made);
     if (!at) return false;
   }
   return true;

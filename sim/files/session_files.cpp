@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/posix/whole_files.h"
 #include "sim/files/safe_file.h"
 
 namespace tollwick::sim {
@@ -30,72 +31,29 @@ bool SessionFiles::createDirectories(const std::string& path, std::string& error
   return false;
 }
 
-bool SessionFiles::writeFile(const std::string& path, std::string_view bytes, bool atomically,
+bool SessionFiles::writeFile(const std::string& path, std::string_view bytes, bool,
                              std::string& error) {
-  std::string reason;
-  std::size_t* budget = spaceLeft_ ? &*spaceLeft_ : nullptr;
-  bool ok = false;
-  if (atomically) {
-    ok = writeWhole(path, bytes, 0644, reason, budget);
-  } else {
-    OpenedFile file = openRegular(path, O_WRONLY | O_CREAT | O_TRUNC, Shared::allowed, 0644);
-    reason = file.why;
-    if (file.status == OpenedFile::Status::ok) {
-      const std::size_t room = budget ? std::min(*budget, bytes.size()) : bytes.size();
-      ok = writeAll(file.fd.get(), bytes.substr(0, room));
-      reason = ok ? std::string() : std::strerror(errno);
-      if (budget) *budget -= room;
-      if (ok && room < bytes.size()) {
-        ok = false;
-        reason = std::strerror(ENOSPC);
-      }
-      if (!file.fd.close() && ok) {
-        ok = false;
-        reason = std::strerror(errno);
-      }
-    }
-  }
-  if (!ok) error = "could not write \"" + fs::path(path).filename().string() + "\": " + reason;
-  return ok;
+  // One way for both: a plain write would leave half a file at a full disk.
+  return writeFiles({{path, bytes}}, error);
 }
 
 bool SessionFiles::writeFiles(const std::vector<platform::FileBytes>& files, std::string& error) {
-  std::size_t* budget = spaceLeft_ ? &*spaceLeft_ : nullptr;
-  auto pendingOf = [](const std::string& path) {
-    const fs::path p(path);
-    return (p.parent_path() / ("." + p.filename().string() + ".pending")).string();
-  };
-  std::size_t staged = 0;
-  auto failed = [&](const std::string& path, const std::string& why) {
-    for (std::size_t i = 0; i < staged; ++i) {
-      if (::unlink(pendingOf(files[i].path).c_str()) == 0 && budget)
-        *budget += files[i].bytes.size();
+  std::size_t total = 0;
+  for (const auto& file : files) {
+    total += file.bytes.size();
+    if (spaceLeft_ && total > *spaceLeft_) {
+      error = "could not write \"" + fs::path(file.path).filename().string() +
+              "\": " + std::strerror(ENOSPC);
+      return false;
     }
-    error = "could not write \"" + fs::path(path).filename().string() + "\": " + why;
+  }
+  platform::posix::WholeWrite written =
+      platform::posix::writeWholeFiles(files, 0644, beforeRenames_);
+  if (!written.ok) {
+    error = "could not write \"" + written.name + "\": " + written.why;
     return false;
-  };
-  for (const auto& file : files) {
-    std::string why;
-    if (!writeWhole(pendingOf(file.path), file.bytes, 0644, why, budget))
-      return failed(file.path, why);
-    ++staged;
   }
-  // Every name must take its file before any is replaced: absent, or a
-  // regular file of this user's.
-  for (const auto& file : files) {
-    struct stat st {};
-    if (::lstat(file.path.c_str(), &st) == 0) {
-      if (!S_ISREG(st.st_mode) || st.st_uid != ::getuid())
-        return failed(file.path, "it is not a regular file of this user's");
-    } else if (errno != ENOENT) {
-      return failed(file.path, std::strerror(errno));
-    }
-  }
-  for (const auto& file : files) {
-    // rename replaces whatever is at the name itself, never what a link names.
-    if (::rename(pendingOf(file.path).c_str(), file.path.c_str()) != 0)
-      return failed(file.path, std::strerror(errno));
-  }
+  if (spaceLeft_) *spaceLeft_ -= total;
   return true;
 }
 

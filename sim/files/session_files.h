@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,21 +17,25 @@ class SessionFiles : public platform::Files {
   explicit SessionFiles(std::string home) : home_(std::move(home)) {}
 
   bool createDirectories(const std::string& path, std::string& error) override;
-  // Whole or nothing when atomically; in place (still never through a link,
-  // never into a FIFO) when not.
+  // Whole or nothing, atomically or not (never through a link, never into a
+  // FIFO), as writeFiles with one file.
   bool writeFile(const std::string& path, std::string_view bytes, bool atomically,
                  std::string& error) override;
-  // Each file staged whole beside its name (and counted against the space
-  // left), the names checked, then all renamed into place.
+  // All or none, as the native backend does it (platform/posix/whole_files.h);
+  // the bytes are counted against the space left first.
   bool writeFiles(const std::vector<platform::FileBytes>& files, std::string& error) override;
 
   // Bytes that may still be written before the disk is full; none: no limit.
   void setSpaceLeft(std::optional<std::size_t> bytes) { spaceLeft_ = bytes; }
   std::optional<std::size_t> spaceLeft() const { return spaceLeft_; }
+  // Runs between staging and renaming: where a test stands in another
+  // process that changes a name meanwhile.
+  void setBeforeRenames(std::function<void()> hook) { beforeRenames_ = std::move(hook); }
 
  private:
   std::string home_;
   std::optional<std::size_t> spaceLeft_;
+  std::function<void()> beforeRenames_;
 };
 
 }  // namespace tollwick::sim

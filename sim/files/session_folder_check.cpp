@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/posix/checked_folder.h"
 #include "sim/files/safe_file.h"
 
 namespace tollwick::sim {
@@ -82,12 +83,11 @@ std::optional<std::string> prepareSessionFolder(std::string& home) {
   struct stat st {};
   if (::lstat(home.c_str(), &st) != 0) {
     if (errno != ENOENT) return home + ": " + std::strerror(errno);
-    // The folders above are the user's own; the session folder is private.
-    std::error_code ec;
-    fs::path above = fs::path(home).parent_path();
-    if (!above.empty()) fs::create_directories(above, ec);
-    if (::mkdir(home.c_str(), 0700) != 0 && errno != EEXIST)
-      return home + ": " + std::strerror(errno);
+    // Made with every missing folder above it, each private whatever the
+    // umask, and only where nothing on the way could be changed by others.
+    std::string why;
+    if (!platform::posix::openCheckedFolder(home, platform::posix::MakeMissing::yes, why))
+      return home + ": " + why;
     if (::lstat(home.c_str(), &st) != 0) return home + ": " + std::strerror(errno);
   }
   if (S_ISLNK(st.st_mode)) {
@@ -97,10 +97,14 @@ std::optional<std::string> prepareSessionFolder(std::string& home) {
   if (!real) return home + ": " + std::strerror(errno);
   std::string resolved = real;
   std::free(real);
+  // Every folder on the way, not only the last: one that others could change
+  // could swap the session folder for another of this user's.
+  std::string why;
+  if (!platform::posix::openCheckedFolder(resolved, platform::posix::MakeMissing::no, why))
+    return home + ": " + why;
   SessionFolder paths(resolved);
   // Checked before anything is made inside it, so a refused folder is left as it was.
   if (auto found = findProblem(paths, true)) return found;
-  std::string why;
   if (!paths.makeFolders(why)) return why;
   if (auto problem = sessionFolderProblem(paths)) return problem;
   home = resolved;

@@ -15,7 +15,10 @@ namespace tollwick::sim {
 // of another user where the session keeps its own files.
 std::optional<std::string> sessionFolderProblem(const SessionFolder& paths);
 
-// Checks the session folder before anything is made or changed in it, then
+// Checks the session folder and every folder on the way to it (none that
+// others can write, unless sticky with this user's next; see
+// platform/posix/checked_folder.h) before anything is made or changed in it;
+// a missing one is made with its missing parents, each 0700. Then
 // makes its missing inner folders (mode 0700; a folder that exists keeps the
 // mode the user gave it). A session folder reached through a symbolic link is
 // taken only when the link is this user's in a folder others cannot change,

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <variant>
 
+#include "sim/files/kept_aside.h"
 #include "sim/files/safe_file.h"
 #include "sim/store/plist_guard.h"
 
@@ -286,16 +287,12 @@ bool HidJournal::compact(const std::function<bool()>& saveAll) {
 }
 
 bool HidJournal::keepAside() {
-  for (int n = 1; n < 1000; ++n) {
-    std::string aside = path_ + ".corrupt-" + std::to_string(n);
-    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
-      std::fprintf(stderr, "tollwick session: %s is not a journal; kept as %s\n", path_.c_str(),
-                   aside.c_str());
-      return true;
-    }
-    if (errno != EEXIST) return false;
-  }
-  return false;
+  std::string aside, why;
+  if (!moveAside(path_, aside, why)) return false;
+  if (!aside.empty())
+    std::fprintf(stderr, "tollwick session: %s is not a journal; kept as %s\n", path_.c_str(),
+                 aside.c_str());
+  return true;
 }
 
 }  // namespace tollwick::sim

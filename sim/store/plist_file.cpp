@@ -14,6 +14,9 @@
 #include <limits>
 #include <variant>
 
+#include "platform/posix/checked_folder.h"
+#include "platform/posix/whole_files.h"
+#include "sim/files/kept_aside.h"
 #include "sim/files/safe_file.h"
 #include "sim/store/plist_guard.h"
 
@@ -148,7 +151,15 @@ void failure(std::string* why, const std::string& text) {
 class FileLock {
  public:
   explicit FileLock(const std::string& path) {
-    OpenedFile opened = openRegular(path + ".lock", O_RDWR | O_CREAT);
+    const std::string name = path + ".lock";
+    OpenedFile opened = openRegular(name, O_RDWR | O_CREAT);
+    std::string aside, error;
+    // A FIFO, link or folder planted at the lock's name is moved aside, so
+    // that saving goes on; what it held never mattered.
+    if (opened.status == OpenedFile::Status::refused && moveAside(name, aside, error)) {
+      if (!aside.empty()) note(name + " " + opened.why.substr(3) + "; kept as " + aside);
+      opened = openRegular(name, O_RDWR | O_CREAT);
+    }
     if (opened.status != OpenedFile::Status::ok) {
       why_ = opened.why;
       return;
@@ -202,20 +213,6 @@ Loaded load(const std::string& path) {
   auto value = parsePlist(bytes);
   if (!value || !value->isDict()) return {State::bad, {}, std::move(bytes), {}};
   return {State::dict, std::get<Dict>(std::move(value->v)), {}, {}};
-}
-
-// Renames from to to unless to exists; EEXIST when it does.
-bool renameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL) return false;
-  // The file system cannot rename without replacing: link, then unlink.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  return ::unlink(from.c_str()) == 0;
-}
-
-// A kept copy, at most the size limit.
-std::string readAside(const std::string& path) {
-  return readRegular(path, PlistLimits::kMaxBytes).bytes;
 }
 
 }  // namespace
@@ -322,28 +319,18 @@ bool PlistFile::replace(const Dict& dict) const {
 }
 
 void PlistFile::removeStaleTemporaries() const {
-  FileLock lock(path_);
-  if (!lock.held()) return;
-  // Writers hold the lock while their temporary file exists: any left now
+  // Writers hold an flock on their temporaries while they live: any other
   // belongs to a writer that was killed.
-  std::filesystem::path file(path_);
-  std::string prefix = file.filename().string() + ".tmp-";
-  std::error_code ec;
-  for (auto it = std::filesystem::directory_iterator(file.parent_path(), ec);
-       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) == 0) ::unlink(it->path().c_str());
-  }
+  const std::string folder = std::filesystem::path(path_).parent_path().string();
+  UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd) platform::posix::sweepStaleTemporaries(fd.get());
 }
 
 bool PlistFile::makeFolder() const {
-  std::filesystem::path folder = std::filesystem::path(path_).parent_path();
-  std::filesystem::path sofar;
-  for (const auto& part : folder) {
-    sofar /= part;
-    if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  return true;
+  // Private whatever the umask, and never through a folder others could change.
+  std::string why;
+  return bool(platform::posix::openCheckedFolder(
+      std::filesystem::path(path_).parent_path().string(), platform::posix::MakeMissing::yes, why));
 }
 
 bool PlistFile::write(const Dict& dict, std::string* why) const {
@@ -360,52 +347,27 @@ bool PlistFile::write(const Dict& dict, std::string* why) const {
   return true;
 }
 
-std::string PlistFile::asideName(int n) const {
-  return path_ + ".corrupt-" + std::to_string(n);
-}
-
 bool PlistFile::keepCopy(const std::string& bytes, std::string* why) const {
-  // The newest copy already holds these bytes: a file that stays bad is kept once.
-  int n = 1;
-  while (n < kMaxAside && ::access(asideName(n).c_str(), F_OK) == 0) ++n;
-  if (n > 1 && readAside(asideName(n - 1)) == bytes) return true;
-  for (; n < kMaxAside; ++n) {
-    std::string aside = asideName(n);
-    UniqueFd fd(::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!fd && errno == EEXIST) continue;
-    const bool made = bool(fd);
-    bool ok = made && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-    int err = errno;
-    if (!fd.close() && ok) {
-      ok = false;
-      err = errno;
-    }
-    if (!ok) {
-      if (made) ::unlink(aside.c_str());
-      failure(why, "cannot keep a copy of " + path_ + ": " + std::strerror(err));
-      return false;
-    }
-    note(path_ + " is not a property list; kept as " + aside);
-    return true;
+  std::string aside, reason;
+  if (!keepCopyAside(path_, bytes, aside, reason)) {
+    failure(why, "cannot keep a copy of " + path_ + ": " + reason);
+    return false;
   }
-  failure(why, "cannot keep a copy of " + path_ + ": too many kept already");
-  return false;
+  if (!aside.empty()) note(path_ + " is not a property list; kept as " + aside);
+  return true;
 }
 
 bool PlistFile::moveAside(const std::string& reason, std::string* why) const {
-  for (int n = 1; n < kMaxAside; ++n) {
-    std::string aside = asideName(n);
-    if (renameNoReplace(path_, aside)) {
-      // "it is a symbolic link" reads as "<path> is a symbolic link".
-      const bool sentence = reason.rfind("it ", 0) == 0;
-      note(path_ + (sentence ? " " + reason.substr(3) : ": " + reason) + "; kept as " + aside);
-      return true;
-    }
-    if (errno == ENOENT) return true;  // gone already: nothing left to keep
-    if (errno != EEXIST) break;
+  std::string aside, error;
+  if (!sim::moveAside(path_, aside, error)) {
+    failure(why, "cannot move " + path_ + " aside: " + error);
+    return false;
   }
-  failure(why, "cannot move " + path_ + " aside: " + std::strerror(errno));
-  return false;
+  // "it is a symbolic link" reads as "<path> is a symbolic link".
+  const bool sentence = reason.rfind("it ", 0) == 0;
+  if (!aside.empty())
+    note(path_ + (sentence ? " " + reason.substr(3) : ": " + reason) + "; kept as " + aside);
+  return true;
 }
 
 }  // namespace tollwick::sim

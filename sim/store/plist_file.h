@@ -70,13 +70,14 @@ class PlistFile {
   // As update, writing dict in place of the file's contents.
   bool replace(const platform::Dict& dict) const;
 
-  // Creates the missing folders above the file, mode 0700.
+  // Creates the missing folders above the file, mode 0700 whatever the umask;
+  // false when one on the way is not safe (checked_folder.h).
   bool makeFolder() const;
-  // Removes "<name>.tmp-*" files that a killed writer left beside the file.
+  // Removes the temporaries that killed writers left beside the file (every
+  // write sweeps them too).
   void removeStaleTemporaries() const;
 
  private:
-  static constexpr int kMaxAside = 10000;
   std::string path_;
 
   // Lock held, for a load state that is not a dictionary; false when it
@@ -84,11 +85,10 @@ class PlistFile {
   bool keepAside(int state, const std::string& bytes, const std::string& reason,
                  std::string* why) const;
   bool write(const platform::Dict& dict, std::string* why) const;
-  std::string asideName(int n) const;
   // Lock held: copies bytes to a new "<path>.corrupt-<N>", unless the newest
-  // one holds them already.
+  // one holds them already (kept_aside.h bounds them).
   bool keepCopy(const std::string& bytes, std::string* why) const;
-  // Lock held: renames the file to a free "<path>.corrupt-<N>".
+  // Lock held: renames the file to the next "<path>.corrupt-<N>".
   bool moveAside(const std::string& reason, std::string* why) const;
 };
 

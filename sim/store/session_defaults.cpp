@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 namespace tollwick::sim {
@@ -141,6 +142,11 @@ void SessionDefaults::addObserver(platform::KeyValueObserver* observer, const st
       std::make_unique<Observation>(Observation{observer, keyPath, options, context}));
 }
 
+SessionDefaults::WriteFailures SessionDefaults::writeFailures() const {
+  std::lock_guard lock(mutex_);
+  return failures_;
+}
+
 platform::Dict SessionDefaults::snapshot() const {
   std::lock_guard lock(mutex_);
   return snapshot_;
@@ -164,8 +170,23 @@ bool SessionDefaults::write(const std::string& key, const std::optional<Value>& 
   std::vector<Delivery> deliveries;
   {
     std::lock_guard fileLock(fileMutex_);
-    auto fresh = file_.update([&](Dict& dict) { setOrRemove(dict, key, value); }, snapshot(), why);
-    if (!fresh) return false;  // not written: the snapshot keeps what the file holds
+    std::string reason;
+    auto fresh =
+        file_.update([&](Dict& dict) { setOrRemove(dict, key, value); }, snapshot(), &reason);
+    if (!fresh) {
+      // Not written: the snapshot keeps what the file holds.
+      {
+        std::lock_guard lock(mutex_);
+        ++failures_.count;
+        failures_.last = reason;
+      }
+      if (why) {
+        *why = reason;
+      } else {
+        std::fprintf(stderr, "tollwick session: %s\n", reason.c_str());
+      }
+      return false;
+    }
     deliveries = adopt(std::move(*fresh), key);
   }
   deliver(deliveries);

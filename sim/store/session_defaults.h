@@ -7,6 +7,7 @@
 // owner's thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,6 +49,13 @@ class SessionDefaults : public platform::UserDefaults {
   void poll(const std::optional<std::string>& written = std::nullopt);
   // Every stored key, as last read.
   platform::Dict snapshot() const;
+  // Writes that could not be kept (the agent's own setters cannot say so):
+  // how many so far, and the reason of the last.
+  struct WriteFailures {
+    std::uint64_t count = 0;
+    std::string last;
+  };
+  WriteFailures writeFailures() const;
 
   // A thread that polls whenever the file changes in its folder. False when
   // the folder cannot be watched.
@@ -86,8 +94,9 @@ class SessionDefaults : public platform::UserDefaults {
   // Serialises reading or writing the file with adopting the result, so an
   // older read never replaces a newer snapshot.
   std::mutex fileMutex_;
-  mutable std::mutex mutex_;  // guards snapshot_ and observations_
+  mutable std::mutex mutex_;  // guards snapshot_, observations_ and failures_
   platform::Dict snapshot_;
+  WriteFailures failures_;
   // Stable addresses: deliveries point into it outside the lock.
   std::vector<std::unique_ptr<Observation>> observations_;
 

@@ -357,18 +357,19 @@ Rgba CairoGraphicsContext::pixelAt(platform::Point p) const {
   return {channel(16), channel(8), channel(0), a};
 }
 
-bool CairoGraphicsContext::writePng(const std::string& path) const {
+bool CairoGraphicsContext::writePng(const std::string& path, std::string* why) const {
   cairo_surface_flush(surface_);
   std::string bytes;
   auto append = [](void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
   };
-  if (cairo_surface_write_to_png_stream(surface_, append, &bytes) != CAIRO_STATUS_SUCCESS)
-    return false;
+  std::string reason = "the picture could not be encoded";
   // Never into a FIFO or through a link at the name; a picture cut short never replaces one.
-  std::string why;
-  return writeWhole(path, bytes, 0644, why);
+  bool ok = cairo_surface_write_to_png_stream(surface_, append, &bytes) == CAIRO_STATUS_SUCCESS &&
+            writeWhole(path, bytes, 0644, reason);
+  if (!ok && why) *why = reason;
+  return ok;
 }
 
 }  // namespace tollwick::sim

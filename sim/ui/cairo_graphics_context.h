@@ -49,8 +49,8 @@ class CairoGraphicsContext : public platform::GraphicsContext {
   platform::Rgba pixelAt(platform::Point p) const;
   int pixelWidth() const { return width_; }
   int pixelHeight() const { return height_; }
-  // False when the file cannot be written.
-  bool writePng(const std::string& path) const;
+  // False when the file cannot be written, with the reason in why.
+  bool writePng(const std::string& path, std::string* why = nullptr) const;
 
  private:
   template <typename Draw>

@@ -169,8 +169,9 @@ bool MeasurementPlot::writePng(const std::string& path, platform::Appearance app
                                std::string& why) const {
   CairoGraphicsContext context({kWidth, kHeight}, kScale, appearance);
   draw(context);
-  if (context.writePng(path)) return true;
-  why = "cannot write " + path;
+  std::string reason;
+  if (context.writePng(path, &reason)) return true;
+  why = "cannot write " + path + ": " + reason;
   return false;
 }
 

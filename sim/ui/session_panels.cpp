@@ -67,7 +67,8 @@ std::vector<PanelInfo> SessionPanels::visiblePanels() const {
   return out;
 }
 
-bool SessionPanels::renderPanel(const std::string& path, platform::Appearance appearance) const {
+bool SessionPanels::renderPanel(const std::string& path, platform::Appearance appearance,
+                                std::string* why) const {
   auto shown = visiblePanels();
   if (shown.empty()) return false;
   const PanelInfo& panel = shown.back();
@@ -84,7 +85,7 @@ bool SessionPanels::renderPanel(const std::string& path, platform::Appearance ap
   for (const LabelInfo& label : panel.labels)
     context.drawText(label.text, label.frame, label.font, Color::byRole(ColorRole::label),
                      platform::TextAlignment::left);
-  return context.writePng(path);
+  return context.writePng(path, why);
 }
 
 }  // namespace tollwick::sim

@@ -38,8 +38,9 @@ class SessionPanels : public platform::Panels {
   // Panels on the screen now, oldest first.
   std::vector<PanelInfo> visiblePanels() const;
   // Draws the newest panel on the screen, with its title bar, into a PNG
-  // file. False when none shows or the file cannot be written.
-  bool renderPanel(const std::string& path, platform::Appearance appearance) const;
+  // file. False when none shows or the file cannot be written (the reason in why).
+  bool renderPanel(const std::string& path, platform::Appearance appearance,
+                   std::string* why = nullptr) const;
   static constexpr double kTitleBarHeight = 28;
 
  private:

@@ -90,7 +90,8 @@ MenuLayout layoutEntries(const platform::Menu& menu) {
   return out;
 }
 
-bool drawMenu(const MenuLayout& layout, const std::string& path, platform::Appearance appearance) {
+bool drawMenu(const MenuLayout& layout, const std::string& path, platform::Appearance appearance,
+              std::string* why) {
   const double menuWidth = layout.width, menuHeight = layout.height;
   CairoGraphicsContext g({menuWidth, menuHeight}, kPngScale, appearance);
   const platform::Rect all{0, 0, menuWidth, menuHeight};
@@ -125,7 +126,7 @@ bool drawMenu(const MenuLayout& layout, const std::string& path, platform::Appea
                    Color::byRole(ColorRole::secondaryLabel), platform::TextAlignment::right);
     }
   }
-  return g.writePng(path);
+  return g.writePng(path, why);
 }
 
 }  // namespace
@@ -228,15 +229,19 @@ SessionStatusItem::Outcome SessionStatusItem::chooseItem(const std::string& titl
 }
 
 bool SessionStatusItem::renderMenu(const std::string& path, platform::Appearance appearance,
-                                   const std::string& submenuTitle) const {
+                                   const std::string& submenuTitle, std::string* why) const {
   if (submenuTitle.empty())
-    return drawMenu({frames_, menuWidth_, menuHeight_, layoutProblems_}, path, appearance);
+    return drawMenu({frames_, menuWidth_, menuHeight_, layoutProblems_}, path, appearance, why);
   auto sub = submenu(submenuTitle);
-  return sub && drawMenu(layoutEntries(*sub), path, appearance);
+  if (!sub) {
+    if (why) *why = "no submenu '" + submenuTitle + "'";
+    return false;
+  }
+  return drawMenu(layoutEntries(*sub), path, appearance, why);
 }
 
-bool SessionStatusItem::renderButton(const std::string& path,
-                                     platform::Appearance appearance) const {
+bool SessionStatusItem::renderButton(const std::string& path, platform::Appearance appearance,
+                                     std::string* why) const {
   const double width =
       length_ == platform::kSquareStatusItemLength ? kMenuBarHeight : std::max(length_, 1.0);
   CairoGraphicsContext g({width + 8, kMenuBarHeight}, kPngScale * 2, appearance);
@@ -248,7 +253,7 @@ bool SessionStatusItem::renderButton(const std::string& path,
                   image_->symbolName.compare(image_->symbolName.size() - 5, 5, ".fill") == 0;
     drawMouseSymbol(g, {4, 0, width, kMenuBarHeight}, filled, color);
   }
-  return g.writePng(path);
+  return g.writePng(path, why);
 }
 
 std::optional<platform::SymbolImage> SessionStatusBar::symbolImage(const std::string& name,

@@ -85,13 +85,14 @@ class SessionStatusItem : public platform::StatusItem, public platform::StatusIt
   // Layout problems of the last opening: unresolved or broken constraints.
   int layoutProblems() const { return layoutProblems_; }
 
-  // False when the file cannot be written. With a submenu's title, draws
-  // that submenu as it opens beside its item.
+  // False when the file cannot be written, with the reason in why. With a
+  // submenu's title, draws that submenu as it opens beside its item.
   bool renderMenu(const std::string& path, platform::Appearance appearance,
-                  const std::string& submenu = "") const;
+                  const std::string& submenu = "", std::string* why = nullptr) const;
   // The submenu of the plain item with that title; none without one.
   std::shared_ptr<platform::Menu> submenu(const std::string& title) const;
-  bool renderButton(const std::string& path, platform::Appearance appearance) const;
+  bool renderButton(const std::string& path, platform::Appearance appearance,
+                    std::string* why = nullptr) const;
 
  private:
   void layoutMenu();

@@ -9,10 +9,12 @@
 #include <future>
 #include <string>
 
+#include "platform/posix/whole_files.h"
 #include "sim/session.h"
 #include "sim/store/plist_file.h"
 #include "sim/store/plist_guard.h"
 #include "sim/store/session_defaults.h"
+#include "tests/helpers/deadline.h"
 #include "tests/helpers/hostile_plists.h"
 #include "tests/helpers/temp_folder.h"
 
@@ -155,12 +157,21 @@ TEST(MachineStateTest, TemporariesOfAKilledWriterAreRemovedAtLoad) {
   SessionFolder paths(home.path().string());
   std::string why;
   ASSERT_TRUE(paths.makeFolders(why)) << why;
-  writeBytes(paths.machineState + ".tmp-Ab12Cd", "half a machine");
   writeBytes(paths.stateFolder + "/other.tmp-keep", "not ours");
+  // A writer killed after its bytes were staged, before the rename.
+  std::string killed = testutil::runWithDeadline([&] {
+    platform::posix::writeWholeFiles({{paths.machineState, "half a machine"}}, 0600,
+                                     [] { ::_exit(0); });
+    return 1;
+  });
+  ASSERT_EQ(killed, "exited 0");
+  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(paths.stateFolder), {}), 2);
   Session session(SessionOptions::scripted(home.path().string()));
-  EXPECT_FALSE(std::filesystem::exists(paths.machineState + ".tmp-Ab12Cd"));
   EXPECT_TRUE(std::filesystem::exists(paths.stateFolder + "/other.tmp-keep"));
   EXPECT_TRUE(std::filesystem::exists(paths.machineState));
+  for (const auto& entry : std::filesystem::directory_iterator(paths.stateFolder))
+    EXPECT_EQ(readBytes(entry.path().string()).find("half a machine"), std::string::npos)
+        << entry.path();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim/files/kept_aside.h"
 #include "tests/helpers/temp_folder.h"
 
 namespace tollwick::sim {
@@ -214,6 +215,63 @@ TEST_F(PlistFileTest, BadFileIsKeptAsideWithANoteAndNeverOverwritten) {
   }
   // Every earlier copy is still there as it was.
   EXPECT_EQ(readBytes(path + ".corrupt-1"), bad[0]);
+}
+
+// Every different bad file gets a copy, but the copies are bounded in number
+// and in bytes: the oldest go first and the newest always stays.
+TEST_F(PlistFileTest, KeptCopiesAreBoundedAndTheOldestGoFirst) {
+  struct Case {
+    std::string name;
+    int files;
+    std::size_t bytes;
+    bool asFifo;  // moved aside whole instead of copied
+  };
+  const Case cases[] = {
+      {"many small bad files", 3 * KeptAside::kMaxKept, 100, false},
+      {"large bad files", KeptAside::kMaxKept, 3 << 20, false},
+      {"FIFOs moved aside", 2 * KeptAside::kMaxKept, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder scratch;
+    const std::string bad = scratch.file("settings.plist");
+    PlistFile settings(bad);
+    settings.makeFolder();
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < c.files; ++i) {
+      if (c.asFifo) {
+        std::filesystem::remove(bad);
+        ASSERT_EQ(::mkfifo(bad.c_str(), 0600), 0);
+        ASSERT_TRUE(settings.update(set("Scroll", Value(true))));
+      } else {
+        std::string bytes = "bad " + std::to_string(i) + " ";
+        bytes.resize(c.bytes, 'x');
+        writeBytes(bad, bytes);
+        EXPECT_TRUE(settings.read().corrupt);
+      }
+    }
+    ::testing::internal::GetCapturedStderr();
+    std::size_t count = 0, total = 0;
+    int oldest = c.files + 1;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("settings.plist.corrupt-", 0) != 0) continue;
+      ++count;
+      total += entry.is_regular_file() ? entry.file_size() : 0;
+      oldest = std::min(oldest, std::stoi(name.substr(name.rfind('-') + 1)));
+    }
+    EXPECT_LE(count, std::size_t(KeptAside::kMaxKept));
+    EXPECT_LE(total, KeptAside::kMaxKeptBytes);
+    // The newest are the ones kept, numbered on from the last.
+    EXPECT_TRUE(std::filesystem::exists(
+        symlink_status(std::filesystem::path(bad + ".corrupt-" + std::to_string(c.files)))));
+    EXPECT_EQ(oldest, c.files - int(count) + 1);
+    const std::string newest = "bad " + std::to_string(c.files - 1) + " ";
+    if (!c.asFifo) {
+      EXPECT_EQ(readBytes(bad + ".corrupt-" + std::to_string(c.files)).substr(0, newest.size()),
+                newest);
+    }
+  }
 }
 
 TEST_F(PlistFileTest, UpdateAndReplaceKeepABadFileAsideBeforeWriting) {

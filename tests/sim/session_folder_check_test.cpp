@@ -77,3 +77,31 @@ TEST(SessionFolderCheck, ALinkOthersCouldSwapIsRefusedAndNothingIsMade) {
 
 }  // namespace
 }  // namespace tollwick::sim
+
+namespace tollwick::sim {
+namespace {
+
+// The user's own link, in a private folder, into a folder others can write:
+// the link is fine, the folder on the way is not (another user could swap
+// the session folder behind it for another of this user's).
+TEST(SessionFolderCheck, AFolderOnTheWayThatOthersCanWriteIsRefused) {
+  testutil::TempFolder scratch;
+  const std::string shared = scratch.file("shared");
+  fs::create_directories(shared + "/session");
+  ::chmod(shared.c_str(), 0777);
+  ::chmod((shared + "/session").c_str(), 0700);
+  std::string home = scratch.file("mine");
+  fs::create_symlink(shared + "/session", home);
+  auto problem = prepareSessionFolder(home);
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find(shared + " can be written by others"), std::string::npos) << *problem;
+  EXPECT_FALSE(fs::exists(shared + "/session/Library"));
+
+  // Sticky, as /tmp is: others cannot rename what is ours in it.
+  ::chmod(shared.c_str(), 01777);
+  home = scratch.file("mine");
+  EXPECT_FALSE(prepareSessionFolder(home));
+}
+
+}  // namespace
+}  // namespace tollwick::sim

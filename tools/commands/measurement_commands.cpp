@@ -23,10 +23,12 @@ CommandResult panel(Session& s, const Args& all) {
   Args a = withoutFlag(all, "--dark");
   if (a.size() == 3 && a[1] == "--png") {
     auto file = pictureFile(s, a[2]);
-    if (!file) return notAPictureName(a[2]);
-    if (!s.panels.renderPanel(*file,
-                              dark ? platform::Appearance::dark : platform::Appearance::light))
-      return fail(1, s.panels.visiblePanels().empty() ? "no panel shows" : "cannot write " + *file);
+    if (!file) return notAPictureName(s, a[2]);
+    if (s.panels.visiblePanels().empty()) return fail(1, "no panel shows");
+    std::string why;
+    if (!s.panels.renderPanel(
+            *file, dark ? platform::Appearance::dark : platform::Appearance::light, &why))
+      return notWritten(*file, why);
     return done("panel drawn into " + *file + "\n");
   }
   if (dark || a.size() > 2 || (a.size() == 2 && a[1] != "--json"))

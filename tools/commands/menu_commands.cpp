@@ -73,6 +73,14 @@ CommandResult outcome(Outcome o, const std::string& title) {
   return fail(1, "unknown outcome");
 }
 
+// A row writes its setting; a write the store could not keep is a failure,
+// though the row's click itself went through.
+CommandResult keptOrNot(Session& s, std::uint64_t failuresBefore) {
+  auto failures = s.defaults.writeFailures();
+  if (failures.count == failuresBefore) return done();
+  return fail(1, "the change could not be kept: " + failures.last);
+}
+
 CommandResult showMenu(SessionStatusItem& item, bool asJson) {
   if (!item.isMenuOpen()) {
     if (!item.isVisible()) return fail(1, "the status item is hidden (run: reopen)");
@@ -102,12 +110,13 @@ CommandResult menu(Session& s, const Args& a) {
       item->performClick();
     }
     auto file = pictureFile(s, args[2]);
-    if (!file) return notAPictureName(args[2]);
+    if (!file) return notAPictureName(s, args[2]);
     if (!submenu.empty() && !item->submenu(submenu))
       return fail(1, "no submenu '" + submenu + "' in the menu");
+    std::string why;
     if (!item->renderMenu(*file, dark ? platform::Appearance::dark : platform::Appearance::light,
-                          submenu))
-      return fail(1, "cannot write " + *file);
+                          submenu, &why))
+      return notWritten(*file, why);
     return done("menu drawn into " + *file + "\n");
   }
   if (dark) return malformed(std::string("usage: ") + kMenuUsage);
@@ -118,8 +127,11 @@ CommandResult menu(Session& s, const Args& a) {
     item->closeMenu();
     return done();
   }
-  if (verb == "click" && (args.size() == 3 || (args.size() == 4 && args[3] == "--switch")))
-    return outcome(item->clickRow(args[2], args.size() == 4), args[2]);
+  if (verb == "click" && (args.size() == 3 || (args.size() == 4 && args[3] == "--switch"))) {
+    const auto before = s.defaults.writeFailures().count;
+    CommandResult r = outcome(item->clickRow(args[2], args.size() == 4), args[2]);
+    return r.status == 0 ? keptOrNot(s, before) : r;
+  }
   if (verb == "choose" && args.size() == 3) {
     // The action runs once the reply is out: Quit ends the process.
     CommandResult r = outcome(item->canChoose(args[2]), args[2]);
@@ -131,8 +143,10 @@ CommandResult menu(Session& s, const Args& a) {
   }
   if (verb == "press" && args.size() == 3) {
     bool pressed = false;
+    const auto before = s.defaults.writeFailures().count;
     auto o = item->pressRow(args[2], pressed);
     if (o != Outcome::done) return outcome(o, args[2]);
+    if (CommandResult kept = keptOrNot(s, before); kept.status != 0) return kept;
     return done(std::string("pressed: ") + (pressed ? "true" : "false (disabled)") + "\n");
   }
   return malformed(std::string("usage: ") + kMenuUsage);
@@ -146,8 +160,9 @@ CommandResult statusItem(Session& s, const Args& a) {
   if (!item) return noItem();
   auto appearance = hasFlag(a, "--dark") ? platform::Appearance::dark : platform::Appearance::light;
   auto file = pictureFile(s, args[2]);
-  if (!file) return notAPictureName(args[2]);
-  if (!item->renderButton(*file, appearance)) return fail(1, "cannot write " + *file);
+  if (!file) return notAPictureName(s, args[2]);
+  std::string why;
+  if (!item->renderButton(*file, appearance, &why)) return notWritten(*file, why);
   std::ostringstream out;
   out << "status item drawn into " << *file << ": "
       << (item->image() ? item->image()->symbolName : std::string("(no image)"))

@@ -40,7 +40,7 @@ CommandResult plot(Session& s, const Args& all) {
   const Args a = withoutFlag(all, "--dark");
   if (a.size() != 4 || a[2] != "--png") return malformed(kUsage);
   auto out = pictureFile(s, a[3]);
-  if (!out) return notAPictureName(a[3]);
+  if (!out) return notAPictureName(s, a[3]);
   const std::string& name = a[1];
   ReadFile file = readMeasurementFile(s, name);
   switch (file.status) {

@@ -33,5 +33,8 @@ int pipe(int[2]);
 int dup(int);
 int dup2(int, int);
 long sysconf(int);
+char* getcwd(char*, size_t);
+ssize_t readlinkat(int, const char*, char*, size_t);
+int linkat(int, const char*, int, const char*, int);
 
 }  // extern "C"

@@ -1,0 +1,136 @@
+// Whole-file writes as the native backend and the session make them: what is
+// already at a name, a rename that fails half-way through a pair, writers
+// killed or still at work, and a name as long as the file system allows.
+#include "platform/posix/whole_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "tests/helpers/deadline.h"
+#include "tests/helpers/temp_folder.h"
+
+namespace tollwick::platform::posix {
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::readBytes;
+using testutil::writeBytes;
+
+std::set<std::string> namesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(WholeFiles, WhatIsAtTheNameIsCheckedAndNeverWrittenThrough) {
+  struct Case {
+    std::string name;
+    std::function<void(const std::string& path, const std::string& victim)> plant;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](auto& p, auto&) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "it is not a regular file"},
+      {"a link", [](auto& p, auto& v) { fs::create_symlink(v, p); }, "it is a symbolic link"},
+      {"a folder", [](auto& p, auto&) { fs::create_directory(p); }, "it is a folder"},
+      {"another user's file",
+       [](auto& p, auto&) {
+         writeBytes(p, "theirs");
+         if (::chown(p.c_str(), 65534, 65534) != 0) fs::remove(p);
+       },
+       "it belongs to another user"},
+      {"a name longer than the file system takes", {}, "the name is longer than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testutil::TempFolder scratch;
+    const std::string victim = scratch.file("victim");
+    writeBytes(victim, "someone else's");
+    std::string path = scratch.file("out");
+    if (c.plant) {
+      c.plant(path, victim);
+      if (!fs::exists(fs::symlink_status(path))) continue;  // cannot give a file away
+    } else {
+      path = scratch.file(std::string(NAME_MAX + 1, 'n'));
+    }
+    std::string outcome = testutil::runWithDeadline([&] {
+      WholeWrite w = writeWholeFiles({{path, "new"}}, 0644);
+      return w.ok ? 10 : w.why.find(c.says) == 0 ? 0 : 11;
+    });
+    EXPECT_EQ(outcome, "exited 0");
+    EXPECT_EQ(readBytes(victim), "someone else's");
+    for (const auto& name : namesIn(scratch.path().string()))
+      EXPECT_EQ(name.find(".tollwick-"), std::string::npos) << name;
+  }
+}
+
+TEST(WholeFiles, ANameOfTheLongestLegalLengthIsWritten) {
+  testutil::TempFolder scratch;
+  const std::string path = scratch.file(std::string(NAME_MAX, 'n'));
+  WholeWrite w = writeWholeFiles({{path, "long"}}, 0644);
+  ASSERT_TRUE(w.ok) << w.why;
+  EXPECT_EQ(readBytes(path), "long");
+}
+
+// Another process changes a name between staging and renaming: the second
+// rename fails, and the first name gets its old file back, or none.
+TEST(WholeFiles, APairWhoseSecondRenameFailsLeavesTheOldPairByteForByte) {
+  for (bool hadOld : {true, false}) {
+    SCOPED_TRACE(hadOld ? "an old pair" : "no old pair");
+    testutil::TempFolder scratch;
+    const std::string first = scratch.file("m.json"), second = scratch.file("m.csv");
+    if (hadOld) {
+      writeBytes(first, "old json");
+      writeBytes(second, "old csv");
+    }
+    WholeWrite w = writeWholeFiles({{first, "new json"}, {second, "new csv"}}, 0644, [&] {
+      fs::remove(second);
+      fs::create_directories(second + "/in-the-way");
+    });
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(w.name, "m.csv");
+    if (hadOld) {
+      EXPECT_EQ(readBytes(first), "old json");
+    } else {
+      EXPECT_FALSE(fs::exists(first));
+    }
+    // Nothing of the write is left: no temporary, no kept link.
+    std::set<std::string> expected{"m.csv"};
+    if (hadOld) expected.insert("m.json");
+    EXPECT_EQ(namesIn(scratch.path().string()), expected);
+  }
+}
+
+// A writer killed between staging and renaming leaves its temporary; the
+// next write sweeps it. A writer still at work keeps its own.
+TEST(WholeFiles, TemporariesOfKilledWritersAreSweptAndLiveOnesKept) {
+  testutil::TempFolder scratch;
+  const std::string path = scratch.file("settings.plist");
+  writeBytes(path, "old");
+  std::string killed = testutil::runWithDeadline([&] {
+    writeWholeFiles({{path, "never kept"}}, 0600, [] { ::_exit(0); });
+    return 1;
+  });
+  ASSERT_EQ(killed, "exited 0");
+  ASSERT_EQ(namesIn(scratch.path().string()).size(), 3u) << "a temporary and a kept link left";
+
+  bool innerOk = false;
+  WholeWrite outer = writeWholeFiles({{path, "outer"}}, 0600, [&] {
+    innerOk = writeWholeFiles({{scratch.file("other"), "inner"}}, 0600).ok;
+  });
+  EXPECT_TRUE(outer.ok) << outer.why;
+  EXPECT_TRUE(innerOk);
+  EXPECT_EQ(readBytes(path), "outer");
+  EXPECT_EQ(namesIn(scratch.path().string()), (std::set<std::string>{"other", "settings.plist"}));
+}
+
+}  // namespace
+}  // namespace tollwick::platform::posix
