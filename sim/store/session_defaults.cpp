@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "sim/store/plist_guard.h"
+
 namespace tollwick::sim {
 
 using platform::Dict;
@@ -51,6 +53,24 @@ size_t numberPrefix(std::string_view s) {
     if (expEnd > e) end = expEnd;
   }
   return end;
+}
+
+// What the system's store writes: a property list holds no null, only valid
+// text, and nothing nested past the limit.
+bool storableElement(const Value& value) {
+  if (value.isNull()) return false;
+  if (const std::string* text = value.asString()) return isValidText(*text);
+  if (const platform::Array* array = value.asArray())
+    return std::all_of(array->begin(), array->end(), storableElement);
+  if (const Dict* dict = value.asDict())
+    return std::all_of(dict->begin(), dict->end(), [](const auto& entry) {
+      return isValidText(entry.first) && storableElement(entry.second);
+    });
+  return true;
+}
+
+bool storable(const Value& value) {
+  return platform::depthOf(value) <= platform::kMaxValueDepth && storableElement(value);
 }
 
 void setOrRemove(Dict& dict, const std::string& key, const std::optional<Value>& value) {
@@ -124,7 +144,11 @@ void SessionDefaults::setBool(const std::string& key, bool value) {
 }
 
 void SessionDefaults::setObject(const std::string& key, const Value& value) {
-  write(key, value.isNull() ? std::nullopt : std::optional<Value>(value));
+  if (value.isNull()) {
+    write(key, std::nullopt);
+  } else if (storable(value)) {
+    write(key, value);
+  }
 }
 
 void SessionDefaults::removeObject(const std::string& key) {
