@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "tests/contract/contract_test.h"
 
@@ -55,11 +56,48 @@ TEST_F(ContractTest, ATapWithoutItsPermissionIsNone) {
             nullptr);
 }
 
+// One tap thread as the agent starts it: the ports' sources on its run loop,
+// known to the starter through the semaphore handshake, the taps enabled.
+class TapThread {
+ public:
+  TapThread(platform::Platform& p, std::vector<std::shared_ptr<platform::MachPort>> ports)
+      : p_(p), shared_(std::make_shared<Shared>()) {
+    shared_->ports = std::move(ports);
+    shared_->ready = p.threads.makeSemaphore(0);
+    shared_->ended = p.threads.makeSemaphore(0);
+    p.threads.start("Tollwick contract tap", platform::QualityOfService::userInteractive,
+                    [s = shared_, &p] {
+                      s->runLoop = p.threads.currentRunLoop();
+                      for (auto& port : s->ports)
+                        s->runLoop->addSource(p.events.createRunLoopSource(port),
+                                              platform::RunLoopMode::commonModes);
+                      s->ready->signal();
+                      s->runLoop->run();
+                      s->ended->signal();
+                    });
+    shared_->ready->wait();
+    for (auto& port : shared_->ports) p.events.tapEnable(*port, true);
+  }
+  // Invalidating a port takes its source off the run loop; the stop ends it.
+  void stop() {
+    for (auto& port : shared_->ports) p_.events.portInvalidate(*port);
+    shared_->runLoop->stop();
+    shared_->ended->wait();
+  }
+
+ private:
+  struct Shared {
+    std::vector<std::shared_ptr<platform::MachPort>> ports;
+    std::shared_ptr<platform::Semaphore> ready;
+    std::shared_ptr<platform::Semaphore> ended;
+    std::shared_ptr<platform::RunLoop> runLoop;
+  };
+  platform::Platform& p_;
+  std::shared_ptr<Shared> shared_;
+};
+
 // The tap's side: what its callback saw, on its own thread.
 struct TapState {
-  std::shared_ptr<platform::Semaphore> ready;
-  std::shared_ptr<platform::Semaphore> ended;
-  std::shared_ptr<platform::RunLoop> runLoop;
   std::shared_ptr<platform::MachPort> port;
   platform::EventServices* events = nullptr;
   std::atomic<int> keys{0};
@@ -92,19 +130,7 @@ TEST_F(RealTimeContractTest, ASlowTapIsDisabledAndToldSoAndCanBeEnabledAgain) {
       p.events.tapCreate(TapLocation::session, TapPlacement::headInsert, TapOptions::defaultTap,
                          platform::maskOf({et::keyDown}), &slowOnce, state.get());
   ASSERT_NE(state->port, nullptr);
-  state->ready = p.threads.makeSemaphore(0);
-  state->ended = p.threads.makeSemaphore(0);
-  p.threads.start("Tollwick contract tap", platform::QualityOfService::userInteractive,
-                  [state, &p] {
-                    state->runLoop = p.threads.currentRunLoop();
-                    state->runLoop->addSource(p.events.createRunLoopSource(state->port),
-                                              platform::RunLoopMode::commonModes);
-                    state->ready->signal();
-                    state->runLoop->run();
-                    state->ended->signal();
-                  });
-  state->ready->wait();
-  p.events.tapEnable(*state->port, true);
+  TapThread thread(p, {state->port});
   EXPECT_TRUE(p.events.tapIsEnabled(*state->port));
 
   auto post = [&] {
@@ -120,19 +146,14 @@ TEST_F(RealTimeContractTest, ASlowTapIsDisabledAndToldSoAndCanBeEnabledAgain) {
       << "keys seen: " << state->keys;
   EXPECT_TRUE(p.events.tapIsEnabled(*state->port)) << "enabled again from its callback";
 
-  p.events.portInvalidate(*state->port);
+  thread.stop();
   EXPECT_FALSE(p.events.portIsValid(*state->port));
-  state->runLoop->stop();
-  state->ended->wait();
 }
 
 // Two taps on one tap thread: an active one that rewrites a wheel notch as
 // the agent does, and a listen-only one placed after it that sees what the
 // active one passed on.
 struct WheelTaps {
-  std::shared_ptr<platform::Semaphore> ready;
-  std::shared_ptr<platform::Semaphore> ended;
-  std::shared_ptr<platform::RunLoop> runLoop;
   std::shared_ptr<platform::MachPort> rewriter;
   std::shared_ptr<platform::MachPort> listener;
   std::atomic<std::int64_t> lines{0};
@@ -176,20 +197,7 @@ TEST_F(RealTimeContractTest, FieldsWrittenInATapAreWhatTheEventCarriesOn) {
   taps->listener = p.events.tapCreate(TapLocation::session, TapPlacement::tailAppend,
                                       TapOptions::listenOnly, mask, &listenNotch, taps.get());
   ASSERT_NE(taps->listener, nullptr);
-  taps->ready = p.threads.makeSemaphore(0);
-  taps->ended = p.threads.makeSemaphore(0);
-  p.threads.start("Tollwick wheel and buttons", platform::QualityOfService::userInteractive,
-                  [taps, &p] {
-                    taps->runLoop = p.threads.currentRunLoop();
-                    for (auto& port : {taps->rewriter, taps->listener})
-                      taps->runLoop->addSource(p.events.createRunLoopSource(port),
-                                               platform::RunLoopMode::commonModes);
-                    taps->ready->signal();
-                    taps->runLoop->run();
-                    taps->ended->signal();
-                  });
-  taps->ready->wait();
-  for (auto& port : {taps->rewriter, taps->listener}) p.events.tapEnable(*port, true);
+  TapThread thread(p, {taps->rewriter, taps->listener});
 
   const auto played = backend().scrollOneNotch();
   if (played.empty()) {
@@ -201,9 +209,7 @@ TEST_F(RealTimeContractTest, FieldsWrittenInATapAreWhatTheEventCarriesOn) {
     EXPECT_TRUE(taps->seenFixedPoint);
     EXPECT_EQ(taps->seenPoints, -30);
   }
-  for (auto& port : {taps->rewriter, taps->listener}) p.events.portInvalidate(*port);
-  taps->runLoop->stop();
-  taps->ended->wait();
+  thread.stop();
   if (!played.empty()) GTEST_SKIP() << played;
 }
 

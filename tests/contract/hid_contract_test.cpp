@@ -111,15 +111,17 @@ TEST_F(ContractTest, FirstMatchCallsBackOnTheMainQueueForNewServicesOnly) {
   ASSERT_NE(port, nullptr);
   port->setDispatchQueueMain();
   Matches matches{&hid, &platform().mainQueue};
-  ASSERT_EQ(hid.addMatchingNotification(*port, platform::kFirstMatchNotification,
-                                        hid.serviceMatching("IOHIDEventService"), &Matches::matched,
-                                        &matches, &matches.iterator),
+  const auto matching = hid.serviceMatching("IOHIDEventService");
+  EXPECT_EQ(matching, (platform::Dict{{"IOProviderClass", Value("IOHIDEventService")}}));
+  ASSERT_EQ(hid.addMatchingNotification(*port, platform::kFirstMatchNotification, matching,
+                                        &Matches::matched, &matches, &matches.iterator),
             0);
   EXPECT_GT(matches.drain(), 0) << "arming lists the services present now";
   runMainUntil([] { return false; }, 200 * kMilli);
   EXPECT_EQ(matches.callbacks, 0) << "present services are not announced";
 
   CONTRACT_PLAY(backend().plugInMouse());
+  EXPECT_EQ(matches.callbacks, 0) << "announced on the main queue, not inline";
   ASSERT_TRUE(runMainUntil([&] { return matches.callbacks > 0; }));
   EXPECT_GT(matches.drained, 0);
   EXPECT_TRUE(matches.onMain);

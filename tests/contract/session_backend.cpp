@@ -2,35 +2,14 @@
 // temporary folder (a trackpad, a keyboard and a mouse, Finder in front),
 // with both privacy permissions granted, as a Mac that runs the suite would
 // have them.
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 
 #include "sim/session.h"
 #include "tests/contract/contract_backend.h"
+#include "tests/support/temp_folder.h"
 
 namespace tollwick::contract {
 namespace {
-
-class TempHome {
- public:
-  TempHome() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tollwick-contract-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempHome() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TempHome(const TempHome&) = delete;
-  TempHome& operator=(const TempHome&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 sim::SessionOptions optionsFor(const std::string& home, Time time) {
   auto options = sim::SessionOptions::scripted(home);
@@ -43,7 +22,7 @@ sim::SessionOptions optionsFor(const std::string& home, Time time) {
 
 class SessionBackend : public Backend {
  public:
-  explicit SessionBackend(Time time) : session_(optionsFor(home_.path(), time)) {
+  explicit SessionBackend(Time time) : session_(optionsFor(home_.path().string(), time)) {
     session_.setPermission(sim::Permission::accessibility, true);
     session_.setPermission(sim::Permission::inputMonitoring, true);
   }
@@ -116,7 +95,7 @@ class SessionBackend : public Backend {
     }
   }
 
-  TempHome home_;
+  testutil::TempFolder home_;
   sim::Session session_;
 };
 
