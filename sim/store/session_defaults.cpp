@@ -13,8 +13,6 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "sim/store/plist_guard.h"
-
 namespace tollwick::sim {
 
 using platform::Dict;
@@ -55,22 +53,20 @@ size_t numberPrefix(std::string_view s) {
   return end;
 }
 
-// What the system's store writes: a property list holds no null, only valid
-// text, and nothing nested past the limit.
-bool storableElement(const Value& value) {
+// What the system's store writes: a property list holds no null, and nothing
+// nested past the limit. (Text that is not valid the file itself refuses.)
+bool holdsNoNull(const Value& value) {
   if (value.isNull()) return false;
-  if (const std::string* text = value.asString()) return isValidText(*text);
   if (const platform::Array* array = value.asArray())
-    return std::all_of(array->begin(), array->end(), storableElement);
+    return std::all_of(array->begin(), array->end(), holdsNoNull);
   if (const Dict* dict = value.asDict())
-    return std::all_of(dict->begin(), dict->end(), [](const auto& entry) {
-      return isValidText(entry.first) && storableElement(entry.second);
-    });
+    return std::all_of(dict->begin(), dict->end(),
+                       [](const auto& entry) { return holdsNoNull(entry.second); });
   return true;
 }
 
 bool storable(const Value& value) {
-  return platform::depthOf(value) <= platform::kMaxValueDepth && storableElement(value);
+  return platform::depthOf(value) <= platform::kMaxValueDepth && holdsNoNull(value);
 }
 
 void setOrRemove(Dict& dict, const std::string& key, const std::optional<Value>& value) {
