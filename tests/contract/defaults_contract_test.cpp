@@ -94,8 +94,9 @@ TEST_F(ContractTest, ObserversHearOwnAndAnotherProcesssChanges) {
   ASSERT_TRUE(runMainUntil([&] { return heard.changes().size() == 1; }));
   EXPECT_EQ(heard.changes()[0].second, std::optional<Value>(Value(4)));
 
+  // Heard without a synchronise: the system tells observers of another
+  // process's write by itself.
   CONTRACT_PLAY(backend().writeDefaultFromOutside("ContractObserved", 7));
-  defaults.synchronize();
   ASSERT_TRUE(runMainUntil([&] {
     auto changes = heard.changes();
     return !changes.empty() && changes.back().second == std::optional<Value>(Value(7));
