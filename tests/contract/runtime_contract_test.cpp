@@ -29,6 +29,7 @@ TEST_F(ContractTest, MainQueueRunsBlocksInOrderAndTimersWhenDue) {
   queue.after(30 * kMilli, note("after 30"));
   auto cancelled = queue.after(5 * kMilli, note("cancelled"));
   queue.after(10 * kMilli, note("after 10"));
+  queue.after(50 * kMilli, note("after 50"));
   std::shared_ptr<platform::Task> repeating;
   int repeats = 0;
   repeating = queue.every(20 * kMilli, [&] {
@@ -41,7 +42,7 @@ TEST_F(ContractTest, MainQueueRunsBlocksInOrderAndTimersWhenDue) {
   EXPECT_TRUE(cancelled->isCancelled());
   EXPECT_TRUE(ran.empty()) << "blocks wait for the main queue's next turn";
 
-  ASSERT_TRUE(runMainUntil([&] { return repeats == 2; }));
+  ASSERT_TRUE(runMainUntil([&] { return ran.size() == 7; }));
   runMainUntil([] { return false; }, 50 * kMilli);  // nothing more falls due
   EXPECT_EQ(ran, (std::vector<std::string>{"async 1", "async 2", "after 10", "every 20", "after 30",
                                            "every 20"}));
