@@ -61,10 +61,6 @@ enum class Time {
 
 std::unique_ptr<Backend> makeBackend(Time time);
 
-// First thing in main, as the agent's entry point does: SIGTERM, SIGINT and
-// SIGHUP wait blocked until their sources are resumed.
-void blockTerminationSignals();
-
 // The thread name and quality of service the calling thread runs with, as
 // the system reports them (what `sample` or Instruments would show).
 struct ThreadTraits {

@@ -18,7 +18,6 @@
 
 #include "platform/macos/ns_string.h"
 #include "platform/macos/platform.h"
-#include "platform/macos/runtime.h"
 #include "tests/contract/contract_backend.h"
 
 extern char** environ;
@@ -120,10 +119,6 @@ class NativeBackend : public Backend {
 
 std::unique_ptr<Backend> makeBackend(Time) {
   return std::make_unique<NativeBackend>();
-}
-
-void blockTerminationSignals() {
-  platform::macos::blockTerminationSignals();
 }
 
 ThreadTraits currentThreadTraits() {

@@ -45,7 +45,7 @@ TEST_F(ContractTest, MainQueueRunsBlocksInOrderAndTimersWhenDue) {
   ASSERT_TRUE(runMainUntil([&] { return ran.size() == 7; }));
   runMainUntil([] { return false; }, 50 * kMilli);  // nothing more falls due
   EXPECT_EQ(ran, (std::vector<std::string>{"async 1", "async 2", "after 10", "every 20", "after 30",
-                                           "every 20"}));
+                                           "every 20", "after 50"}));
   EXPECT_TRUE(allOnMain);
   EXPECT_TRUE(repeating->isCancelled());
 }

@@ -105,10 +105,6 @@ std::unique_ptr<Backend> makeBackend(Time time) {
   return std::make_unique<SessionBackend>(time);
 }
 
-void blockTerminationSignals() {
-  sim::SessionSignals::blockTermination();
-}
-
 ThreadTraits currentThreadTraits() {
   auto info = sim::SessionThreads::current();
   if (!info) return {};
