@@ -2,6 +2,7 @@
 // specifiers %{public}s (text), %{bool}d ("true"/"false"), %ld and %.3f.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -12,6 +13,10 @@
 namespace tollwick::platform {
 
 enum class LogLevel { debug, info, error };
+
+// A message longer than this many bytes is cut: the unified log truncates
+// long messages anyway, and the bound keeps one bad call from growing without end.
+inline constexpr std::size_t kMaxLogMessage = 4096;
 
 struct LogArg {
   std::variant<std::string_view, std::int64_t, double, bool> v;

@@ -1,5 +1,6 @@
 #include "platform/value.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tollwick::platform {
@@ -8,6 +9,15 @@ std::optional<double> Value::number() const {
   if (auto* i = asInteger()) return static_cast<double>(*i);
   if (auto* d = asReal()) return *d;
   return std::nullopt;
+}
+
+int depthOf(const Value& value) {
+  int deepest = 0;
+  if (const Array* array = value.asArray())
+    for (const Value& element : *array) deepest = std::max(deepest, 1 + depthOf(element));
+  if (const Dict* dict = value.asDict())
+    for (const auto& [key, element] : *dict) deepest = std::max(deepest, 1 + depthOf(element));
+  return deepest;
 }
 
 std::string Value::describe() const {

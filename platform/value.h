@@ -67,6 +67,13 @@ struct Value {
   friend bool operator!=(const Value& a, const Value& b) { return !(a == b); }
 };
 
+// Collections nest at most this deep in the system's stores: a value with an
+// element further down is neither written nor read.
+inline constexpr int kMaxValueDepth = 32;
+// How far down the deepest element sits: 0 for a lone value, one more for
+// each collection around it.
+int depthOf(const Value& value);
+
 // Looks a key up in a dictionary; none when absent.
 const Value* find(const Dict& dict, std::string_view key);
 // A temporary dictionary would leave the result dangling.

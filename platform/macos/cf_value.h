@@ -62,9 +62,6 @@ using CfType = CfHandle<CFTypeRef>;
 using CfString = CfHandle<CFStringRef>;
 using CfDictionary = CfHandle<CFDictionaryRef>;
 
-// Collections nested deeper than this are read as none and not made.
-inline constexpr int kMaxValueDepth = 32;
-
 // A new CFString from UTF-8 text; null when the bytes are not UTF-8.
 CfString makeString(std::string_view text);
 // The UTF-8 form of a CFString; none for null or a non-string.

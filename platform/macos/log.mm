@@ -16,9 +16,7 @@ namespace tollwick::platform::macos {
 
 namespace {
 
-// A message longer than this is cut: the unified log truncates long
-// messages anyway, and a bound keeps one bad call from allocating without end.
-constexpr std::size_t kMaxMessage = 4096;
+constexpr std::size_t kMaxMessage = kMaxLogMessage;
 
 std::string renderNumber(const char* spec, double value) {
   char buffer[64];

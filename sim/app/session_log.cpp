@@ -47,7 +47,7 @@ std::string formatLogMessage(std::string_view format,
                              std::initializer_list<platform::LogArg> args) {
   std::string out;
   auto next = args.begin();
-  for (size_t i = 0; i < format.size(); ++i) {
+  for (size_t i = 0; i < format.size() && out.size() < platform::kMaxLogMessage; ++i) {
     char c = format[i];
     if (c != '%') {
       out += c;
@@ -84,6 +84,7 @@ std::string formatLogMessage(std::string_view format,
     }
     i = j;
   }
+  if (out.size() > platform::kMaxLogMessage) out.resize(platform::kMaxLogMessage);
   return out;
 }
 

@@ -53,6 +53,22 @@ size_t numberPrefix(std::string_view s) {
   return end;
 }
 
+// What the system's store writes: a property list holds no null, and nothing
+// nested past the limit. (Text that is not valid the file itself refuses.)
+bool holdsNoNull(const Value& value) {
+  if (value.isNull()) return false;
+  if (const platform::Array* array = value.asArray())
+    return std::all_of(array->begin(), array->end(), holdsNoNull);
+  if (const Dict* dict = value.asDict())
+    return std::all_of(dict->begin(), dict->end(),
+                       [](const auto& entry) { return holdsNoNull(entry.second); });
+  return true;
+}
+
+bool storable(const Value& value) {
+  return platform::depthOf(value) <= platform::kMaxValueDepth && holdsNoNull(value);
+}
+
 void setOrRemove(Dict& dict, const std::string& key, const std::optional<Value>& value) {
   if (value) {
     dict.insert_or_assign(key, *value);
@@ -124,7 +140,11 @@ void SessionDefaults::setBool(const std::string& key, bool value) {
 }
 
 void SessionDefaults::setObject(const std::string& key, const Value& value) {
-  write(key, value.isNull() ? std::nullopt : std::optional<Value>(value));
+  if (value.isNull()) {
+    write(key, std::nullopt);
+  } else if (storable(value)) {
+    write(key, value);
+  }
 }
 
 void SessionDefaults::removeObject(const std::string& key) {

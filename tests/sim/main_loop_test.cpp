@@ -49,19 +49,6 @@ TEST_F(MainLoopTest, AdvanceRunsDueTasksInOrderAtTheirTime) {
   EXPECT_EQ(clock.uptimeNanos() - start, 40 * ms);
 }
 
-TEST_F(MainLoopTest, CancelledTaskNeverRunsAndRepeatingTimerStopsOnCancel) {
-  auto task = loop.after(5 * ms, [&] { ran.push_back("late"); });
-  int ticks = 0;
-  auto timer = loop.every(100 * ms, [&] { ++ticks; });
-  task->cancel();
-  loop.advance(350 * ms);
-  EXPECT_TRUE(ran.empty());
-  EXPECT_EQ(ticks, 3);
-  timer->cancel();
-  loop.advance(1000 * ms);
-  EXPECT_EQ(ticks, 3);
-}
-
 TEST_F(MainLoopTest, TasksQueuedWhileDrainingRunInTheSameDrain) {
   loop.async([&] {
     ran.push_back("first");

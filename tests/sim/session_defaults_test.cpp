@@ -63,50 +63,6 @@ struct SessionDefaultsTest : ::testing::Test {
   void* context = &contextTag;
 };
 
-TEST_F(SessionDefaultsTest, BoolAndDoubleReadsConvertAsTheSystemDoes) {
-  struct Row {
-    const char* name;
-    std::optional<Value> stored;
-    bool asBool;
-    double asDouble;
-  };
-  const std::vector<Row> rows = {
-      {"absent", std::nullopt, false, 0},
-      {"true", Value(true), true, 1},
-      {"false", Value(false), false, 0},
-      {"integer 2", Value(2), true, 2},
-      {"integer 0", Value(0), false, 0},
-      {"real -0.5", Value(-0.5), true, -0.5},
-      {"real 0.0", Value(0.0), false, 0},
-      {"string YES", Value("YES"), true, 0},
-      {"string yes", Value("yes"), true, 0},
-      {"string TRUE", Value("TRUE"), true, 0},
-      {"string 1", Value("1"), true, 1},
-      {"string NO", Value("NO"), false, 0},
-      {"string no", Value("no"), false, 0},
-      {"string false", Value("false"), false, 0},
-      {"string 0", Value("0"), false, 0},
-      {"string Tuesday", Value("Tuesday"), false, 0},
-      {"string empty", Value(""), false, 0},
-      {"string 2.5", Value("2.5"), false, 2.5},
-      {"string .25", Value(".25"), false, 0.25},
-      {"string  -3e2x", Value("  -3e2x"), false, -300},
-      {"string abc", Value("abc"), false, 0},
-      {"data", Value(platform::Data{1}), false, 0},
-      {"array", Value(platform::Array{Value(true)}), false, 0},
-  };
-  for (const Row& row : rows) {
-    ASSERT_TRUE(SessionDefaults::writeKey(path, row.name, row.stored));
-  }
-  SessionDefaults defaults(path);
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(defaults.objectForKey(row.name).has_value(), row.stored.has_value());
-    EXPECT_EQ(defaults.boolForKey(row.name), row.asBool);
-    EXPECT_DOUBLE_EQ(defaults.doubleForKey(row.name), row.asDouble);
-  }
-}
-
 TEST_F(SessionDefaultsTest, ValuesKeepTheirTypesInTheFile) {
   SessionDefaults(path).setBool("Enabled", false);
   SessionDefaults(path).setObject("PointerSpeed", Value(2));

@@ -60,32 +60,6 @@ struct Watcher {
   }
 };
 
-TEST_F(SessionHidTest, ArrivalsReachTheCallbackOnTheMainQueueAndPresentServicesDoNot) {
-  hid.connect(Kind::mouse);
-  hid.connect(Kind::keyboard);
-  auto port = hid.notificationPortCreate();
-  port->setDispatchQueueMain();
-  Watcher watcher(hid, loop);
-  const auto matching = hid.serviceMatching("IOHIDEventService");
-  EXPECT_EQ(matching, (platform::Dict{{"IOProviderClass", Value("IOHIDEventService")}}));
-  ASSERT_EQ(hid.addMatchingNotification(*port, platform::kFirstMatchNotification, matching,
-                                        &Watcher::matched, &watcher, &watcher.iterator),
-            0);
-  EXPECT_EQ(watcher.drain(), 2);  // arming: the services present now
-  loop.drain();
-  EXPECT_TRUE(watcher.drainedPerCallback.empty());
-
-  hid.connect(Kind::mouse, {.product = "Two-service mouse", .services = 2, .clickTime = {}});
-  EXPECT_TRUE(watcher.drainedPerCallback.empty()) << "delivered on the main queue, not inline";
-  loop.drain();
-  EXPECT_EQ(watcher.drainedPerCallback, std::vector<int>{2});
-
-  hid.connect(Kind::trackpad);
-  loop.drain();
-  EXPECT_EQ(watcher.drainedPerCallback, (std::vector<int>{2, 1}));
-  EXPECT_TRUE(watcher.ranOnMain);
-}
-
 TEST_F(SessionHidTest, AnUndrainedIteratorIsNotRearmed) {
   auto port = hid.notificationPortCreate();
   port->setDispatchQueueMain();

@@ -27,6 +27,8 @@ CGEventFlags CGEventGetFlags(CGEventRef event);
 void CGEventSetFlags(CGEventRef event, CGEventFlags flags);
 
 CGEventRef CGEventCreateKeyboardEvent(CGEventSourceRef source, CGKeyCode virtualKey, bool keyDown);
+CGEventRef CGEventCreateScrollWheelEvent(CGEventSourceRef source, CGScrollEventUnit units,
+                                         uint32_t wheelCount, int32_t wheel1, ...);
 void CGEventPost(CGEventTapLocation tap, CGEventRef event);
 
 // macOS 10.15 and later.

@@ -90,6 +90,11 @@ typedef enum : int32_t {
   kCGEventSourceStateHIDSystemState = 1,
 } CGEventSourceStateID;
 
+typedef enum : uint32_t {
+  kCGScrollEventUnitPixel = 0,
+  kCGScrollEventUnitLine = 1,
+} CGScrollEventUnit;
+
 typedef CGEventRef (*CGEventTapCallBack)(CGEventTapProxy proxy, CGEventType type, CGEventRef event,
                                          void* userInfo);
 

@@ -13,4 +13,5 @@
 @property(class, readonly, strong) NSBundle* mainBundle;
 @property(readonly, copy) NSDictionary<NSString*, id>* infoDictionary;
 @property(readonly, copy) NSString* bundlePath;
+@property(readonly, copy) NSString* bundleIdentifier;
 @end

@@ -11,4 +11,5 @@
 @interface NSProcessInfo : NSObject
 @property(class, readonly, strong) NSProcessInfo* processInfo;
 @property(readonly, copy) NSString* operatingSystemVersionString;
+@property(readonly, copy) NSString* processName;
 @end

@@ -8,3 +8,4 @@
 #include <sys/qos.h>
 
 extern "C" int pthread_set_qos_class_self_np(qos_class_t qos_class, int relative_priority);
+extern "C" qos_class_t qos_class_self(void);
