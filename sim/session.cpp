@@ -135,7 +135,7 @@ Session::~Session() {
 }
 
 void Session::wire() {
-  mainLoop.setSettle([this] { windowServer.settleListeners(); });
+  mainLoop.setBeforeTask([this] { windowServer.awaitListeners(); });
   windowServer.setFrontmost([this] { return workspace.frontmostBundle(); });
   if (auto screen = system.mainScreen()) {
     windowServer.setScreenSize(screen->width, screen->height);

@@ -3,21 +3,24 @@
 // events and posting. The session's input devices (InputDevices) deliver
 // through it; their calls are kept here for the session and its clients.
 // Any thread. Deliveries are serialised: one event at a time goes through the
-// taps in order, each callback running on its tap's own thread (TapHandOff).
-// A modifying tap works on the sender's event in place while the delivering
-// thread waits for its answer. A listen-only tap is handed a copy and the
-// delivering thread goes on at once; settleListeners() waits for what was
-// handed so far. Events posted from inside a tap callback are delivered after
-// the event being delivered; deliver(), settleListeners() and the device
-// calls are never made from inside a tap callback (they would wait for the
-// delivery that waits for that callback).
+// taps in order, each callback running on its tap's own thread. A modifying
+// tap works on the sender's event in place (TapExchange) while the delivering
+// thread waits for its answer. A listen-only tap is handed a copy in its
+// TapQueue and the delivering thread goes on at once; awaitListeners() waits,
+// tap by tap, for what each was handed so far. Events posted from inside a tap
+// callback are delivered after the event being delivered. deliver(),
+// disableTap() and the device calls abort when made from inside a tap or HID
+// manager callback (they would wait for the delivery that waits for that
+// callback). The rules in full: docs/delivery.md.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,7 @@
 #include "sim/events/received_event_log.h"
 #include "sim/events/session_event.h"
 #include "sim/runtime/session_clock.h"
+#include "sim/thread_annotations.h"
 
 namespace tollwick::sim {
 
@@ -75,10 +79,11 @@ class WindowServer : public platform::EventServices {
   // event ends as the application received it. False when a tap dropped it.
   // Waits for each modifying tap's answer, never for a listen-only tap's.
   bool deliver(SessionEvent& event);
-  // Blocks (in the kernel) until every listen-only delivery handed out so far
-  // has run its callback, or been let go with its tap. On the real clock at
-  // most the tap time-out. Returns at once inside a tap callback.
-  void settleListeners();
+  // Blocks (in the kernel) until each tap's queue has run, or let go with its
+  // tap, every entry it was handed so far (listen-only events, notices),
+  // whatever later deliveries from other threads hand out meanwhile. On the
+  // real clock at most the tap time-out. Returns at once inside a tap callback.
+  void awaitListeners();
 
   // The session's frontmost application: its bundle identifier, "" for none.
   void setFrontmost(std::function<std::string()> frontmost);
@@ -91,7 +96,7 @@ class WindowServer : public platform::EventServices {
 
   // A callback slower than this, from hand-out to return, gets its tap
   // disabled and is told so (1 s); measured on the session clock. A
-  // listen-only tap with TapHandOff::kListenerQueue events still waiting
+  // listen-only tap with TapQueue::kEvents events still waiting
   // loses the next one and is disabled and told the same way.
   void setTapTimeout(std::uint64_t nanos);
   // Disables the tap and tells its callback, as the system does. False for an
@@ -149,17 +154,19 @@ class WindowServer : public platform::EventServices {
   struct Registry;
   class Port;
   class Source;
-  struct Pending;
 
   std::shared_ptr<Tap> tapOf(platform::MachPort& port) const;
-  // deliverMutex_ held by the caller.
-  bool deliverLocked(SessionEvent& event);
-  bool passTap(Tap& tap, SessionEvent& event);
+  bool deliverLocked(SessionEvent& event) REQUIRES(deliverMutex_);
+  bool passTap(Tap& tap, SessionEvent& event) REQUIRES(deliverMutex_);
   // False when the tap was not enabled and valid.
   bool disableIfEnabled(Tap& tap);
-  void notifyDisabled(Tap& tap, platform::EventType reason, bool wait);
-  void drainPosted();
+  // Queues a tap-disabled notice after what the tap was handed; with `wait`,
+  // until its callback has returned (on the real clock, at most the time-out).
+  void tell(Tap& tap, platform::EventType reason, bool wait);
+  void drainPosted() REQUIRES(deliverMutex_);
   std::uint64_t tapTimeout() const;
+  // When a wait for a receiver gives up: never on a virtual clock.
+  std::optional<std::chrono::steady_clock::time_point> waitLimit() const;
 
   Permissions& permissions_;
   SessionClock& clock_;
@@ -167,11 +174,13 @@ class WindowServer : public platform::EventServices {
   InputDevices devices_;
   ReceivedEventLog received_;
 
-  std::mutex deliverMutex_;                     // one delivery at a time
-  std::vector<std::shared_ptr<Tap>> matching_;  // deliverMutex_; kept for its capacity
+  // Lock order: deliverMutex_, then the registry's, then a tap's exchange
+  // or queue; postedMutex_ alone.
+  Mutex deliverMutex_;                                                    // one delivery at a time
+  std::vector<std::shared_ptr<Tap>> matching_ GUARDED_BY(deliverMutex_);  // kept for its capacity
 
-  mutable std::mutex mutex_;  // guards everything below
-  std::deque<SessionEvent> posted_;
+  mutable Mutex postedMutex_;
+  std::deque<SessionEvent> posted_ GUARDED_BY(postedMutex_);
 };
 
 }  // namespace tollwick::sim

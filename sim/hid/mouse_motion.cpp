@@ -57,7 +57,7 @@ bool MouseMotion::report(std::uint64_t deviceId, std::int64_t dx, std::int64_t d
   const Acceleration* acceleration = accelerationOf(deviceId);
   if (!acceleration) return false;
   const PointerDelta delta = reportDelta(*acceleration, slider(), dx, dy);
-  server_.settleListeners();  // the last report's pointer event is seen before these values
+  server_.awaitListeners();  // the last report's pointer event is seen before these values
   // The event system hands the values on before the window server moves the
   // pointer, as on the machine: one block per matching manager, one wait.
   if (!hid_.reportMotion(handoff_, deviceId, dx, dy, clock_.uptimeNanos())) return false;

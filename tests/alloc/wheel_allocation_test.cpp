@@ -112,7 +112,7 @@ TEST(WheelAllocationTest, DeliveryThroughAModifyingAndAListenOnlyTapAllocatesNot
       sim::SessionEvent event(platform::event_type::scrollWheel, 0);
       event.setIntegerField(fld::scrollWheelEventDeltaAxis1, 1);
       s.server.deliver(event);
-      s.server.settleListeners();  // the listener keeps up: none is dropped
+      s.server.awaitListeners();  // the listener keeps up: none is dropped
     }
   };
   send(int(sim::ReceivedEventLog::kKept) + 1);  // the application's record grows once

@@ -180,7 +180,7 @@ TEST_F(ProbeTest, ListensToPointerMotionThroughItsOwnTap) {
     s.clock.setVirtualNow(s.clock.uptimeNanos() + kMs);
     s.server.moveMouse(1, 0);
   }
-  s.server.settleListeners();
+  s.server.awaitListeners();
   auto lines = logged();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "pointer probe on");

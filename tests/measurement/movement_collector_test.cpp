@@ -34,7 +34,7 @@ class MovementCollectorTest : public testing::AgentFixture {
   void pointerAt(std::uint64_t millis, double dx = 1) {
     session->clock.setVirtualNow(base + millis * kMillis);
     session->windowServer.moveMouse(dx, 0);
-    session->windowServer.settleListeners();  // the listener has seen it
+    session->windowServer.awaitListeners();  // the listener has seen it
   }
   std::pair<double, std::int64_t> pending() { return collector->pendingMotion(); }
   std::vector<MovementCollector::Sample> kept() { return collector->windows(); }

@@ -249,7 +249,7 @@ TEST_F(MouseMotionTest, ANewReportsValuesFollowTheLastPointerEventsListener) {
   ready->wait();
   ready->wait();
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(session->mouseMotion.report(mouse, 2, 0));
-  session->windowServer.settleListeners();
+  session->windowServer.awaitListeners();
   std::lock_guard lock(order.mutex);
   EXPECT_EQ(order.seen, "vpvpvp");
   manager->close(0);
@@ -288,7 +288,7 @@ TEST_F(MouseMotionTest, TheEventCarriesExactDeltasAndRoundedIntegers) {
   ready->wait();
   session->windowServer.tapEnable(*port, true);
   session->windowServer.moveMouse(2.6, -1.4);
-  session->windowServer.settleListeners();
+  session->windowServer.awaitListeners();
   EXPECT_DOUBLE_EQ(got.dx, 2.6);
   EXPECT_EQ(got.ix, 3);
   EXPECT_EQ(got.iy, -1);

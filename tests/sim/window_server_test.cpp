@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "input/tap_session.h"
-#include "sim/events/tap_hand_off.h"
+#include "sim/events/tap_queue.h"
 
 namespace tollwick::sim {
 namespace {
@@ -123,7 +123,7 @@ TEST_F(WindowServerTest, ListenOnlyTapObservesACopyAndCannotChangeOrDrop) {
   s.server.scrollWheel(1, 0);
   ASSERT_EQ(s.received().size(), 1u);
   EXPECT_EQ(s.received()[0].deltaAxis1, 1);
-  s.server.settleListeners();
+  s.server.awaitListeners();
   EXPECT_EQ(listener.seenTypes(), std::vector<platform::EventType>{et::scrollWheel});
 }
 
@@ -193,7 +193,7 @@ TEST_F(WindowServerTest, RevokedPermissionsCutTheirTapsAndInputStillArrives) {
   EXPECT_FALSE(s.server.portIsValid(*active.port));
   EXPECT_TRUE(s.server.portIsValid(*listener.port));
   s.server.scrollWheel(1, 0);
-  s.server.settleListeners();
+  s.server.awaitListeners();
   EXPECT_EQ(s.received().size(), 1u);
   EXPECT_TRUE(active.seenTypes().empty());
   EXPECT_EQ(listener.seenTypes().size(), 1u);
@@ -366,7 +366,7 @@ TEST_F(WindowServerTest, ASlowTapsWritesAreAllUndone) {
   }
 }
 
-TEST_F(WindowServerTest, AListenerInItsCallbackDoesNotHoldUpTheSenderButSettleWaitsForIt) {
+TEST_F(WindowServerTest, AListenerInItsCallbackDoesNotHoldUpTheSenderButAwaitingWaitsForIt) {
   RawTap listener;
   ASSERT_TRUE(start(listener, kWheel, true));
   Gate gate;
@@ -378,7 +378,7 @@ TEST_F(WindowServerTest, AListenerInItsCallbackDoesNotHoldUpTheSenderButSettleWa
   std::atomic<bool> settled{false};
   std::atomic<std::size_t> seenWhenSettled{0};
   std::thread settler([&] {
-    s.server.settleListeners();
+    s.server.awaitListeners();
     seenWhenSettled = listener.seenTypes().size();
     settled = true;
   });
@@ -390,6 +390,36 @@ TEST_F(WindowServerTest, AListenerInItsCallbackDoesNotHoldUpTheSenderButSettleWa
   EXPECT_EQ(listener.seenLines, (std::vector<std::int64_t>{1, -1}));
 }
 
+// Awaiting the listeners waits for each one's own events: a fast listener finishing a
+// later delivery, made from another thread, does not stand in for a slow one.
+TEST_F(WindowServerTest, AwaitingListenersWaitsForTheSlowOneWhateverOthersFinish) {
+  RawTap slow, fast;
+  ASSERT_TRUE(start(slow, kWheel, true, "slow"));
+  ASSERT_TRUE(start(fast, kWheel, true, "fast"));
+  Gate gate;
+  std::atomic<int> slowDone{0};
+  slow.answer = [&](platform::Event* e) {
+    gate.pass();
+    ++slowDone;
+    return e;
+  };
+  s.server.scrollWheel(1, 0);
+  gate.waitEntered();
+  ASSERT_TRUE(testing::eventually([&] { return fast.seenTypes().size() == 1; }));
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the settle below has begun
+    s.server.scrollWheel(-1, 0);
+    testing::eventually([&] { return fast.seenTypes().size() == 2; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a chance to return too early
+    gate.release();
+  });
+  s.server.awaitListeners();
+  EXPECT_GE(slowDone.load(), 1);
+  other.join();
+  s.server.awaitListeners();
+  EXPECT_EQ(slow.seenLines, (std::vector<std::int64_t>{1, -1}));
+}
+
 // A listener that does not keep up loses what does not fit and its tap, and
 // is told once it has caught up; enabled again, it hears again.
 TEST_F(WindowServerTest, AFullListenerQueueDropsTheEventAndDisablesTheTap) {
@@ -397,7 +427,7 @@ TEST_F(WindowServerTest, AFullListenerQueueDropsTheEventAndDisablesTheTap) {
   ASSERT_TRUE(start(listener, kWheel, true));
   Gate gate;
   listener.answer = [&](platform::Event* e) { return gate.pass(), e; };
-  const std::size_t fits = TapHandOff::kListenerQueue;
+  const std::size_t fits = TapQueue::kEvents;
   for (std::size_t i = 0; i < fits; ++i) s.server.scrollWheel(1, 0);
   EXPECT_TRUE(s.server.tapIsEnabled(*listener.port));
   s.server.scrollWheel(-1, 0);  // no room
@@ -405,7 +435,7 @@ TEST_F(WindowServerTest, AFullListenerQueueDropsTheEventAndDisablesTheTap) {
   s.server.scrollWheel(-1, 0);  // a disabled tap is handed nothing
   EXPECT_EQ(s.received().size(), fits + 2);
   gate.release();
-  s.server.settleListeners();
+  s.server.awaitListeners();
   auto types = listener.seenTypes();
   ASSERT_EQ(types.size(), fits + 1);
   EXPECT_EQ(types.back(), et::tapDisabledByTimeout);
@@ -414,7 +444,7 @@ TEST_F(WindowServerTest, AFullListenerQueueDropsTheEventAndDisablesTheTap) {
 
   s.server.tapEnable(*listener.port, true);
   s.server.scrollWheel(-1, 0);
-  s.server.settleListeners();
+  s.server.awaitListeners();
   EXPECT_EQ(listener.seenTypes().size(), fits + 2);
   EXPECT_EQ(listener.seenLines.back(), -1);
 }
@@ -432,7 +462,7 @@ TEST_F(WindowServerTest, ASlowListenerLosesItsTapWithoutTheSenderWaiting) {
   s.server.scrollWheel(1, 0);
   EXPECT_EQ(s.received().size(), 1u);  // delivered while the callback is held
   gate.release();
-  s.server.settleListeners();
+  s.server.awaitListeners();
   EXPECT_EQ(listener.seenTypes(),
             (std::vector<platform::EventType>{et::scrollWheel, et::tapDisabledByTimeout}));
   EXPECT_FALSE(s.server.tapIsEnabled(*listener.port));
@@ -445,7 +475,7 @@ TEST_F(WindowServerTest, ASlowListenerLosesItsTapWithoutTheSenderWaiting) {
     return e;
   };
   s.server.scrollWheel(1, 0);
-  s.server.settleListeners();
+  s.server.awaitListeners();
   EXPECT_TRUE(s.server.tapIsEnabled(*listener.port));
   EXPECT_EQ(listener.seenTypes().size(), 3u);
 }
@@ -461,7 +491,7 @@ TEST_F(WindowServerTest, AnInvalidatedListenerLetsItsQueueGo) {
   gate.waitEntered();
   s.server.portInvalidate(*listener.port);
   gate.release();
-  s.server.settleListeners();
+  s.server.awaitListeners();
   EXPECT_EQ(listener.seenTypes().size(), 1u);
   EXPECT_TRUE(testing::eventually([&] { return s.threads.liveThreads() == 0; }));
 }
