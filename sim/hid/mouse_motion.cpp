@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sim/hid/pointer_model.h"
+#include "sim/runtime/receiver_callback.h"
 
 namespace tollwick::sim {
 
@@ -50,6 +51,7 @@ std::optional<double> MouseMotion::gain(std::uint64_t deviceId, double counts) {
 }
 
 bool MouseMotion::report(std::uint64_t deviceId, std::int64_t dx, std::int64_t dy) {
+  ReceiverCallback::forbid("MouseMotion::report");
   if (!hid_.mouseInfo(deviceId)) return false;
   if (dx == 0 && dy == 0) return true;
   std::lock_guard lock(reportMutex_);
