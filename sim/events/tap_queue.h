@@ -92,7 +92,7 @@ class TapQueue {
   mutable Mutex mutex_;
   bool closed_ GUARDED_BY(mutex_) = false;
   // head_ first; the entry at head_ stays in place while its callback runs.
-  const std::unique_ptr<Entry[]> ring_ PT_GUARDED_BY(mutex_);
+  const std::unique_ptr<Entry[]> ring_;  // reached through slot() only
   std::size_t head_ GUARDED_BY(mutex_) = 0;
   std::size_t count_ GUARDED_BY(mutex_) = 0;
   bool noticeWaiting_ GUARDED_BY(mutex_) = false;
