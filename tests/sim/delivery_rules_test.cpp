@@ -54,13 +54,14 @@ TEST_F(DeliveryRulesTest, ACallThatWouldWaitForItsOwnTapCallbackAborts) {
     void (*inside)(testing::TapSession&);
     const char* message;
   } cases[] = {
-      {"modifying tap delivers", false, [](testing::TapSession& s) { s.server.scrollWheel(1, 0); },
-       "WindowServer::deliver called from inside a tap"},
+      // First the calls that, unchecked, would go through instead of hanging.
       {"listener delivers", true, [](testing::TapSession& s) { s.server.pressButton(2); },
        "WindowServer::deliver called from inside a tap"},
-      {"modifying tap disables a tap", false,
-       [](testing::TapSession& s) { s.server.disableTap(1, TapDisableReason::userInput); },
+      {"listener disables an unknown tap", true,
+       [](testing::TapSession& s) { s.server.disableTap(999, TapDisableReason::userInput); },
        "WindowServer::disableTap called from inside a tap"},
+      {"modifying tap delivers", false, [](testing::TapSession& s) { s.server.scrollWheel(1, 0); },
+       "WindowServer::deliver called from inside a tap"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,6 +71,8 @@ TEST_F(DeliveryRulesTest, ACallThatWouldWaitForItsOwnTapCallbackAborts) {
           runInsideTap(s, c.listenOnly, c.inside);
         },
         c.message);
+    // Unchecked, the later cases would hang: stop at the first failure.
+    if (HasFailure()) return;
   }
 }
 
@@ -92,31 +95,37 @@ class ManagerRulesTest : public testing::AgentFixture {};
 
 TEST_F(ManagerRulesTest, AReportFromInsideAHidManagerCallbackAborts) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(
-      {
-        session->setPermission(Permission::inputMonitoring, true);
-        auto manager = session->hid.createManager();
-        manager->setDeviceMatching(platform::Dict{{"DeviceUsagePage", platform::Value(1)},
-                                                  {"DeviceUsage", platform::Value(2)}});
-        static Session* current;
-        current = session.get();
-        manager->registerInputValueCallback(
-            [](void*, int, void*, const platform::HidValue&) {
-              current->mouseMotion.report(current->hid.firstMouse(), 1, 1);
-            },
-            nullptr);
-        manager->open(0);
-        auto ready = session->threads.makeSemaphore(0);
-        session->threads.start("hid", platform::QualityOfService::utility, [&] {
-          auto loop = session->threads.currentRunLoop();
-          manager->scheduleWithRunLoop(loop, platform::RunLoopMode::defaultMode);
-          ready->signal();
-          loop->run();
-        });
-        ready->wait();
-        session->mouseMotion.report(session->hid.firstMouse(), 3, -4);
-      },
-      "MouseMotion::report called from inside a tap or HID manager callback");
+  static Session* current;
+  static std::uint64_t device;
+  current = session.get();
+  // First a report that, unchecked, would be refused instead of hanging.
+  for (std::uint64_t id : {std::uint64_t{9999}, session->hid.firstMouse()}) {
+    device = id;
+    EXPECT_DEATH(
+        {
+          session->setPermission(Permission::inputMonitoring, true);
+          auto manager = session->hid.createManager();
+          manager->setDeviceMatching(platform::Dict{{"DeviceUsagePage", platform::Value(1)},
+                                                    {"DeviceUsage", platform::Value(2)}});
+          manager->registerInputValueCallback(
+              [](void*, int, void*, const platform::HidValue&) {
+                current->mouseMotion.report(device, 1, 1);
+              },
+              nullptr);
+          manager->open(0);
+          auto ready = session->threads.makeSemaphore(0);
+          session->threads.start("hid", platform::QualityOfService::utility, [&] {
+            auto loop = session->threads.currentRunLoop();
+            manager->scheduleWithRunLoop(loop, platform::RunLoopMode::defaultMode);
+            ready->signal();
+            loop->run();
+          });
+          ready->wait();
+          session->mouseMotion.report(session->hid.firstMouse(), 3, -4);
+        },
+        "MouseMotion::report called from inside a tap or HID manager callback");
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace
