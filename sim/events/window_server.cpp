@@ -462,22 +462,6 @@ void WindowServer::awaitListeners() {
   waits.clear();
 }
 
-void WindowServer::setFrontmost(std::function<std::string()> frontmost) {
-  received_.setFrontmost(std::move(frontmost));
-}
-
-std::vector<ReceivedEvent> WindowServer::receivedEvents(const std::string& bundleId) const {
-  return received_.events(bundleId);
-}
-
-std::uint64_t WindowServer::receivedCount(const std::string& bundleId) const {
-  return received_.count(bundleId);
-}
-
-void WindowServer::clearReceived() {
-  received_.clear();
-}
-
 std::uint64_t WindowServer::tapTimeout() const {
   return registry_->tapTimeout.load();
 }
@@ -518,72 +502,6 @@ std::vector<TapInfo> WindowServer::taps() const {
   for (auto& tap : registry_->taps)
     out.push_back({tap->id, tap->mask, tap->listenOnly, tap->enabled, tap->valid, tap->threadName});
   return out;
-}
-
-// ---- the input devices ----
-
-platform::EventFlags WindowServer::modifierMask(std::uint16_t keyCode) {
-  return InputDevices::modifierMask(keyCode);
-}
-
-void WindowServer::setHeldModifiers(platform::EventFlags flags) {
-  devices_.setHeldModifiers(flags);
-}
-
-bool WindowServer::holdModifierKey(std::uint16_t keyCode) {
-  return devices_.holdModifierKey(keyCode);
-}
-
-bool WindowServer::releaseModifierKey(std::uint16_t keyCode) {
-  return devices_.releaseModifierKey(keyCode);
-}
-
-void WindowServer::typeKey(std::uint16_t keyCode, platform::EventFlags extraFlags) {
-  devices_.typeKey(keyCode, extraFlags);
-}
-
-void WindowServer::scrollWheel(int dy, int dx, int spin, bool fixedPoint) {
-  devices_.scrollWheel(dy, dx, spin, fixedPoint);
-}
-
-void WindowServer::scrollTrackpad(double dy, double dx) {
-  devices_.scrollTrackpad(dy, dx);
-}
-
-void WindowServer::setNaturalScrolling(std::function<bool()> naturalScrolling) {
-  devices_.setNaturalScrolling(std::move(naturalScrolling));
-}
-
-void WindowServer::pressButton(int button) {
-  if (buttonDown(button)) buttonUp(button);
-}
-
-bool WindowServer::buttonDown(int button) {
-  return devices_.changeButton(button, true);
-}
-
-bool WindowServer::buttonUp(int button) {
-  return devices_.changeButton(button, false);
-}
-
-bool WindowServer::buttonHeld(int button) const {
-  return devices_.buttonHeld(button);
-}
-
-void WindowServer::moveMouse(double dx, double dy) {
-  devices_.moveMouse(dx, dy);
-}
-
-platform::Point WindowServer::cursor() const {
-  return devices_.cursor();
-}
-
-void WindowServer::setScreenSize(double width, double height) {
-  devices_.setScreenSize(width, height);
-}
-
-void WindowServer::warpCursor(platform::Point to) {
-  devices_.warpCursor(to);
 }
 
 }  // namespace tollwick::sim

@@ -63,7 +63,7 @@ bool MouseMotion::report(std::uint64_t deviceId, std::int64_t dx, std::int64_t d
   // The event system hands the values on before the window server moves the
   // pointer, as on the machine: one block per matching manager, one wait.
   if (!hid_.reportMotion(handoff_, deviceId, dx, dy, clock_.uptimeNanos())) return false;
-  server_.moveMouse(delta.dx, delta.dy);
+  server_.devices().moveMouse(delta.dx, delta.dy);
   moved_.dx += delta.dx;
   moved_.dy += delta.dy;
   return true;

@@ -91,7 +91,7 @@ TEST(WheelAllocationTest, ButtonPassThroughAndLatencyRecordingAllocateNothing) {
 
 TEST(WheelAllocationTest, DeliveryThroughAModifyingAndAListenOnlyTapAllocatesNothing) {
   testing::TapSession s;
-  s.server.setFrontmost([] { return std::string("short.app"); });  // no heap string
+  s.server.received().setFrontmost([] { return std::string("short.app"); });  // no heap string
   std::atomic<int> heard{0};
   auto rewrite = EventTapThread::start(s.server, s.threads, "rewrite",
                                        platform::maskOf({platform::event_type::scrollWheel}), false,
@@ -121,7 +121,7 @@ TEST(WheelAllocationTest, DeliveryThroughAModifyingAndAListenOnlyTapAllocatesNot
   send(500);
   EXPECT_EQ(testutil::allocationCount() - before, 0);
   EXPECT_EQ(heard.load(), 500);  // the newest tap, the listener, hears first
-  auto got = s.server.receivedEvents("short.app");
+  auto got = s.server.received().events("short.app");
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.back().deltaAxis1, 3);
 }

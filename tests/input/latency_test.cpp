@@ -178,7 +178,7 @@ TEST_F(ProbeTest, ListensToPointerMotionThroughItsOwnTap) {
   EXPECT_EQ(taps[0].threadName, "Tollwick pointer probe");
   for (int i = 0; i < 1000; ++i) {
     s.clock.setVirtualNow(s.clock.uptimeNanos() + kMs);
-    s.server.moveMouse(1, 0);
+    s.server.devices().moveMouse(1, 0);
   }
   s.server.awaitListeners();
   auto lines = logged();

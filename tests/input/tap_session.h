@@ -22,11 +22,11 @@ namespace tollwick::testing {
 struct TapSession {
   TapSession() {
     permissions.set(sim::Permission::accessibility, true);
-    server.setFrontmost([] { return std::string("com.apple.Safari"); });
+    server.received().setFrontmost([] { return std::string("com.apple.Safari"); });
   }
 
   std::vector<sim::ReceivedEvent> received() const {
-    return server.receivedEvents("com.apple.Safari");
+    return server.received().events("com.apple.Safari");
   }
 
   sim::SessionClock clock{sim::SessionClock::Mode::virtualTime};

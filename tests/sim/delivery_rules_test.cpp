@@ -43,7 +43,7 @@ void runInsideTap(testing::TapSession& s, bool listenOnly, void (*inside)(testin
     loop->run();
   });
   ready->wait();
-  s.server.scrollWheel(1, 0);
+  s.server.devices().scrollWheel(1, 0);
   s.server.awaitListeners();
 }
 
@@ -55,12 +55,13 @@ TEST_F(DeliveryRulesTest, ACallThatWouldWaitForItsOwnTapCallbackAborts) {
     const char* message;
   } cases[] = {
       // First the calls that, unchecked, would go through instead of hanging.
-      {"listener delivers", true, [](testing::TapSession& s) { s.server.pressButton(2); },
+      {"listener delivers", true, [](testing::TapSession& s) { s.server.devices().pressButton(2); },
        "WindowServer::deliver called from inside a tap"},
       {"listener disables an unknown tap", true,
        [](testing::TapSession& s) { s.server.disableTap(999, TapDisableReason::userInput); },
        "WindowServer::disableTap called from inside a tap"},
-      {"modifying tap delivers", false, [](testing::TapSession& s) { s.server.scrollWheel(1, 0); },
+      {"modifying tap delivers", false,
+       [](testing::TapSession& s) { s.server.devices().scrollWheel(1, 0); },
        "WindowServer::deliver called from inside a tap"},
   };
   for (const auto& c : cases) {

@@ -33,9 +33,10 @@ CommandResult scroll(Session& s, const Args& a) {
     return malformed("DY and DX are numbers from -1000 to 1000");
   auto& server = s.windowServer;
   if (trackpad)
-    return fromHardware(s, [&server, dy = *dy, dx = *dx] { server.scrollTrackpad(dy, dx); });
+    return fromHardware(s,
+                        [&server, dy = *dy, dx = *dx] { server.devices().scrollTrackpad(dy, dx); });
   return fromHardware(s, [&server, dy = int(std::lround(*dy)), dx = int(std::lround(*dx)), spin,
-                          linesOnly] { server.scrollWheel(dy, dx, spin, !linesOnly); });
+                          linesOnly] { server.devices().scrollWheel(dy, dx, spin, !linesOnly); });
 }
 
 CommandResult app(Session& s, const Args& a) {
