@@ -88,24 +88,18 @@ void TapQueue::run(Runner& runner) {
         entry->kind == Kind::event && runner.now() - entry->handedAt > runner.timeout();
     // Too slow: the tap is disabled, and this entry turns into the notice
     // that says so, run next, before the event counts as done.
-    if (late && runner.disable()) {
-      MutexLock lock(mutex_);
-      running_ = false;
-      if (closed_) {
-        count_ = 0;
-        complete(1);
-        return;
-      }
-      entry->event = SessionEvent(platform::event_type::tapDisabledByTimeout, runner.now());
-      entry->kind = Kind::lateNotice;
-      continue;
-    }
+    const bool becomesNotice = late && runner.disable();
     MutexLock lock(mutex_);
     running_ = false;
     if (closed_) {
       count_ = 0;
       complete(1);
       return;
+    }
+    if (becomesNotice) {
+      entry->event = SessionEvent(platform::event_type::tapDisabledByTimeout, runner.now());
+      entry->kind = Kind::lateNotice;
+      continue;
     }
     if (entry->kind == Kind::notice) noticeWaiting_ = false;
     head_ = (head_ + 1) % slots_;
