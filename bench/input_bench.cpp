@@ -260,13 +260,13 @@ void tap_delivery(benchmark::State& state) {
     state.SkipWithError("no tap");
     return;
   }
-  s.server.setFrontmost([] { return std::string("com.apple.Safari"); });
+  s.server.received().setFrontmost([] { return std::string("com.apple.Safari"); });
   // One event, made once: the rewrite keeps its direction, so each delivery
   // sees the same notch, and the time counted is the hand-over's, not the
   // making of a 4 KB event. The application's record is grown to its bound
   // first, as in a session that has run a while.
   sim::SessionEvent e = notch();
-  for (std::size_t i = 0; i < sim::WindowServer::kReceivedKept; ++i) s.server.deliver(e);
+  for (std::size_t i = 0; i < sim::ReceivedEventLog::kKept; ++i) s.server.deliver(e);
   pacedRun(state, static_cast<int>(state.range(0)), tapThread, [&] { s.server.deliver(e); });
   mouseTap.stop();
 }

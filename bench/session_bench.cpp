@@ -52,7 +52,7 @@ bool runReports(benchmark::State& state, sim::Session& session) {
     }
   }
   // The listeners are not waited for: the last report may still be on its way.
-  session.windowServer.settleListeners();
+  session.windowServer.awaitListeners();
   bench::reportAllocations(state, before);
   return true;
 }

@@ -110,18 +110,18 @@ Session::~Session() {
 }
 
 void Session::wire() {
-  mainLoop.setSettle([this] { windowServer.settleListeners(); });
-  windowServer.setFrontmost([this] { return workspace.frontmostBundle(); });
+  mainLoop.setBeforeTask([this] { windowServer.awaitListeners(); });
+  windowServer.received().setFrontmost([this] { return workspace.frontmostBundle(); });
   if (auto screen = system.mainScreen()) {
-    windowServer.setScreenSize(screen->width, screen->height);
-    windowServer.warpCursor({screen->width / 2, screen->height / 2});
+    windowServer.devices().setScreenSize(screen->width, screen->height);
+    windowServer.devices().warpCursor({screen->width / 2, screen->height / 2});
   }
   // The login reads the preference once; afterwards only the system's own
   // change moves the live setting.
   auto value = systemSettings.copyAppValue("com.apple.swipescrolldirection");
   const bool* on = value ? value->asBool() : nullptr;
   naturalScrolling_ = on ? *on : true;
-  windowServer.setNaturalScrolling([this] { return naturalScrolling_.load(); });
+  windowServer.devices().setNaturalScrolling([this] { return naturalScrolling_.load(); });
   permissions.addListener([this](Permission p, bool) {
     if (p == Permission::accessibility) distributed.post("com.apple.accessibility.api");
     keepChangesSoon();

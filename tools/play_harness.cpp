@@ -77,7 +77,7 @@ sim::Session& PlayHarness::session() {
 }
 
 // Runs what is due; an agent that has ended takes its process with it.
-void PlayHarness::settle() {
+void PlayHarness::runDue() {
   if (session_) session_->drain();
   if (exited_) {
     lastUptime_ = session_->clock.continuousNanos();
@@ -167,7 +167,7 @@ int PlayHarness::runLine(const std::string& line) {
       return 2;
     }
     if (session_) session_->advance(std::uint64_t(std::llround(seconds * 1e9)));
-    settle();
+    runDue();
     return 0;
   }
   if (c == "quit") return endAgent("quit", 0);
@@ -188,7 +188,7 @@ int PlayHarness::runLine(const std::string& line) {
   out_ << result.out;
   if (!result.err.empty()) out_ << "error: " << result.err << "\n";
   if (result.afterReply) result.afterReply();
-  settle();
+  runDue();
   return result.status;
 }
 
@@ -207,7 +207,7 @@ int PlayHarness::launch(const std::vector<std::string>& words) {
   s.appleEvents.setHandlingLaunch(true);
   agent_ = runTollwick(s.platform());
   s.appleEvents.setHandlingLaunch(false);
-  settle();
+  runDue();
   return 0;
 }
 
@@ -220,7 +220,7 @@ int PlayHarness::endAgent(const std::string& how, int signo) {
     session_->mainLoop.async([this] { session_->application.terminate(); });
   else
     session_->deliverSignal(signo);
-  settle();
+  runDue();
   return 0;
 }
 

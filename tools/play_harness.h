@@ -41,7 +41,7 @@ class PlayHarness {
   int launch(const std::vector<std::string>& words);
   int endAgent(const std::string& how, int signo);
   int expect(const std::string& text, bool present, bool last);
-  void settle();
+  void runDue();
 
   std::string home_;
   std::string bundlePath_;

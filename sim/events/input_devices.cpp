@@ -192,6 +192,10 @@ bool InputDevices::buttonHeld(int button) const {
   return heldButtons_ & (1u << button);
 }
 
+void InputDevices::pressButton(int button) {
+  if (buttonDown(button)) buttonUp(button);
+}
+
 bool InputDevices::changeButton(int button, bool down) {
   if (button < 0 || button > 31) return false;
   {

@@ -1,10 +1,13 @@
 // One window-server event of the simulated session: every field by number,
-// with an integer and a double view kept in step. A plain value; field access
-// never touches the heap. Owned by whoever holds it; not shared between threads.
+// with an integer and a double view kept in step. A plain value, small enough
+// to copy per delivery: only the fields written are kept, the first kInline of
+// them in place (no event the session makes has more); past that they go to
+// the heap. Owned by whoever holds it; not shared between threads.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/events.h"
 
@@ -12,7 +15,14 @@ namespace tollwick::sim {
 
 class SessionEvent : public platform::Event {
  public:
+  // Fields kept in place; more go to the heap.
+  static constexpr std::size_t kInline = 24;
+
   SessionEvent() = default;
+  // Copies only the fields in use (a move is a copy).
+  SessionEvent(const SessionEvent& other);
+  SessionEvent& operator=(const SessionEvent& other);
+  ~SessionEvent() override = default;
   SessionEvent(platform::EventType type, std::uint64_t timestamp, platform::Point location = {},
                platform::EventFlags flags = 0);
   // Copies every field of any event through its interface.
@@ -44,8 +54,18 @@ class SessionEvent : public platform::Event {
   std::uint64_t timestamp_ = 0;
   platform::Point location_{};
   platform::EventFlags flags_ = 0;
-  std::array<std::int64_t, platform::field::count> integers_{};
-  std::array<double, platform::field::count> doubles_{};
+  struct Field {
+    std::uint32_t number;
+    std::int64_t integer;
+    double real;
+  };
+  // The field's entry, made (zero) when `make`; null for one never written.
+  Field* find(std::uint32_t field, bool make);
+  const Field* find(std::uint32_t field) const;
+
+  std::size_t used_ = 0;  // of inline_
+  std::array<Field, kInline> inline_;
+  std::vector<Field> more_;  // past kInline, in the order written
 };
 
 }  // namespace tollwick::sim

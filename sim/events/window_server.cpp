@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <optional>
 
-#include "sim/events/tap_hand_off.h"
-#include "sim/runtime/futex_word.h"
+#include "sim/events/tap_exchange.h"
+#include "sim/events/tap_queue.h"
+#include "sim/runtime/receiver_callback.h"
 #include "sim/runtime/session_threads.h"
 #include "sim/runtime/thread_run_loop.h"
 
@@ -36,7 +35,11 @@ struct WindowServer::Tap {
   std::weak_ptr<ThreadRunLoop> runLoop;
   std::weak_ptr<platform::RunLoopSource> source;
   std::string threadName;
-  std::unique_ptr<TapHandOff> handOff;  // made with the tap; internally locked
+  // Made with the tap; internally locked. A modifying tap's events go through
+  // its exchange; a listen-only tap's through its queue, which also carries
+  // every tap's tap-disabled notices.
+  std::unique_ptr<TapExchange> exchange;  // modifying taps only
+  std::unique_ptr<TapQueue> queue;
 };
 
 struct WindowServer::Registry {
@@ -46,41 +49,18 @@ struct WindowServer::Registry {
   const SessionClock& clock;
   std::atomic<std::uint64_t> tapTimeout{1'000'000'000};
 
-  // Listen-only work handed out and done: settle() waits until done catches up.
-  std::atomic<std::uint64_t> listenerHanded{0};
-  std::atomic<std::uint64_t> listenerDone{0};
-  FutexWord listenerMoved;  // moved on by every completion
-
-  void completeListener(std::size_t items) {
-    if (items == 0) return;
-    listenerDone.fetch_add(items, std::memory_order_seq_cst);
-    listenerMoved.bump();
-  }
-  // Virtual clock: until everything handed so far has run. Real clock: at
-  // most the tap time-out, a stuck listener being the system's to disable.
-  void settleListeners() {
-    const std::uint64_t target = listenerHanded.load(std::memory_order_seq_cst);
-    const bool bounded = !clock.isVirtual();
-    // Read only when there is a wait to bound: here a clock read is a system call.
-    std::optional<std::chrono::steady_clock::time_point> deadline;
-    for (;;) {
-      const std::uint32_t seen = listenerMoved.load();
-      if (listenerDone.load(std::memory_order_seq_cst) >= target) return;
-      if (!bounded) {
-        listenerMoved.waitWhile(seen);
-        continue;
-      }
-      if (!deadline)
-        deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(tapTimeout);
-      const auto left = *deadline - std::chrono::steady_clock::now();
-      if (left <= std::chrono::steady_clock::duration::zero()) return;
-      listenerMoved.waitWhile(seen, left);
-    }
-  }
-
   std::mutex mutex;  // guards the taps and their state
   std::vector<std::shared_ptr<Tap>> taps;
+  // Taps gone from the list with queue entries still to run, so that
+  // awaiting the listeners waits for them too; each leaves once done.
+  std::vector<std::shared_ptr<Tap>> retired;
   int nextId = 1;
+
+  // mutex held.
+  void retireLocked(const std::shared_ptr<Tap>& tap) {
+    std::erase_if(retired, [](const auto& t) { return t->queue->doneWith(t->queue->handed()); });
+    if (!tap->queue->doneWith(tap->queue->handed())) retired.push_back(tap);
+  }
 
   // Marks the tap invalid; the caller detaches what comes back, unlocked.
   static std::pair<std::shared_ptr<ThreadRunLoop>, std::shared_ptr<platform::RunLoopSource>>
@@ -95,6 +75,7 @@ struct WindowServer::Registry {
     tap->valid = false;
     tap->enabled = false;
     std::erase(taps, tap);
+    retireLocked(tap);
   }
 
   // Revoked permissions cut the taps that need them.
@@ -151,21 +132,22 @@ class WindowServer::Source : public AttachableSource {
     }
     close();
   }
-  // The tap's thread.
+  // The tap's thread: the exchange's event, if any, then the queue.
   void perform() override {
     auto registry = registry_.lock();
     if (!registry) {
-      tap_->handOff->close();
+      close();
       return;
     }
-    Server server(*registry, *tap_);
-    tap_->handOff->perform(server);
+    if (tap_->exchange) tap_->exchange->run();
+    Runner runner(*registry, *tap_);
+    tap_->queue->run(runner);
   }
 
  private:
-  class Server : public TapHandOff::Listener {
+  class Runner : public TapQueue::Runner {
    public:
-    Server(Registry& registry, Tap& tap) : registry_(registry), tap_(tap) {}
+    Runner(Registry& registry, Tap& tap) : registry_(registry), tap_(tap) {}
     std::uint64_t now() override { return registry_.clock.uptimeNanos(); }
     std::uint64_t timeout() override { return registry_.tapTimeout.load(); }
     bool disable() override {
@@ -174,7 +156,6 @@ class WindowServer::Source : public AttachableSource {
       tap_.enabled = false;
       return true;
     }
-    void completed(std::size_t items) override { registry_.completeListener(items); }
 
    private:
     Registry& registry_;
@@ -182,20 +163,13 @@ class WindowServer::Source : public AttachableSource {
   };
 
   void close() {
-    const std::size_t dropped = tap_->handOff->close();
-    if (auto registry = registry_.lock()) registry->completeListener(dropped);
+    if (tap_->exchange) tap_->exchange->close();
+    tap_->queue->close();
   }
 
   std::shared_ptr<platform::MachPort> port_;
   std::shared_ptr<Tap> tap_;
   std::weak_ptr<Registry> registry_;
-};
-
-// A tap-disabled notice's answer, shared with the block on the tap thread
-// (which may outlive the wait when the callback is too slow).
-struct WindowServer::Pending {
-  FutexWord answered;  // moved on once, when the callback has returned
-  SessionEvent work;
 };
 
 namespace {
@@ -215,11 +189,11 @@ WindowServer::WindowServer(Permissions& permissions, SessionClock& clock)
   });
   matching_.reserve(8);
   // Listen-only callbacks run at the time they were handed their event.
-  if (clock_.isVirtual()) clock_.setSettle([this] { settleListeners(); });
+  if (clock_.isVirtual()) clock_.setBeforeMove([this] { awaitListeners(); });
 }
 
 WindowServer::~WindowServer() {
-  if (clock_.isVirtual()) clock_.setSettle(nullptr);
+  if (clock_.isVirtual()) clock_.setBeforeMove(nullptr);
 }
 
 std::shared_ptr<platform::MachPort> WindowServer::tapCreate(
@@ -234,8 +208,10 @@ std::shared_ptr<platform::MachPort> WindowServer::tapCreate(
   tap->listenOnly = listenOnly;
   tap->callback = callback;
   tap->userInfo = userInfo;
-  tap->handOff =
-      std::make_unique<TapHandOff>(listenOnly, callback, userInfo, platform::TapProxy{tap.get()});
+  const platform::TapProxy proxy{tap.get()};
+  if (!listenOnly) tap->exchange = std::make_unique<TapExchange>(callback, userInfo, proxy);
+  tap->queue =
+      std::make_unique<TapQueue>(callback, userInfo, proxy, listenOnly ? TapQueue::kEvents : 0);
   {
     std::lock_guard lock(registry_->mutex);
     tap->id = registry_->nextId++;
@@ -282,6 +258,7 @@ void WindowServer::portInvalidate(platform::MachPort& port) {
     std::lock_guard lock(registry_->mutex);
     cut = Registry::invalidateLocked(*tap);
     std::erase(registry_->taps, tap);
+    registry_->retireLocked(tap);
   }
   detachFrom(cut.first, cut.second);
 }
@@ -316,12 +293,12 @@ void WindowServer::post(platform::TapLocation, platform::Event& event) {
   if (!permissions_.accessibility()) return;
   devices_.notePosted(event);
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(postedMutex_);
     posted_.push_back(SessionEvent::copyOf(event));
   }
-  // Inside a callback the delivery in progress delivers it when it is done.
-  if (TapHandOff::inCallback()) return;
-  std::lock_guard deliver(deliverMutex_);
+  // Inside a tap callback the delivery in progress delivers it when it is done.
+  if (ReceiverCallback::inTapCallback()) return;
+  MutexLock deliver(deliverMutex_);
   drainPosted();
 }
 
@@ -335,7 +312,8 @@ bool WindowServer::requestPostEventAccess() {
 }
 
 bool WindowServer::deliver(SessionEvent& event) {
-  std::lock_guard lock(deliverMutex_);
+  ReceiverCallback::forbid("WindowServer::deliver");
+  MutexLock lock(deliverMutex_);
   bool reached = deliverLocked(event);
   drainPosted();
   return reached;
@@ -345,7 +323,7 @@ void WindowServer::drainPosted() {
   for (;;) {
     SessionEvent next;
     {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(postedMutex_);
       if (posted_.empty()) return;
       next = posted_.front();
       posted_.pop_front();
@@ -373,86 +351,67 @@ bool WindowServer::deliverLocked(SessionEvent& event) {
   return passed;
 }
 
-namespace {
-// Sleeps until the notice is answered: up to the time-out in real time, or
-// for as long as it takes on a virtual clock.
-void waitNotice(FutexWord& answered, const SessionClock& clock, std::uint64_t timeout) {
-  if (clock.isVirtual()) {
-    while (answered.load() == 0) answered.waitWhile(0);
-    return;
-  }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(timeout);
-  while (answered.load() == 0) {
-    auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= std::chrono::nanoseconds::zero()) return;
-    answered.waitWhile(0, left);
-  }
+std::optional<std::chrono::steady_clock::time_point> WindowServer::waitLimit() const {
+  // On a virtual clock a slow receiver is measured on the clock, not waited out.
+  if (clock_.isVirtual()) return std::nullopt;
+  return std::chrono::steady_clock::now() + std::chrono::nanoseconds(tapTimeout());
 }
-}  // namespace
 
 bool WindowServer::passTap(Tap& tap, SessionEvent& event) {
   std::shared_ptr<ThreadRunLoop> loop;
   std::shared_ptr<platform::RunLoopSource> source;
-  bool listenOnly;
   {
     std::lock_guard lock(registry_->mutex);
     if (!tap.valid || !tap.enabled) return true;
     loop = tap.runLoop.lock();
     source = tap.source.lock();
-    listenOnly = tap.listenOnly;
   }
   if (!loop || !source) return true;
-  TapHandOff& handOff = *tap.handOff;
   const std::uint64_t start = clock_.uptimeNanos();
 
-  if (listenOnly) {
+  if (!tap.exchange) {
     // The listener gets its own copy and the sender goes on.
-    registry_->listenerHanded.fetch_add(1, std::memory_order_seq_cst);
-    switch (handOff.queue(event, start)) {
-      case TapHandOff::Queued::queued:
-        if (!loop->signal(source.get())) registry_->completeListener(handOff.close());
-        return true;
-      case TapHandOff::Queued::full:
-        registry_->completeListener(1);
+    switch (tap.queue->pushEvent(event, start)) {
+      case TapQueue::Pushed::queued:
+        if (!loop->signal(source.get())) tap.queue->close();
+        break;
+      case TapQueue::Pushed::full:
         // A listener that does not keep up loses the event and its tap, and
         // is told so once it has caught up.
-        if (disableIfEnabled(tap) && handOff.queueNotice(et::tapDisabledByTimeout)) {
-          registry_->listenerHanded.fetch_add(1, std::memory_order_seq_cst);
-          if (!loop->signal(source.get())) registry_->completeListener(handOff.close());
-        }
-        return true;
-      case TapHandOff::Queued::closed:
-        registry_->completeListener(1);
-        return true;
+        if (disableIfEnabled(tap)) tell(tap, et::tapDisabledByTimeout, false);
+        break;
+      case TapQueue::Pushed::closed:
+        break;
     }
     return true;
   }
 
-  if (!handOff.handOver(event)) return true;
+  TapExchange& exchange = *tap.exchange;
+  if (!exchange.handOver(event)) return true;
   if (!loop->signal(source.get())) {
-    handOff.close();  // the tap's run loop has ended
-    handOff.finish(false);
+    exchange.close();  // the tap's run loop has ended
+    exchange.finish(false);
     return true;
   }
   const std::uint64_t timeout = tapTimeout();
-  const TapHandOff::Answer answer = handOff.awaitAnswer(clock_, start, timeout);
-  if (answer.outcome == TapHandOff::Outcome::closed) {
-    handOff.finish(false);
+  const TapExchange::Answer answer = exchange.awaitAnswer(clock_, start, timeout);
+  if (answer.outcome == TapExchange::Outcome::closed) {
+    exchange.finish(false);
     return true;
   }
   const bool late =
-      answer.outcome == TapHandOff::Outcome::withdrawn || clock_.uptimeNanos() - start > timeout;
+      answer.outcome == TapExchange::Outcome::withdrawn || clock_.uptimeNanos() - start > timeout;
   if (late) {
     // The event goes on as it was before this tap.
-    handOff.finish(true);
+    exchange.finish(true);
     disableIfEnabled(tap);
-    notifyDisabled(tap, et::tapDisabledByTimeout, answer.outcome == TapHandOff::Outcome::answered);
+    tell(tap, et::tapDisabledByTimeout, answer.outcome == TapExchange::Outcome::answered);
     return true;
   }
-  handOff.finish(false);
+  exchange.finish(false);
   if (!answer.result) return false;
   // Changed in place, or another event given back: only then is it copied.
-  if (answer.result != handOff.view()) event = SessionEvent::copyOf(*answer.result);
+  if (answer.result != exchange.view()) event = SessionEvent::copyOf(*answer.result);
   return true;
 }
 
@@ -463,49 +422,44 @@ bool WindowServer::disableIfEnabled(Tap& tap) {
   return was;
 }
 
-void WindowServer::notifyDisabled(Tap& tap, platform::EventType reason, bool wait) {
+void WindowServer::tell(Tap& tap, platform::EventType reason, bool wait) {
   std::shared_ptr<ThreadRunLoop> loop;
-  platform::TapCallback callback;
-  void* userInfo;
+  std::shared_ptr<platform::RunLoopSource> source;
   {
     std::lock_guard lock(registry_->mutex);
     loop = tap.runLoop.lock();
-    callback = tap.callback;
-    userInfo = tap.userInfo;
+    source = tap.source.lock();
   }
-  if (!loop) return;
-  const std::uint64_t timeout = tapTimeout();
-  auto pending = std::make_shared<Pending>();
-  pending->work = devices_.event(reason);
-  platform::TapProxy proxy{&tap};
-  bool queued = loop->tryPerform([pending, callback, userInfo, proxy, reason] {
-    callback(proxy, reason, &pending->work, userInfo);
-    pending->answered.bump();
-  });
-  if (!queued || !wait) return;
-  waitNotice(pending->answered, clock_, timeout);
+  if (!loop || !source) return;
+  const std::uint64_t notice = tap.queue->pushNotice(devices_.event(reason));
+  if (notice == 0) return;
+  if (!loop->signal(source.get())) {
+    tap.queue->close();
+    return;
+  }
+  if (wait) tap.queue->awaitDone(notice, waitLimit());
 }
 
-void WindowServer::settleListeners() {
-  // A callback waiting for the listeners would wait for itself.
-  if (TapHandOff::inCallback()) return;
-  registry_->settleListeners();
-}
-
-void WindowServer::setFrontmost(std::function<std::string()> frontmost) {
-  received_.setFrontmost(std::move(frontmost));
-}
-
-std::vector<ReceivedEvent> WindowServer::receivedEvents(const std::string& bundleId) const {
-  return received_.events(bundleId);
-}
-
-std::uint64_t WindowServer::receivedCount(const std::string& bundleId) const {
-  return received_.count(bundleId);
-}
-
-void WindowServer::clearReceived() {
-  received_.clear();
+void WindowServer::awaitListeners() {
+  // A tap callback waiting for the listeners would wait for itself.
+  if (ReceiverCallback::inTapCallback()) return;
+  // Each tap's queue as it stands now; reused by the thread, so no allocation.
+  thread_local std::vector<std::pair<std::shared_ptr<Tap>, std::uint64_t>> waits;
+  {
+    std::lock_guard lock(registry_->mutex);
+    for (const auto* list : {&registry_->taps, &registry_->retired})
+      for (const auto& tap : *list) {
+        const std::uint64_t handed = tap->queue->handed();
+        if (!tap->queue->doneWith(handed)) waits.emplace_back(tap, handed);
+      }
+  }
+  if (!waits.empty()) {
+    // One bound for all: a stuck listener is the system's to disable.
+    const auto limit = waitLimit();
+    for (const auto& [tap, handed] : waits)
+      if (!tap->queue->awaitDone(handed, limit)) break;
+  }
+  waits.clear();
 }
 
 std::uint64_t WindowServer::tapTimeout() const {
@@ -517,7 +471,8 @@ void WindowServer::setTapTimeout(std::uint64_t nanos) {
 }
 
 bool WindowServer::disableTap(int tapId, TapDisableReason reason) {
-  std::lock_guard deliver(deliverMutex_);
+  ReceiverCallback::forbid("WindowServer::disableTap");
+  MutexLock deliver(deliverMutex_);
   std::shared_ptr<Tap> tap;
   {
     std::lock_guard lock(registry_->mutex);
@@ -527,11 +482,9 @@ bool WindowServer::disableTap(int tapId, TapDisableReason reason) {
     tap->enabled = false;
   }
   // The notice comes after the events a listener was already handed.
-  if (tap->listenOnly) settleListeners();
-  notifyDisabled(
-      *tap,
-      reason == TapDisableReason::timeout ? et::tapDisabledByTimeout : et::tapDisabledByUserInput,
-      true);
+  tell(*tap,
+       reason == TapDisableReason::timeout ? et::tapDisabledByTimeout : et::tapDisabledByUserInput,
+       true);
   return true;
 }
 
@@ -549,72 +502,6 @@ std::vector<TapInfo> WindowServer::taps() const {
   for (auto& tap : registry_->taps)
     out.push_back({tap->id, tap->mask, tap->listenOnly, tap->enabled, tap->valid, tap->threadName});
   return out;
-}
-
-// ---- the input devices ----
-
-platform::EventFlags WindowServer::modifierMask(std::uint16_t keyCode) {
-  return InputDevices::modifierMask(keyCode);
-}
-
-void WindowServer::setHeldModifiers(platform::EventFlags flags) {
-  devices_.setHeldModifiers(flags);
-}
-
-bool WindowServer::holdModifierKey(std::uint16_t keyCode) {
-  return devices_.holdModifierKey(keyCode);
-}
-
-bool WindowServer::releaseModifierKey(std::uint16_t keyCode) {
-  return devices_.releaseModifierKey(keyCode);
-}
-
-void WindowServer::typeKey(std::uint16_t keyCode, platform::EventFlags extraFlags) {
-  devices_.typeKey(keyCode, extraFlags);
-}
-
-void WindowServer::scrollWheel(int dy, int dx, int spin, bool fixedPoint) {
-  devices_.scrollWheel(dy, dx, spin, fixedPoint);
-}
-
-void WindowServer::scrollTrackpad(double dy, double dx) {
-  devices_.scrollTrackpad(dy, dx);
-}
-
-void WindowServer::setNaturalScrolling(std::function<bool()> naturalScrolling) {
-  devices_.setNaturalScrolling(std::move(naturalScrolling));
-}
-
-void WindowServer::pressButton(int button) {
-  if (buttonDown(button)) buttonUp(button);
-}
-
-bool WindowServer::buttonDown(int button) {
-  return devices_.changeButton(button, true);
-}
-
-bool WindowServer::buttonUp(int button) {
-  return devices_.changeButton(button, false);
-}
-
-bool WindowServer::buttonHeld(int button) const {
-  return devices_.buttonHeld(button);
-}
-
-void WindowServer::moveMouse(double dx, double dy) {
-  devices_.moveMouse(dx, dy);
-}
-
-platform::Point WindowServer::cursor() const {
-  return devices_.cursor();
-}
-
-void WindowServer::setScreenSize(double width, double height) {
-  devices_.setScreenSize(width, height);
-}
-
-void WindowServer::warpCursor(platform::Point to) {
-  devices_.warpCursor(to);
 }
 
 }  // namespace tollwick::sim

@@ -1,5 +1,7 @@
 #include "sim/hid/motion_handoff.h"
 
+#include "sim/runtime/receiver_callback.h"
+
 namespace tollwick::sim {
 
 void MotionHandoff::clear() {
@@ -54,6 +56,7 @@ void MotionHandoff::handOver(const Slot& slot) {
     }
   }
   if (callback) {
+    ReceiverCallback scope(ReceiverCallback::Kind::hidManager);
     callback(context, platform::kHidReturnSuccess, sender, x_);
     callback(context, platform::kHidReturnSuccess, sender, y_);
   }

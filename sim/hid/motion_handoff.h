@@ -7,7 +7,8 @@
 // waiting. The slots are kept between reports: once it has seen as many
 // managers, a report allocates nothing here.
 // add: SessionHid's lock held. send: without it, one report at a time (the
-// owner serialises), never from a manager's thread (it would wait for itself).
+// owner serialises), never from inside a tap or manager callback (it would
+// wait for itself; MouseMotion::report aborts there).
 #pragma once
 
 #include <cstddef>

@@ -66,7 +66,7 @@ class SessionHid::Port : public platform::NotificationPort {
 // ---- the event system ----
 
 SessionHid::SessionHid(platform::MainQueue& mainQueue, Permissions& permissions)
-    : mainQueue_(mainQueue), permissions_(permissions), matching_(mainQueue) {}
+    : permissions_(permissions), matching_(mainQueue) {}
 
 SessionHid::~SessionHid() = default;
 

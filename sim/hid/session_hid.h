@@ -137,7 +137,6 @@ class SessionHid : public platform::HidServices {
   void notifyProperty(HidDeviceStore::PropertyChange change);
   static void run(std::vector<Post>& posts);
 
-  platform::MainQueue& mainQueue_;
   Permissions& permissions_;
 
   std::atomic<std::uint64_t> changes_{0};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sim/hid/pointer_model.h"
+#include "sim/runtime/receiver_callback.h"
 
 namespace tollwick::sim {
 
@@ -50,6 +51,7 @@ std::optional<double> MouseMotion::gain(std::uint64_t deviceId, double counts) {
 }
 
 bool MouseMotion::report(std::uint64_t deviceId, std::int64_t dx, std::int64_t dy) {
+  ReceiverCallback::forbid("MouseMotion::report");
   if (!hid_.mouseInfo(deviceId)) return false;
   if (dx == 0 && dy == 0) return true;
   std::lock_guard lock(reportMutex_);
@@ -57,11 +59,11 @@ bool MouseMotion::report(std::uint64_t deviceId, std::int64_t dx, std::int64_t d
   const Acceleration* acceleration = accelerationOf(deviceId);
   if (!acceleration) return false;
   const PointerDelta delta = reportDelta(*acceleration, slider(), dx, dy);
-  server_.settleListeners();  // the last report's pointer event is seen before these values
+  server_.awaitListeners();  // the last report's pointer event is seen before these values
   // The event system hands the values on before the window server moves the
   // pointer, as on the machine: one block per matching manager, one wait.
   if (!hid_.reportMotion(handoff_, deviceId, dx, dy, clock_.uptimeNanos())) return false;
-  server_.moveMouse(delta.dx, delta.dy);
+  server_.devices().moveMouse(delta.dx, delta.dy);
   moved_.dx += delta.dx;
   moved_.dy += delta.dy;
   return true;

@@ -53,12 +53,12 @@ std::shared_ptr<platform::Task> MainLoop::every(std::uint64_t intervalNanos,
   return schedule(clock_.continuousNanos() + intervalNanos, std::move(block), intervalNanos);
 }
 
-void MainLoop::setSettle(std::function<void()> settle) {
-  settle_ = std::move(settle);
+void MainLoop::setBeforeTask(std::function<void()> hook) {
+  beforeTask_ = std::move(hook);
 }
 
 bool MainLoop::runOne(std::uint64_t limit) {
-  if (settle_ && clock_.isVirtual()) settle_();
+  if (beforeTask_ && clock_.isVirtual()) beforeTask_();
   Entry entry;
   std::uint64_t due = 0;
   {

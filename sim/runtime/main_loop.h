@@ -49,9 +49,9 @@ class MainLoop : public platform::MainQueue {
   // Virtual clock: called on the main thread before each task runs, so that
   // work other threads were handed (a listen-only tap's events) is done
   // before the main thread looks, and the order stays the same every run
-  // (the clock settles the same way before it moves). Set once, before the
+  // (the clock's before-move hook does the same). Set once, before the
   // loop runs.
-  void setSettle(std::function<void()> settle);
+  void setBeforeTask(std::function<void()> hook);
 
  private:
   class TaskImpl;
@@ -74,7 +74,7 @@ class MainLoop : public platform::MainQueue {
   std::uint64_t sequence_ = 0;
   bool stopped_ = false;
   std::thread::id mainThread_;
-  std::function<void()> settle_;
+  std::function<void()> beforeTask_;
 };
 
 }  // namespace tollwick::sim

@@ -84,7 +84,7 @@ std::uint64_t SessionClock::eventTimestamp() const {
 }
 
 void SessionClock::setVirtualNow(std::uint64_t t) {
-  if (settle_ && t > virtualNow_.load()) settle_();
+  if (beforeMove_ && t > virtualNow_.load()) beforeMove_();
   std::uint64_t cur = virtualNow_.load();
   while (t > cur && !virtualNow_.compare_exchange_weak(cur, t)) {
   }

@@ -41,13 +41,13 @@ class SessionClock : public platform::Clock {
   std::uint64_t eventTimestamp() const;
 
   // Virtual mode only: moves the continuous clock to t (never backwards); the
-  // uptime clock moves with it. Runs the settle hook first.
+  // uptime clock moves with it. Runs the before-move hook first.
   void setVirtualNow(std::uint64_t t);
   // Virtual mode: called before the clock moves on, so that what other
   // threads were handed at the earlier time runs at that time (the window
   // server's listen-only taps). Set and cleared by the hook's owner while no
   // other thread uses the clock.
-  void setSettle(std::function<void()> settle) { settle_ = std::move(settle); }
+  void setBeforeMove(std::function<void()> hook) { beforeMove_ = std::move(hook); }
   // The machine sleeps for nanos: continuous and wall time move on by nanos,
   // uptime does not.
   void sleepFor(std::uint64_t nanos);
@@ -60,7 +60,7 @@ class SessionClock : public platform::Clock {
   std::int64_t wallOriginMicros_ = 0;
   std::atomic<std::uint64_t> timebase_{(1ull << 32) | 1};  // numerator << 32 | denominator
   std::atomic<std::uint64_t> timebaseChanges_{0};
-  std::function<void()> settle_;
+  std::function<void()> beforeMove_;
 };
 
 }  // namespace tollwick::sim

@@ -62,7 +62,7 @@ TEST_F(EventTapThreadTest, RefusedStartStartsNoThread) {
   EXPECT_FALSE(start());
   EXPECT_EQ(s.threads.liveThreads(), 0);
   EXPECT_TRUE(s.server.taps().empty());
-  s.server.scrollWheel(1, 0);
+  s.server.devices().scrollWheel(1, 0);
   EXPECT_EQ(handled, 0);
 }
 
@@ -70,7 +70,7 @@ TEST_F(EventTapThreadTest, HandlerRunsOnTheNamedUserInteractiveThread) {
   auto tap = start();
   ASSERT_TRUE(tap);
   EXPECT_TRUE(tap.isRunning());
-  s.server.scrollWheel(1, 0);
+  s.server.devices().scrollWheel(1, 0);
   EXPECT_EQ(handled, 1);
   ASSERT_TRUE(thread.has_value());
   EXPECT_EQ(thread->name, "Tollwick test tap");
@@ -88,7 +88,7 @@ TEST_F(EventTapThreadTest, DisabledNoticeReEnablesTheTapAndNeverReachesTheHandle
     EXPECT_TRUE(tap.isRunning());
   }
   EXPECT_EQ(handled, 0);
-  s.server.scrollWheel(1, 0);
+  s.server.devices().scrollWheel(1, 0);
   EXPECT_EQ(handled, 1);
   tap.stop();
 }
@@ -118,7 +118,7 @@ TEST_F(EventTapThreadTest, CallbackPassesTheSameEventDropsOnFalseAndPassesWithou
   EXPECT_EQ(EventTapThread::tapCallback({}, et::scrollWheel, &event, nullptr), &event);
   EXPECT_EQ(handled, 2);
   // Dropped through the window server too.
-  s.server.scrollWheel(1, 0);
+  s.server.devices().scrollWheel(1, 0);
   EXPECT_TRUE(s.received().empty());
   tap.stop();
 }
@@ -165,7 +165,7 @@ TEST_F(EventTapThreadTest, StopRightAfterStartEndsTheThreadAndUnregistersTheTap)
   }
   EXPECT_TRUE(s.server.taps().empty());
   EXPECT_TRUE(testing::eventually([&] { return s.threads.liveThreads() == 0; }));
-  s.server.scrollWheel(1, 0);
+  s.server.devices().scrollWheel(1, 0);
   EXPECT_EQ(handled, 0);
   EXPECT_EQ(s.received().size(), 1u);
 }
@@ -193,7 +193,7 @@ TEST_F(EventTapThreadTest, AnOwnerThatGoesWaitsForTheCallbackInFlight) {
                               return true;
                             });
   ASSERT_TRUE(owner->tap);
-  std::thread wheel([&] { s.server.scrollWheel(1, 0); });
+  std::thread wheel([&] { s.server.devices().scrollWheel(1, 0); });
   entered.get_future().wait();
   std::thread dropper([&] {
     owner.reset();
@@ -223,7 +223,7 @@ TEST_F(EventTapThreadTest, AHandleGivenANewTapLetsTheOldOneGoAndAMovedHandleOwns
   moved = start();
   ASSERT_EQ(s.server.taps().size(), 1u);
   EXPECT_NE(s.server.taps().at(0).id, firstId);
-  s.server.scrollWheel(1, 0);
+  s.server.devices().scrollWheel(1, 0);
   EXPECT_EQ(handled, 1);
   moved = EventTapThread();
   EXPECT_TRUE(s.server.taps().empty());

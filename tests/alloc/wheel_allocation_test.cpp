@@ -104,7 +104,7 @@ TEST(WheelAllocationTest, ButtonPassThroughAndLatencyRecordingAllocateNothing) {
 
 TEST(WheelAllocationTest, DeliveryThroughAModifyingAndAListenOnlyTapAllocatesNothing) {
   testing::TapSession s;
-  s.server.setFrontmost([] { return std::string("short.app"); });  // no heap string
+  s.server.received().setFrontmost([] { return std::string("short.app"); });  // no heap string
   std::atomic<int> heard{0};
   auto rewrite = EventTapThread::start(s.server, s.threads, "rewrite",
                                        platform::maskOf({platform::event_type::scrollWheel}), false,
@@ -125,7 +125,7 @@ TEST(WheelAllocationTest, DeliveryThroughAModifyingAndAListenOnlyTapAllocatesNot
       sim::SessionEvent event(platform::event_type::scrollWheel, 0);
       event.setIntegerField(fld::scrollWheelEventDeltaAxis1, 1);
       s.server.deliver(event);
-      s.server.settleListeners();  // the listener keeps up: none is dropped
+      s.server.awaitListeners();  // the listener keeps up: none is dropped
     }
   };
   send(int(sim::ReceivedEventLog::kKept) + 1);  // the application's record grows once
@@ -134,7 +134,7 @@ TEST(WheelAllocationTest, DeliveryThroughAModifyingAndAListenOnlyTapAllocatesNot
   send(500);
   EXPECT_EQ(testutil::allocationCount() - before, 0);
   EXPECT_EQ(heard.load(), 500);  // the newest tap, the listener, hears first
-  auto got = s.server.receivedEvents("short.app");
+  auto got = s.server.received().events("short.app");
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.back().deltaAxis1, 3);
 }

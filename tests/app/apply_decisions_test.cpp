@@ -108,8 +108,8 @@ TEST_F(ApplyDecisionsTest, TheScrollSettingOffStopsTheWheelRewrite) {
   clearLog();
   agent->applySwitches(false);
   EXPECT_EQ(count("switches: Precision on, Scroll Wheel off, Buttons on"), 1);
-  session->windowServer.scrollWheel(-1, 0);
-  auto received = session->windowServer.receivedEvents("com.apple.Safari");
+  session->windowServer.devices().scrollWheel(-1, 0);
+  auto received = session->windowServer.received().events("com.apple.Safari");
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].deltaAxis1, 1) << "the system's own notch, reversed by natural scrolling";
 }

@@ -46,7 +46,7 @@ TEST_F(ButtonsAndProbeLaunchTest, MeasurePointerStartsTheProbeAndTheWheelStatist
   EXPECT_TRUE(agent->mouseTap().measuresLatency());
   EXPECT_EQ(probeTaps(), 1);
   session->bringToFront("com.apple.Safari");
-  for (int i = 0; i < 100; ++i) session->windowServer.scrollWheel(-1, 0);
+  for (int i = 0; i < 100; ++i) session->windowServer.devices().scrollWheel(-1, 0);
   EXPECT_EQ(count("wheel: 100 events, delivery avg 0.000 ms max 0.000 ms"), 1);
 }
 
@@ -56,7 +56,7 @@ TEST_F(ButtonsAndProbeLaunchTest, WithoutMeasurePointerNothingIsMeasured) {
   launch();
   EXPECT_FALSE(agent->mouseTap().measuresLatency());
   EXPECT_EQ(probeTaps(), 0);
-  for (int i = 0; i < 100; ++i) session->windowServer.scrollWheel(-1, 0);
+  for (int i = 0; i < 100; ++i) session->windowServer.devices().scrollWheel(-1, 0);
   for (const auto& line : messages()) {
     EXPECT_FALSE(line.starts_with("wheel:")) << line;
     EXPECT_FALSE(line.starts_with("pointer probe")) << line;

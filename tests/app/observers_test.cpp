@@ -126,8 +126,8 @@ TEST_F(ObserversTest, EachAccessibilityNotificationAppliesHalfASecondLater) {
 TEST_F(ObserversTest, RevokedAccessibilityLeavesInputFlowingAndIsLoggedByTheNextApply) {
   session->bringToFront("com.apple.Safari");
   session->setPermission(sim::Permission::accessibility, false);
-  session->windowServer.scrollWheel(-1, 0);
-  auto received = session->windowServer.receivedEvents("com.apple.Safari");
+  session->windowServer.devices().scrollWheel(-1, 0);
+  auto received = session->windowServer.received().events("com.apple.Safari");
   ASSERT_EQ(received.size(), 1u);
   // Untouched, not frozen: the system's own delta, reversed by its natural scrolling.
   EXPECT_EQ(received[0].deltaAxis1, 1);
@@ -154,8 +154,8 @@ TEST_F(ObserversTest, WakeRepairsATapThatSleepDisabled) {
   session->drain();
   EXPECT_TRUE(agent->mouseTap().tapRunning());
   session->bringToFront("com.apple.Safari");
-  session->windowServer.scrollWheel(-1, 0);
-  auto received = session->windowServer.receivedEvents("com.apple.Safari");
+  session->windowServer.devices().scrollWheel(-1, 0);
+  auto received = session->windowServer.received().events("com.apple.Safari");
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].deltaAxis1, -3);
 }

@@ -64,7 +64,7 @@ class SessionBackend : public Backend {
     return "";
   }
   Played scrollOneNotch() override {
-    session_.windowServer.scrollWheel(1, 0);
+    session_.windowServer.devices().scrollWheel(1, 0);
     return "";
   }
   Played withoutAccessibility() override {

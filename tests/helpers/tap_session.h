@@ -45,11 +45,11 @@ inline std::vector<Key> keysIn(const std::vector<sim::ReceivedEvent>& events) {
 struct TapSession {
   TapSession() {
     permissions.set(sim::Permission::accessibility, true);
-    server.setFrontmost([] { return std::string("com.apple.Safari"); });
+    server.received().setFrontmost([] { return std::string("com.apple.Safari"); });
   }
 
   std::vector<sim::ReceivedEvent> received() const {
-    return server.receivedEvents("com.apple.Safari");
+    return server.received().events("com.apple.Safari");
   }
 
   sim::SessionClock clock{sim::SessionClock::Mode::virtualTime};

@@ -66,16 +66,16 @@ std::string play(const std::vector<Step>& steps) {
   for (const auto& step : steps) {
     switch (step.act) {
       case Act::buttonDown:
-        s.server.buttonDown(step.arg);
+        s.server.devices().buttonDown(step.arg);
         break;
       case Act::buttonUp:
-        s.server.buttonUp(step.arg);
+        s.server.devices().buttonUp(step.arg);
         break;
       case Act::hold:
-        s.server.holdModifierKey(kModifierKeys[step.arg]);
+        s.server.devices().holdModifierKey(kModifierKeys[step.arg]);
         break;
       case Act::release:
-        s.server.releaseModifierKey(kModifierKeys[step.arg]);
+        s.server.devices().releaseModifierKey(kModifierKeys[step.arg]);
         break;
       case Act::app: {
         std::string app = kApps[step.arg];
@@ -88,8 +88,8 @@ std::string play(const std::vector<Step>& steps) {
         break;
     }
   }
-  for (int b : {3, 4}) s.server.buttonUp(b);
-  for (auto key : kModifierKeys) s.server.releaseModifierKey(key);
+  for (int b : {3, 4}) s.server.devices().buttonUp(b);
+  for (auto key : kModifierKeys) s.server.devices().releaseModifierKey(key);
   mouseTap.stop();
 
   std::ostringstream problem;
@@ -98,7 +98,7 @@ std::string play(const std::vector<Step>& steps) {
   std::map<std::int64_t, int> down;
   for (const auto& e : s.received()) {
     if (e.type != et::keyDown && e.type != et::keyUp) continue;
-    if (!sim::WindowServer::modifierMask(std::uint16_t(e.keyCode))) continue;
+    if (!sim::InputDevices::modifierMask(std::uint16_t(e.keyCode))) continue;
     int& n = down[e.keyCode];
     n += e.type == et::keyDown ? 1 : -1;
     if (n < 0 || n > 1) problem << "key " << e.keyCode << " posted out of pairs; ";

@@ -178,9 +178,9 @@ TEST_F(ProbeTest, ListensToPointerMotionThroughItsOwnTap) {
   EXPECT_EQ(taps[0].threadName, "Tollwick pointer probe");
   for (int i = 0; i < 1000; ++i) {
     s.clock.setVirtualNow(s.clock.uptimeNanos() + kMs);
-    s.server.moveMouse(1, 0);
+    s.server.devices().moveMouse(1, 0);
   }
-  s.server.settleListeners();
+  s.server.awaitListeners();
   auto lines = logged();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "pointer probe on");

@@ -107,8 +107,8 @@ struct MouseTapTest : ::testing::Test {
   std::vector<std::string> logged() { return s.log.messages(); }
   // Lines the application got for one notch away from the user.
   std::int64_t notchAway() {
-    s.server.clearReceived();
-    s.server.scrollWheel(1, 0);
+    s.server.received().clear();
+    s.server.devices().scrollWheel(1, 0);
     auto got = s.received();
     return got.size() == 1 ? got[0].deltaAxis1 : -100;
   }
@@ -179,18 +179,18 @@ TEST_F(MouseTapTest, RefusalIsLoggedOnceUntilTheTapStarts) {
 TEST_F(MouseTapTest, EveryNotchScrollsThreeLinesTheWindowsWayAndTrackpadsPass) {
   mouseTap.update();
   for (bool natural : {false, true}) {
-    s.server.setNaturalScrolling([natural] { return natural; });
+    s.server.devices().setNaturalScrolling([natural] { return natural; });
     mouseTap.setNaturalScrolling(natural);
     EXPECT_EQ(notchAway(), 3) << natural;
-    s.server.clearReceived();
-    s.server.scrollWheel(-1, 0, 5);
+    s.server.received().clear();
+    s.server.devices().scrollWheel(-1, 0, 5);
     ASSERT_EQ(s.received().size(), 1u);
     EXPECT_EQ(s.received()[0].deltaAxis1, -3);
     EXPECT_EQ(s.received()[0].pointDeltaAxis1, -30);
     EXPECT_EQ(s.received()[0].fixedPtDeltaAxis1, -3.0);
   }
-  s.server.clearReceived();
-  s.server.scrollTrackpad(100, 0);
+  s.server.received().clear();
+  s.server.devices().scrollTrackpad(100, 0);
   std::int64_t points = 0;
   for (const auto& e : s.received()) points += e.pointDeltaAxis1;
   EXPECT_EQ(points, -100);  // natural scrolling still on, untouched by the tap
@@ -202,18 +202,18 @@ TEST_F(MouseTapTest, WheelSwitchOffLeavesWheelEventsAlone) {
   // Before update replaces the tap, a wheel event still reaches the handler,
   // which now passes it unchanged (rewritten it would be 3 lines).
   ASSERT_EQ(mouseTap.currentTapMask(), 0x6400000u);
-  s.server.setNaturalScrolling([] { return false; });
+  s.server.devices().setNaturalScrolling([] { return false; });
   EXPECT_EQ(notchAway(), 1);
   mouseTap.update();
   EXPECT_EQ(mouseTap.currentTapMask(), 0x6000000u);
   EXPECT_EQ(notchAway(), 1);
-  s.server.clearReceived();
-  s.server.pressButton(3);
+  s.server.received().clear();
+  s.server.devices().pressButton(3);
   EXPECT_EQ(s.received().size(), 2u);  // the raw buttons pass
 }
 
 TEST_F(MouseTapTest, LostTapIsReplacedByTheNextUpdate) {
-  s.server.setNaturalScrolling([] { return false; });
+  s.server.devices().setNaturalScrolling([] { return false; });
   mouseTap.setNaturalScrolling(false);
   mouseTap.update();
   const int first = s.server.taps().at(0).id;
@@ -238,8 +238,8 @@ TEST_F(MouseTapTest, LostTapIsReplacedByTheNextUpdate) {
   s.permissions.set(sim::Permission::accessibility, false);
   EXPECT_FALSE(mouseTap.tapRunning());
   EXPECT_EQ(notchAway(), 1);
-  s.server.clearReceived();
-  s.server.pressButton(4);
+  s.server.received().clear();
+  s.server.devices().pressButton(4);
   EXPECT_EQ(s.received().size(), 2u);
   mouseTap.update();
   EXPECT_FALSE(mouseTap.currentTap());
@@ -252,11 +252,11 @@ TEST_F(MouseTapTest, LostTapIsReplacedByTheNextUpdate) {
 }
 
 TEST_F(MouseTapTest, SwitchesChangeWhileTheTapThreadRewrites) {
-  s.server.setNaturalScrolling([] { return false; });
+  s.server.devices().setNaturalScrolling([] { return false; });
   mouseTap.update();
   constexpr int kNotches = 2000;
   std::thread wheel([&] {
-    for (int i = 0; i < kNotches; ++i) s.server.scrollWheel(1, 0);
+    for (int i = 0; i < kNotches; ++i) s.server.devices().scrollWheel(1, 0);
   });
   for (int i = 0; i < 5000; ++i) {
     mouseTap.setNaturalScrolling(i % 2 == 0);
@@ -265,9 +265,9 @@ TEST_F(MouseTapTest, SwitchesChangeWhileTheTapThreadRewrites) {
     mouseTap.setBrackets(Brackets{std::uint16_t(i % 128), 30});
   }
   wheel.join();
-  ASSERT_EQ(s.server.receivedCount("com.apple.Safari"), std::uint64_t(kNotches));
+  ASSERT_EQ(s.server.received().count("com.apple.Safari"), std::uint64_t(kNotches));
   auto got = s.received();  // the most recent ones
-  ASSERT_EQ(got.size(), sim::WindowServer::kReceivedKept);
+  ASSERT_EQ(got.size(), sim::ReceivedEventLog::kKept);
   for (const auto& e : got) ASSERT_EQ(std::abs(e.deltaAxis1), 3);
 }
 

@@ -194,8 +194,8 @@ TEST_F(SideButtonsTest, ButtonsBecomeTheFrontmostApplicationsShortcut) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    s.server.clearReceived();
-    s.server.setHeldModifiers(c.held);
+    s.server.received().clear();
+    s.server.devices().setHeldModifiers(c.held);
     mouseTap.setFrontmostApp(c.app);
     mouseTap.setBrackets(c.brackets);
     std::vector<bool> dropped;
@@ -247,17 +247,17 @@ TEST_F(SideButtonsTest, AnUpLostWhileSwitchedOffLeavesNoButtonStuck) {
 TEST_F(SideButtonsTest, ThroughTheTapSafariGetsTheShortcutAndChromeTheRawButton) {
   mouseTap.update();
   mouseTap.setFrontmostApp("com.apple.Safari");
-  ASSERT_TRUE(s.server.buttonDown(3));
-  EXPECT_TRUE(s.server.buttonHeld(3));
-  ASSERT_TRUE(s.server.buttonUp(3));
-  EXPECT_FALSE(s.server.buttonHeld(3));
+  ASSERT_TRUE(s.server.devices().buttonDown(3));
+  EXPECT_TRUE(s.server.devices().buttonHeld(3));
+  ASSERT_TRUE(s.server.devices().buttonUp(3));
+  EXPECT_FALSE(s.server.devices().buttonHeld(3));
   EXPECT_EQ(keys(), (std::vector<Key>{
                         {55, true, kCmd}, {33, true, kCmd}, {33, false, kCmd}, {55, false, 0}}));
   EXPECT_EQ(s.received().size(), 4u);  // the button itself was dropped
 
-  s.server.clearReceived();
+  s.server.received().clear();
   mouseTap.setFrontmostApp("com.google.Chrome");
-  s.server.pressButton(3);
+  s.server.devices().pressButton(3);
   auto got = s.received();
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].type, et::otherMouseDown);

@@ -49,7 +49,7 @@ struct WheelCase {
 
 struct WheelSettingsTest : ::testing::Test {
   WheelSettingsTest() {
-    s.server.setFrontmost([this] { return front; });
+    s.server.received().setFrontmost([this] { return front; });
   }
   void TearDown() override { mouseTap.stop(); }
 
@@ -148,23 +148,23 @@ TEST_F(WheelSettingsTest, NotchesTiltsZoomAndAppsLeftAlone) {
     front = c.app;
     mouseTap.setFrontmostApp(c.app);
     mouseTap.setNaturalScrolling(c.natural);
-    s.server.setNaturalScrolling([natural = c.natural] { return natural; });
+    s.server.devices().setNaturalScrolling([natural = c.natural] { return natural; });
     mouseTap.setScrollCounts(c.lines, c.characters);
     mouseTap.setControlZoom(c.controlZoom);
     mouseTap.setSystemZoomModifiers(c.systemZoom);
     mouseTap.setLeftAloneApps(c.leftAlone);
     mouseTap.setZoomKeys(c.zoomKeys);
-    s.server.setHeldModifiers(c.held);
-    s.server.clearReceived();
-    s.server.scrollWheel(c.dy, c.dx);
+    s.server.devices().setHeldModifiers(c.held);
+    s.server.received().clear();
+    s.server.devices().scrollWheel(c.dy, c.dx);
     std::vector<Wheel> wheel;
-    auto got = s.server.receivedEvents(c.app);
+    auto got = s.server.received().events(c.app);
     for (const auto& e : got)
       if (e.type == et::scrollWheel)
         wheel.push_back({e.deltaAxis1, e.pointDeltaAxis1, e.deltaAxis2, e.pointDeltaAxis2});
     EXPECT_EQ(wheel, c.wheel);
     EXPECT_EQ(testing::keysIn(got), c.keys);
-    s.server.setHeldModifiers(0);
+    s.server.devices().setHeldModifiers(0);
   }
 }
 
@@ -172,8 +172,8 @@ TEST_F(WheelSettingsTest, TrackpadsAndSideButtonsOfAnAppLeftAlonePassAsTheyCame)
   mouseTap.update();
   mouseTap.setFrontmostApp(std::string(kSafari));
   mouseTap.setScrollCounts(20, 20);
-  s.server.setHeldModifiers(kCtrl);
-  s.server.scrollTrackpad(100, 0);
+  s.server.devices().setHeldModifiers(kCtrl);
+  s.server.devices().scrollTrackpad(100, 0);
   std::int64_t points = 0;
   for (const auto& e : s.received()) {
     EXPECT_EQ(e.type, et::scrollWheel);
@@ -184,16 +184,16 @@ TEST_F(WheelSettingsTest, TrackpadsAndSideButtonsOfAnAppLeftAlonePassAsTheyCame)
 
   // Left alone, the back button is no longer Command-[; taken off the list, it is again.
   mouseTap.setLeftAloneApps({kSafari});
-  s.server.setHeldModifiers(0);
-  s.server.clearReceived();
-  s.server.pressButton(3);
+  s.server.devices().setHeldModifiers(0);
+  s.server.received().clear();
+  s.server.devices().pressButton(3);
   auto got = s.received();
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].type, et::otherMouseDown);
   EXPECT_EQ(got[1].type, et::otherMouseUp);
   mouseTap.setLeftAloneApps({});
-  s.server.clearReceived();
-  s.server.pressButton(3);
+  s.server.received().clear();
+  s.server.devices().pressButton(3);
   ASSERT_EQ(s.received().size(), 4u);
   EXPECT_EQ(s.received()[1].keyCode, 33);
 }

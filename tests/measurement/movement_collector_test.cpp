@@ -33,8 +33,8 @@ class MovementCollectorTest : public testing::AgentFixture {
   }
   void pointerAt(std::uint64_t millis, double dx = 1) {
     session->clock.setVirtualNow(base + millis * kMillis);
-    session->windowServer.moveMouse(dx, 0);
-    session->windowServer.settleListeners();  // the listener has seen it
+    session->windowServer.devices().moveMouse(dx, 0);
+    session->windowServer.awaitListeners();  // the listener has seen it
   }
   std::pair<double, std::int64_t> pending() { return collector->pendingMotion(); }
   std::vector<MovementCollector::Sample> kept() { return collector->windows(); }
@@ -172,9 +172,9 @@ TEST_F(MovementCollectorTest, ACallbackInFlightKeepsTheCollectorAlive) {
   for (const auto& left : session->windowServer.taps())
     EXPECT_NE(left.threadName, "Tollwick measurement: pointer");
   const std::string front = session->workspace.frontmostBundle();
-  const auto before = session->windowServer.receivedCount(front);
-  session->windowServer.moveMouse(1, 0);
-  EXPECT_EQ(session->windowServer.receivedCount(front), before + 1);
+  const auto before = session->windowServer.received().count(front);
+  session->windowServer.devices().moveMouse(1, 0);
+  EXPECT_EQ(session->windowServer.received().count(front), before + 1);
 }
 
 TEST_F(MovementCollectorTest, RefusedWithoutInputMonitoringStartsNothing) {

@@ -21,8 +21,8 @@ struct MainLoopTest : ::testing::Test {
 TEST_F(MainLoopTest, SettlesBeforeEachTaskAndBeforeTheClockMoves) {
   int settles = 0;
   std::vector<int> seen;
-  loop.setSettle([&] { ++settles; });
-  clock.setSettle([&] { ++settles; });
+  loop.setBeforeTask([&] { ++settles; });
+  clock.setBeforeMove([&] { ++settles; });
   loop.async([&] { seen.push_back(settles); });
   loop.async([&] { seen.push_back(settles); });
   loop.drain();
@@ -32,7 +32,7 @@ TEST_F(MainLoopTest, SettlesBeforeEachTaskAndBeforeTheClockMoves) {
   EXPECT_EQ(settles, before + 1);
   clock.setVirtualNow(clock.continuousNanos());  // not moving: nothing to settle
   EXPECT_EQ(settles, before + 1);
-  clock.setSettle(nullptr);
+  clock.setBeforeMove(nullptr);
 }
 
 TEST_F(MainLoopTest, AdvanceRunsDueTasksInOrderAtTheirTime) {

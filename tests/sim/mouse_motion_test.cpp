@@ -107,7 +107,7 @@ TEST_F(MouseMotionTest, AReportReachesTheManagersAndMovesThePointer) {
   });
   ready->wait();
 
-  const platform::Point before = session->windowServer.cursor();
+  const platform::Point before = session->windowServer.devices().cursor();
   ASSERT_TRUE(session->mouseMotion.report(mouse, 3, -4));
   ASSERT_EQ(seen.values.size(), 2u);
   EXPECT_EQ(seen.thread, "hid");
@@ -116,13 +116,13 @@ TEST_F(MouseMotionTest, AReportReachesTheManagersAndMovesThePointer) {
   EXPECT_EQ(seen.values[1].usage, 0x31u);
   EXPECT_EQ(seen.values[1].integerValue, -4);
   EXPECT_EQ(seen.values[0].timestamp, seen.values[1].timestamp);
-  const platform::Point after = session->windowServer.cursor();
+  const platform::Point after = session->windowServer.devices().cursor();
   EXPECT_NEAR(after.x - before.x, 1.5, 1e-3);
   EXPECT_NEAR(after.y - before.y, -2.0, 1e-3);
 
   // A report far past the screen's edge leaves the pointer on it.
   session->mouseMotion.report(mouse, 100000, 0);
-  EXPECT_EQ(session->windowServer.cursor().x, 1511);
+  EXPECT_EQ(session->windowServer.devices().cursor().x, 1511);
   EXPECT_FALSE(session->mouseMotion.report(9999, 1, 1));
   manager->close(0);
   session->threads.joinAll();
@@ -249,7 +249,7 @@ TEST_F(MouseMotionTest, ANewReportsValuesFollowTheLastPointerEventsListener) {
   ready->wait();
   ready->wait();
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(session->mouseMotion.report(mouse, 2, 0));
-  session->windowServer.settleListeners();
+  session->windowServer.awaitListeners();
   std::lock_guard lock(order.mutex);
   EXPECT_EQ(order.seen, "vpvpvp");
   manager->close(0);
@@ -287,12 +287,12 @@ TEST_F(MouseMotionTest, TheEventCarriesExactDeltasAndRoundedIntegers) {
   });
   ready->wait();
   session->windowServer.tapEnable(*port, true);
-  session->windowServer.moveMouse(2.6, -1.4);
-  session->windowServer.settleListeners();
+  session->windowServer.devices().moveMouse(2.6, -1.4);
+  session->windowServer.awaitListeners();
   EXPECT_DOUBLE_EQ(got.dx, 2.6);
   EXPECT_EQ(got.ix, 3);
   EXPECT_EQ(got.iy, -1);
-  EXPECT_DOUBLE_EQ(got.location.x, session->windowServer.cursor().x);
+  EXPECT_DOUBLE_EQ(got.location.x, session->windowServer.devices().cursor().x);
   session->windowServer.portInvalidate(*port);
   session->threads.joinAll();
 }

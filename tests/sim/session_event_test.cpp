@@ -38,5 +38,24 @@ TEST(SessionEventTest, FieldsOutsideTheRangeReadZeroAndIgnoreWrites) {
   EXPECT_EQ(e.integerField(platform::field::count - 1), 0);
 }
 
+// Only the fields written are kept, in place or past kInline on the heap: any
+// number of them reads back, through copies and assignments both ways.
+TEST(SessionEventTest, EveryFieldWrittenIsKeptThroughCopies) {
+  SessionEvent many(platform::event_type::mouseMoved, 1);
+  for (std::uint32_t f = 0; f < platform::field::count; ++f) many.setIntegerField(f, 1000 + f);
+  SessionEvent few(platform::event_type::scrollWheel, 2);
+  few.setDoubleField(7, -0.0);
+  for (const SessionEvent& copy : {SessionEvent(many), SessionEvent::copyOf(many)})
+    for (std::uint32_t f = 0; f < platform::field::count; ++f)
+      ASSERT_EQ(copy.integerField(f), 1000 + f) << f;
+  SessionEvent target = many;
+  target = few;  // the fields it had are gone
+  EXPECT_EQ(target.integerField(3), 0);
+  EXPECT_EQ(target.integerField(platform::field::count - 1), 0);
+  EXPECT_TRUE(std::signbit(target.doubleField(7)));
+  target = many;
+  EXPECT_EQ(target.integerField(platform::field::count - 1), 1000 + platform::field::count - 1);
+}
+
 }  // namespace
 }  // namespace tollwick::sim

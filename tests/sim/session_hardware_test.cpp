@@ -44,7 +44,7 @@ TEST(SessionHardwareTest, TheClientsScrollArrivesFromTheHardwareThread) {
   ASSERT_EQ(result.status, 0);
   ASSERT_TRUE(result.delivered.valid());
   result.delivered.wait();
-  EXPECT_EQ(session.windowServer.receivedEvents("com.apple.finder").size(), 1u);
+  EXPECT_EQ(session.windowServer.received().events("com.apple.finder").size(), 1u);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@ struct SystemSettingsTest : ::testing::Test {
   Session session{SessionOptions::scripted(home.path().string())};
 
   std::int64_t notchAsReceived() {
-    session.windowServer.clearReceived();
-    session.windowServer.scrollWheel(1, 0);
-    auto received = session.windowServer.receivedEvents("com.apple.finder");
+    session.windowServer.received().clear();
+    session.windowServer.devices().scrollWheel(1, 0);
+    auto received = session.windowServer.received().events("com.apple.finder");
     return received.empty() ? 0 : received.back().deltaAxis1;
   }
 };

@@ -23,22 +23,22 @@ TEST(WindowServerInputTest, ButtonsGoDownAndUpOnceAndReportWhetherHeld) {
                {7, et::otherMouseDown, et::otherMouseUp}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
-    s.server.clearReceived();
-    EXPECT_FALSE(s.server.buttonUp(c.button));
-    EXPECT_TRUE(s.server.buttonDown(c.button));
-    EXPECT_TRUE(s.server.buttonHeld(c.button));
-    EXPECT_FALSE(s.server.buttonDown(c.button));
-    EXPECT_TRUE(s.server.buttonUp(c.button));
-    EXPECT_FALSE(s.server.buttonHeld(c.button));
+    s.server.received().clear();
+    EXPECT_FALSE(s.server.devices().buttonUp(c.button));
+    EXPECT_TRUE(s.server.devices().buttonDown(c.button));
+    EXPECT_TRUE(s.server.devices().buttonHeld(c.button));
+    EXPECT_FALSE(s.server.devices().buttonDown(c.button));
+    EXPECT_TRUE(s.server.devices().buttonUp(c.button));
+    EXPECT_FALSE(s.server.devices().buttonHeld(c.button));
     auto got = s.received();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].type, c.down);
     EXPECT_EQ(got[1].type, c.up);
     EXPECT_EQ(got[0].buttonNumber, c.button);
   }
-  EXPECT_FALSE(s.server.buttonDown(-1));
-  EXPECT_FALSE(s.server.buttonDown(32));
-  EXPECT_FALSE(s.server.buttonHeld(99));
+  EXPECT_FALSE(s.server.devices().buttonDown(-1));
+  EXPECT_FALSE(s.server.devices().buttonDown(32));
+  EXPECT_FALSE(s.server.devices().buttonHeld(99));
 }
 
 TEST(WindowServerInputTest, MotionWithAButtonHeldIsADragOfThatButton) {
@@ -53,16 +53,16 @@ TEST(WindowServerInputTest, MotionWithAButtonHeldIsADragOfThatButton) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.held);
     if (c.held >= 0) {
-      ASSERT_TRUE(s.server.buttonDown(c.held));
+      ASSERT_TRUE(s.server.devices().buttonDown(c.held));
     }
-    s.server.clearReceived();
-    s.server.moveMouse(2.5, -1);
+    s.server.received().clear();
+    s.server.devices().moveMouse(2.5, -1);
     auto got = s.received();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].type, c.type);
     EXPECT_EQ(got[0].buttonNumber, c.held < 0 ? 0 : c.held);
     if (c.held >= 0) {
-      ASSERT_TRUE(s.server.buttonUp(c.held));
+      ASSERT_TRUE(s.server.devices().buttonUp(c.held));
     }
   }
 }
@@ -80,7 +80,7 @@ TEST(WindowServerInputTest, APostedModifierDownStaysDownUntilItsUp) {
   post(33, false, platform::flag::command);
   EXPECT_EQ(s.server.flagsState(kHid), platform::flag::command);  // stuck
   // What the user types now carries the stuck Command.
-  s.server.typeKey(0, 0);
+  s.server.devices().typeKey(0, 0);
   EXPECT_EQ(s.received().back().flags, platform::flag::command);
   post(55, false, 0);
   EXPECT_EQ(s.server.flagsState(kHid), 0u);
@@ -98,9 +98,9 @@ TEST(WindowServerInputTest, APostedModifierDownStaysDownUntilItsUp) {
 
 TEST(WindowServerInputTest, PhysicalModifiersAndPostedOnesAddUp) {
   testing::TapSession s;
-  EXPECT_TRUE(s.server.holdModifierKey(59));
-  EXPECT_FALSE(s.server.holdModifierKey(59));
-  EXPECT_FALSE(s.server.holdModifierKey(0));  // not a modifier
+  EXPECT_TRUE(s.server.devices().holdModifierKey(59));
+  EXPECT_FALSE(s.server.devices().holdModifierKey(59));
+  EXPECT_FALSE(s.server.devices().holdModifierKey(0));  // not a modifier
   EXPECT_EQ(s.server.flagsState(kHid), platform::flag::control);
   auto flagsChanged = s.received().back();
   EXPECT_EQ(flagsChanged.type, et::flagsChanged);
@@ -109,20 +109,20 @@ TEST(WindowServerInputTest, PhysicalModifiersAndPostedOnesAddUp) {
   auto e = s.server.createKeyboardEvent(nullptr, 55, true);
   s.server.post(platform::TapLocation::hid, *e);
   EXPECT_EQ(s.server.flagsState(kHid), platform::flag::control | platform::flag::command);
-  EXPECT_TRUE(s.server.releaseModifierKey(59));
-  EXPECT_FALSE(s.server.releaseModifierKey(59));
+  EXPECT_TRUE(s.server.devices().releaseModifierKey(59));
+  EXPECT_FALSE(s.server.devices().releaseModifierKey(59));
   EXPECT_EQ(s.server.flagsState(kHid), platform::flag::command);
-  s.server.typeKey(33, platform::flag::shift);
+  s.server.devices().typeKey(33, platform::flag::shift);
   EXPECT_EQ(s.received().back().flags, platform::flag::command | platform::flag::shift);
 }
 
 TEST(WindowServerInputTest, TimestampsAreTicksOfTheTimeBase) {
   testing::TapSession s;
   std::uint64_t now = s.clock.uptimeNanos();
-  s.server.scrollWheel(1, 0);
+  s.server.devices().scrollWheel(1, 0);
   EXPECT_EQ(s.received().back().timestamp, now);
   s.clock.setTimebase({125, 3});
-  s.server.scrollWheel(1, 0);
+  s.server.devices().scrollWheel(1, 0);
   EXPECT_EQ(s.received().back().timestamp, now / 125 * 3);
   s.clock.setTimebase({0, 0});  // never a division by zero
   EXPECT_EQ(s.clock.timebase().numer, 1u);

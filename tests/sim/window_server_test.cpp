@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "sim/events/tap_hand_off.h"
+#include "sim/events/tap_queue.h"
 #include "tests/helpers/tap_session.h"
 
 namespace tollwick::sim {
@@ -98,13 +98,13 @@ TEST_F(WindowServerTest, NewestTapSeesFirstAndADroppedEventGoesNoFurther) {
   ASSERT_TRUE(start(older, kWheel));
   ASSERT_TRUE(start(newer, kWheel));
   newer.answer = [this](platform::Event* e) { return setLines(e, 5), e; };
-  s.server.scrollWheel(1, 0);
+  s.server.devices().scrollWheel(1, 0);
   EXPECT_EQ(older.seenLines, std::vector<std::int64_t>{5});
   ASSERT_EQ(s.received().size(), 1u);
   EXPECT_EQ(s.received()[0].deltaAxis1, 5);
 
   newer.answer = [](platform::Event*) -> platform::Event* { return nullptr; };
-  s.server.scrollWheel(1, 0);
+  s.server.devices().scrollWheel(1, 0);
   EXPECT_EQ(older.seenTypes().size(), 1u);
   EXPECT_EQ(s.received().size(), 1u);
   auto taps = s.server.taps();
@@ -120,10 +120,10 @@ TEST_F(WindowServerTest, ListenOnlyTapObservesACopyAndCannotChangeOrDrop) {
     setLines(e, 9);
     return nullptr;
   };
-  s.server.scrollWheel(1, 0);
+  s.server.devices().scrollWheel(1, 0);
   ASSERT_EQ(s.received().size(), 1u);
   EXPECT_EQ(s.received()[0].deltaAxis1, 1);
-  s.server.settleListeners();
+  s.server.awaitListeners();
   EXPECT_EQ(listener.seenTypes(), std::vector<platform::EventType>{et::scrollWheel});
 }
 
@@ -153,13 +153,13 @@ TEST_F(WindowServerTest, SlowCallbackLosesItsTapAndTheEventGoesOnAsBefore) {
     s.clock.setVirtualNow(s.clock.uptimeNanos() + kSecond);
     return e;
   };
-  s.server.scrollWheel(1, 0);
+  s.server.devices().scrollWheel(1, 0);
   ASSERT_EQ(s.received().size(), 1u);
   EXPECT_EQ(s.received()[0].deltaAxis1, 1);
   EXPECT_EQ(tap.seenTypes(),
             (std::vector<platform::EventType>{et::scrollWheel, et::tapDisabledByTimeout}));
   EXPECT_FALSE(s.server.tapIsEnabled(*tap.port));
-  s.server.scrollWheel(1, 0);  // a disabled tap sees nothing
+  s.server.devices().scrollWheel(1, 0);  // a disabled tap sees nothing
   EXPECT_EQ(tap.seenTypes().size(), 2u);
   EXPECT_EQ(s.received().size(), 2u);
 }
@@ -192,8 +192,8 @@ TEST_F(WindowServerTest, RevokedPermissionsCutTheirTapsAndInputStillArrives) {
   s.permissions.set(Permission::accessibility, false);
   EXPECT_FALSE(s.server.portIsValid(*active.port));
   EXPECT_TRUE(s.server.portIsValid(*listener.port));
-  s.server.scrollWheel(1, 0);
-  s.server.settleListeners();
+  s.server.devices().scrollWheel(1, 0);
+  s.server.awaitListeners();
   EXPECT_EQ(s.received().size(), 1u);
   EXPECT_TRUE(active.seenTypes().empty());
   EXPECT_EQ(listener.seenTypes().size(), 1u);
@@ -213,7 +213,7 @@ TEST_F(WindowServerTest, InvalidatedPortIsUnregisteredAndItsThreadEnds) {
   s.server.tapEnable(*tap.port, true);
   EXPECT_FALSE(s.server.tapIsEnabled(*tap.port));
   EXPECT_TRUE(testing::eventually([&] { return s.threads.liveThreads() == 0; }));
-  s.server.scrollWheel(1, 0);
+  s.server.devices().scrollWheel(1, 0);
   EXPECT_EQ(s.received().size(), 1u);
 }
 
@@ -228,9 +228,9 @@ TEST_F(WindowServerTest, WheelNotchesAsTheSystemBuildsThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.dy << " " << c.dx << " " << c.spin << " " << c.natural);
-    s.server.clearReceived();
-    s.server.setNaturalScrolling([n = c.natural] { return n; });
-    s.server.scrollWheel(c.dy, c.dx, c.spin);
+    s.server.received().clear();
+    s.server.devices().setNaturalScrolling([n = c.natural] { return n; });
+    s.server.devices().scrollWheel(c.dy, c.dx, c.spin);
     auto got = s.received();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].type, et::scrollWheel);
@@ -241,9 +241,9 @@ TEST_F(WindowServerTest, WheelNotchesAsTheSystemBuildsThem) {
     EXPECT_EQ(got[0].pointDeltaAxis1, c.points1);
     EXPECT_EQ(got[0].isContinuous + got[0].scrollPhase + got[0].momentumPhase, 0);
   }
-  s.server.clearReceived();
-  s.server.setNaturalScrolling(nullptr);
-  s.server.scrollWheel(3, -2);
+  s.server.received().clear();
+  s.server.devices().setNaturalScrolling(nullptr);
+  s.server.devices().scrollWheel(3, -2);
   auto got = s.received();
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[2].deltaAxis1, 1);
@@ -252,8 +252,8 @@ TEST_F(WindowServerTest, WheelNotchesAsTheSystemBuildsThem) {
 }
 
 TEST_F(WindowServerTest, TrackpadGestureHasPhasesThenMomentumReversedByNaturalScrolling) {
-  s.server.setNaturalScrolling([] { return true; });
-  s.server.scrollTrackpad(100, 0);
+  s.server.devices().setNaturalScrolling([] { return true; });
+  s.server.devices().scrollTrackpad(100, 0);
   auto got = s.received();
   std::vector<std::int64_t> phases, momentum;
   std::int64_t points = 0;
@@ -270,7 +270,7 @@ TEST_F(WindowServerTest, TrackpadGestureHasPhasesThenMomentumReversedByNaturalSc
 }
 
 TEST_F(WindowServerTest, PostedKeysArriveInOrderAfterTheEventWhoseTapPostedThem) {
-  s.server.setHeldModifiers(platform::flag::shift);
+  s.server.devices().setHeldModifiers(platform::flag::shift);
   EXPECT_EQ(s.server.flagsState(platform::EventSourceState::hidSystem), platform::flag::shift);
   RawTap tap;
   ASSERT_TRUE(start(tap, platform::maskOf({et::otherMouseDown, et::keyDown})));
@@ -285,7 +285,7 @@ TEST_F(WindowServerTest, PostedKeysArriveInOrderAfterTheEventWhoseTapPostedThem)
     }
     return nullptr;
   };
-  s.server.pressButton(3);
+  s.server.devices().pressButton(3);
   auto got = s.received();
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0].type, et::keyDown);
@@ -300,23 +300,23 @@ TEST_F(WindowServerTest, PostedKeysArriveInOrderAfterTheEventWhoseTapPostedThem)
 
 TEST_F(WindowServerTest, PostingNeedsAccessibilityAndGoesToTheFrontmostApp) {
   auto key = s.server.createKeyboardEvent(nullptr, 30, true);
-  s.server.setFrontmost([] { return std::string(); });
+  s.server.received().setFrontmost([] { return std::string(); });
   s.server.post(platform::TapLocation::hid, *key);
-  EXPECT_EQ(s.server.receivedEvents("").size(), 1u);
+  EXPECT_EQ(s.server.received().events("").size(), 1u);
   EXPECT_TRUE(s.server.preflightPostEventAccess());
   s.permissions.set(Permission::accessibility, false);
   s.server.post(platform::TapLocation::hid, *key);
-  EXPECT_EQ(s.server.receivedEvents("").size(), 1u);
+  EXPECT_EQ(s.server.received().events("").size(), 1u);
   EXPECT_FALSE(s.server.preflightPostEventAccess());
   EXPECT_FALSE(s.server.requestPostEventAccess());
   EXPECT_EQ(s.permissions.accessibilityRequests.load(), 1);
 }
 
 TEST_F(WindowServerTest, MouseMotionMovesTheCursor) {
-  s.server.moveMouse(3, -4);
-  s.server.moveMouse(1, 1);
-  EXPECT_EQ(s.server.cursor().x, 4);
-  EXPECT_EQ(s.server.cursor().y, -3);
+  s.server.devices().moveMouse(3, -4);
+  s.server.devices().moveMouse(1, 1);
+  EXPECT_EQ(s.server.devices().cursor().x, 4);
+  EXPECT_EQ(s.server.devices().cursor().y, -3);
   ASSERT_EQ(s.received().size(), 2u);
   EXPECT_EQ(s.received()[1].type, et::mouseMoved);
 }
@@ -328,7 +328,7 @@ TEST_F(WindowServerTest, ATapMayGiveBackAnotherEventWhichTheNextTapAndTheAppGet)
   SessionEvent replacement(et::scrollWheel, 77);
   setLines(&replacement, 7);
   newer.answer = [&](platform::Event*) { return &replacement; };
-  s.server.scrollWheel(1, 0);
+  s.server.devices().scrollWheel(1, 0);
   EXPECT_EQ(older.seenLines, std::vector<std::int64_t>{7});
   ASSERT_EQ(s.received().size(), 1u);
   EXPECT_EQ(s.received()[0].deltaAxis1, 7);
@@ -352,8 +352,8 @@ TEST_F(WindowServerTest, ASlowTapsWritesAreAllUndone) {
       s.clock.setVirtualNow(s.clock.uptimeNanos() + kSecond);
       return e;
     };
-    s.server.clearReceived();
-    s.server.scrollWheel(1, 0);
+    s.server.received().clear();
+    s.server.devices().scrollWheel(1, 0);
     auto got = s.received();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].deltaAxis1, 1);
@@ -366,19 +366,19 @@ TEST_F(WindowServerTest, ASlowTapsWritesAreAllUndone) {
   }
 }
 
-TEST_F(WindowServerTest, AListenerInItsCallbackDoesNotHoldUpTheSenderButSettleWaitsForIt) {
+TEST_F(WindowServerTest, AListenerInItsCallbackDoesNotHoldUpTheSenderButAwaitingWaitsForIt) {
   RawTap listener;
   ASSERT_TRUE(start(listener, kWheel, true));
   Gate gate;
   listener.answer = [&](platform::Event* e) { return gate.pass(), e; };
-  s.server.scrollWheel(1, 0);  // returns while the callback is held
-  s.server.scrollWheel(-1, 0);
+  s.server.devices().scrollWheel(1, 0);  // returns while the callback is held
+  s.server.devices().scrollWheel(-1, 0);
   EXPECT_EQ(s.received().size(), 2u);
   gate.waitEntered();
   std::atomic<bool> settled{false};
   std::atomic<std::size_t> seenWhenSettled{0};
   std::thread settler([&] {
-    s.server.settleListeners();
+    s.server.awaitListeners();
     seenWhenSettled = listener.seenTypes().size();
     settled = true;
   });
@@ -390,6 +390,36 @@ TEST_F(WindowServerTest, AListenerInItsCallbackDoesNotHoldUpTheSenderButSettleWa
   EXPECT_EQ(listener.seenLines, (std::vector<std::int64_t>{1, -1}));
 }
 
+// Awaiting the listeners waits for each one's own events: a fast listener finishing a
+// later delivery, made from another thread, does not stand in for a slow one.
+TEST_F(WindowServerTest, AwaitingListenersWaitsForTheSlowOneWhateverOthersFinish) {
+  RawTap slow, fast;
+  ASSERT_TRUE(start(slow, kWheel, true, "slow"));
+  ASSERT_TRUE(start(fast, kWheel, true, "fast"));
+  Gate gate;
+  std::atomic<int> slowDone{0};
+  slow.answer = [&](platform::Event* e) {
+    gate.pass();
+    ++slowDone;
+    return e;
+  };
+  s.server.devices().scrollWheel(1, 0);
+  gate.waitEntered();
+  ASSERT_TRUE(testing::eventually([&] { return fast.seenTypes().size() == 1; }));
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the settle below has begun
+    s.server.devices().scrollWheel(-1, 0);
+    testing::eventually([&] { return fast.seenTypes().size() == 2; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a chance to return too early
+    gate.release();
+  });
+  s.server.awaitListeners();
+  EXPECT_GE(slowDone.load(), 1);
+  other.join();
+  s.server.awaitListeners();
+  EXPECT_EQ(slow.seenLines, (std::vector<std::int64_t>{1, -1}));
+}
+
 // A listener that does not keep up loses what does not fit and its tap, and
 // is told once it has caught up; enabled again, it hears again.
 TEST_F(WindowServerTest, AFullListenerQueueDropsTheEventAndDisablesTheTap) {
@@ -397,15 +427,15 @@ TEST_F(WindowServerTest, AFullListenerQueueDropsTheEventAndDisablesTheTap) {
   ASSERT_TRUE(start(listener, kWheel, true));
   Gate gate;
   listener.answer = [&](platform::Event* e) { return gate.pass(), e; };
-  const std::size_t fits = TapHandOff::kListenerQueue;
-  for (std::size_t i = 0; i < fits; ++i) s.server.scrollWheel(1, 0);
+  const std::size_t fits = TapQueue::kEvents;
+  for (std::size_t i = 0; i < fits; ++i) s.server.devices().scrollWheel(1, 0);
   EXPECT_TRUE(s.server.tapIsEnabled(*listener.port));
-  s.server.scrollWheel(-1, 0);  // no room
+  s.server.devices().scrollWheel(-1, 0);  // no room
   EXPECT_FALSE(s.server.tapIsEnabled(*listener.port));
-  s.server.scrollWheel(-1, 0);  // a disabled tap is handed nothing
+  s.server.devices().scrollWheel(-1, 0);  // a disabled tap is handed nothing
   EXPECT_EQ(s.received().size(), fits + 2);
   gate.release();
-  s.server.settleListeners();
+  s.server.awaitListeners();
   auto types = listener.seenTypes();
   ASSERT_EQ(types.size(), fits + 1);
   EXPECT_EQ(types.back(), et::tapDisabledByTimeout);
@@ -413,8 +443,8 @@ TEST_F(WindowServerTest, AFullListenerQueueDropsTheEventAndDisablesTheTap) {
             std::vector<std::int64_t>(fits, 1));
 
   s.server.tapEnable(*listener.port, true);
-  s.server.scrollWheel(-1, 0);
-  s.server.settleListeners();
+  s.server.devices().scrollWheel(-1, 0);
+  s.server.awaitListeners();
   EXPECT_EQ(listener.seenTypes().size(), fits + 2);
   EXPECT_EQ(listener.seenLines.back(), -1);
 }
@@ -429,10 +459,10 @@ TEST_F(WindowServerTest, ASlowListenerLosesItsTapWithoutTheSenderWaiting) {
     s.clock.setVirtualNow(s.clock.uptimeNanos() + kSecond);
     return e;
   };
-  s.server.scrollWheel(1, 0);
+  s.server.devices().scrollWheel(1, 0);
   EXPECT_EQ(s.received().size(), 1u);  // delivered while the callback is held
   gate.release();
-  s.server.settleListeners();
+  s.server.awaitListeners();
   EXPECT_EQ(listener.seenTypes(),
             (std::vector<platform::EventType>{et::scrollWheel, et::tapDisabledByTimeout}));
   EXPECT_FALSE(s.server.tapIsEnabled(*listener.port));
@@ -444,8 +474,8 @@ TEST_F(WindowServerTest, ASlowListenerLosesItsTapWithoutTheSenderWaiting) {
     s.clock.setVirtualNow(s.clock.uptimeNanos() + kSecond / 2);
     return e;
   };
-  s.server.scrollWheel(1, 0);
-  s.server.settleListeners();
+  s.server.devices().scrollWheel(1, 0);
+  s.server.awaitListeners();
   EXPECT_TRUE(s.server.tapIsEnabled(*listener.port));
   EXPECT_EQ(listener.seenTypes().size(), 3u);
 }
@@ -457,11 +487,11 @@ TEST_F(WindowServerTest, AnInvalidatedListenerLetsItsQueueGo) {
   ASSERT_TRUE(start(listener, kWheel, true));
   Gate gate;
   listener.answer = [&](platform::Event* e) { return gate.pass(), e; };
-  for (int i = 0; i < 4; ++i) s.server.scrollWheel(1, 0);
+  for (int i = 0; i < 4; ++i) s.server.devices().scrollWheel(1, 0);
   gate.waitEntered();
   s.server.portInvalidate(*listener.port);
   gate.release();
-  s.server.settleListeners();
+  s.server.awaitListeners();
   EXPECT_EQ(listener.seenTypes().size(), 1u);
   EXPECT_TRUE(testing::eventually([&] { return s.threads.liveThreads() == 0; }));
 }
@@ -487,7 +517,7 @@ TEST_F(WindowServerTest, ARunLoopThatEndsWithAnEventHandedOverDoesNotHangTheSend
         loop->run();  // stopped before it began: winds down at once
       });
   attached->wait();
-  std::thread sender([&] { s.server.scrollWheel(1, 0); });
+  std::thread sender([&] { s.server.devices().scrollWheel(1, 0); });
   std::this_thread::sleep_for(std::chrono::milliseconds(20));  // time to hand it over
   end->signal();
   sender.join();
@@ -504,7 +534,7 @@ TEST(WindowServerRealClock, AnEventNotBegunInTimeIsWithdrawn) {
   Permissions permissions;
   permissions.set(Permission::accessibility, true);
   WindowServer server(permissions, clock);
-  server.setFrontmost([] { return std::string("app"); });
+  server.received().setFrontmost([] { return std::string("app"); });
   server.setTapTimeout(20'000'000);
   SessionThreads threads;
   RawTap tap;
@@ -527,8 +557,8 @@ TEST(WindowServerRealClock, AnEventNotBegunInTimeIsWithdrawn) {
   Gate busy;
   loop->perform([&] { busy.pass(); });
   busy.waitEntered();
-  server.scrollWheel(1, 0);
-  auto got = server.receivedEvents("app");
+  server.devices().scrollWheel(1, 0);
+  auto got = server.received().events("app");
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].deltaAxis1, 1);
   EXPECT_FALSE(server.tapIsEnabled(*tap.port));
@@ -545,8 +575,8 @@ TEST(WindowServerRealClock, AnEventNotBegunInTimeIsWithdrawn) {
 TEST(WindowServerReceived, KeepsTheMostRecentEventsAndCountsAll) {
   tollwick::testing::TapSession s;
   std::string front = "com.apple.Safari";
-  s.server.setFrontmost([&] { return front; });
-  const std::size_t total = WindowServer::kReceivedKept + 7;
+  s.server.received().setFrontmost([&] { return front; });
+  const std::size_t total = ReceivedEventLog::kKept + 7;
   for (std::size_t i = 0; i < total; ++i) {
     SessionEvent e(et::scrollWheel, i);
     s.server.deliver(e);
@@ -555,14 +585,14 @@ TEST(WindowServerReceived, KeepsTheMostRecentEventsAndCountsAll) {
   SessionEvent other(et::scrollWheel, 99);
   s.server.deliver(other);
 
-  EXPECT_EQ(s.server.receivedCount("com.apple.Safari"), total);
-  auto kept = s.server.receivedEvents("com.apple.Safari");
-  ASSERT_EQ(kept.size(), WindowServer::kReceivedKept);
+  EXPECT_EQ(s.server.received().count("com.apple.Safari"), total);
+  auto kept = s.server.received().events("com.apple.Safari");
+  ASSERT_EQ(kept.size(), ReceivedEventLog::kKept);
   for (std::size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i].timestamp, i + 7);
-  EXPECT_EQ(s.server.receivedCount("com.apple.TextEdit"), 1u);
-  EXPECT_EQ(s.server.receivedEvents("com.apple.TextEdit").size(), 1u);
-  s.server.clearReceived();
-  EXPECT_EQ(s.server.receivedCount("com.apple.Safari"), 0u);
+  EXPECT_EQ(s.server.received().count("com.apple.TextEdit"), 1u);
+  EXPECT_EQ(s.server.received().events("com.apple.TextEdit").size(), 1u);
+  s.server.received().clear();
+  EXPECT_EQ(s.server.received().count("com.apple.Safari"), 0u);
 }
 
 }  // namespace

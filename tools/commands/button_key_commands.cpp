@@ -23,18 +23,18 @@ CommandResult button(Session& s, const Args& a) {
   if (*n < 0 || *n > 7) return malformed("buttons are numbered 0 to 7");
   int b = int(*n);
   auto& server = s.windowServer;
-  bool held = server.buttonHeld(b);
+  bool held = server.devices().buttonHeld(b);
   // The press itself comes from the mouse, on the session's hardware thread.
   if (down) {
     if (held) return fail(1, "button " + rest[1] + " is already down");
-    return fromHardware(s, [&server, b] { server.buttonDown(b); });
+    return fromHardware(s, [&server, b] { server.devices().buttonDown(b); });
   }
   if (up) {
     if (!held) return fail(1, "button " + rest[1] + " is not down");
-    return fromHardware(s, [&server, b] { server.buttonUp(b); });
+    return fromHardware(s, [&server, b] { server.devices().buttonUp(b); });
   }
   if (held) return fail(1, "button " + rest[1] + " is held down");
-  return fromHardware(s, [&server, b] { server.pressButton(b); });
+  return fromHardware(s, [&server, b] { server.devices().pressButton(b); });
 }
 
 std::optional<std::uint16_t> modifierKey(const std::string& name) {
@@ -58,8 +58,8 @@ CommandResult key(Session& s, const Args& a) {
     auto code = modifierKey(a[2]);
     if (!code) return malformed("modifiers are command, control, option and shift");
     bool hold = a[1] == "hold";
-    bool changed =
-        hold ? s.windowServer.holdModifierKey(*code) : s.windowServer.releaseModifierKey(*code);
+    bool changed = hold ? s.windowServer.devices().holdModifierKey(*code)
+                        : s.windowServer.devices().releaseModifierKey(*code);
     if (!changed) return fail(1, a[2] + (hold ? " is already held" : " is not held"));
     return done();
   }
@@ -73,8 +73,9 @@ CommandResult key(Session& s, const Args& a) {
       flags = *parsed;
     }
     auto& server = s.windowServer;
-    return fromHardware(
-        s, [&server, code = std::uint16_t(*code), flags] { server.typeKey(code, flags); });
+    return fromHardware(s, [&server, code = std::uint16_t(*code), flags] {
+      server.devices().typeKey(code, flags);
+    });
   }
   return malformed("usage: key hold|release MODIFIER, key press KEYCODE [--flags HEX]");
 }

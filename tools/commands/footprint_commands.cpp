@@ -54,8 +54,8 @@ CommandResult footprint(Session& s, const Args& a) {
     j["cpus"] = allowedCpus();
     j["wakeUps"] = wakeUps();
     j["received"] = {{"app", app},
-                     {"count", s.windowServer.receivedCount(app)},
-                     {"kept", s.windowServer.receivedEvents(app).size()}};
+                     {"count", s.windowServer.received().count(app)},
+                     {"kept", s.windowServer.received().events(app).size()}};
     j["logLinesKept"] = s.log.lines().size();
   }
   if (hasFlag(a, "--json")) return done(dump(j));

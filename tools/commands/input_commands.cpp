@@ -36,17 +36,18 @@ CommandResult scroll(Session& s, const Args& a) {
   auto& server = s.windowServer;
   // Control held for the scroll, as a hand would, unless it is held already.
   auto withControl = [&server, control](const std::function<void()>& scrolling) {
-    bool pressed = control && server.holdModifierKey(platform::key_code::control);
+    bool pressed = control && server.devices().holdModifierKey(platform::key_code::control);
     scrolling();
-    if (pressed) server.releaseModifierKey(platform::key_code::control);
+    if (pressed) server.devices().releaseModifierKey(platform::key_code::control);
   };
   if (trackpad)
     return fromHardware(s, [&server, withControl, dy = *dy, dx = *dx] {
-      withControl([&] { server.scrollTrackpad(dy, dx); });
+      withControl([&] { server.devices().scrollTrackpad(dy, dx); });
     });
-  return fromHardware(
-      s, [&server, withControl, dy = int(std::lround(*dy)), dx = int(std::lround(*dx)), spin,
-          linesOnly] { withControl([&] { server.scrollWheel(dy, dx, spin, !linesOnly); }); });
+  return fromHardware(s, [&server, withControl, dy = int(std::lround(*dy)),
+                          dx = int(std::lround(*dx)), spin, linesOnly] {
+    withControl([&] { server.devices().scrollWheel(dy, dx, spin, !linesOnly); });
+  });
 }
 
 CommandResult app(Session& s, const Args& a) {

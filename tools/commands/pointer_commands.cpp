@@ -84,7 +84,7 @@ CommandResult move(Session& s, const Args& args) {
   char text[128];
   std::snprintf(text, sizeof text, "pointer moved %.2f %.2f points, now at ", after.dx - before.dx,
                 after.dy - before.dy);
-  return done(text + pointText(s.windowServer.cursor()) + "\n");
+  return done(text + pointText(s.windowServer.devices().cursor()) + "\n");
 }
 
 CommandResult hand(Session& s, const Args& args) {
@@ -115,13 +115,13 @@ CommandResult hand(Session& s, const Args& args) {
   char text[160];
   std::snprintf(text, sizeof text, "hand: %zu reports over %.1f s, pointer at ", count,
                 double(length) / 1e9);
-  return done(text + pointText(s.windowServer.cursor()) + "\n");
+  return done(text + pointText(s.windowServer.devices().cursor()) + "\n");
 }
 
 CommandResult pointer(Session& s, const Args& a) {
   if (a.size() > 2 || (a.size() == 2 && a[1] != "--json"))
     return malformed("usage: pointer [--json]");
-  const platform::Point p = s.windowServer.cursor();
+  const platform::Point p = s.windowServer.devices().cursor();
   if (hasFlag(a, "--json")) return done(dump({{"x", p.x}, {"y", p.y}}));
   return done("pointer at " + pointText(p) + "\n");
 }

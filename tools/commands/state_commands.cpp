@@ -108,8 +108,8 @@ CommandResult events(Session& s, const Args& a) {
   Args rest = withoutFlag(a, "--json");
   if (rest.size() > 2) return malformed("usage: events [BUNDLE_ID] [--json]");
   std::string app = rest.size() == 2 ? rest[1] : s.workspace.frontmostBundle();
-  auto received = s.windowServer.receivedEvents(app);
-  auto total = s.windowServer.receivedCount(app);
+  auto received = s.windowServer.received().events(app);
+  auto total = s.windowServer.received().count(app);
   json list = json::array();
   for (auto& e : received) list.push_back(eventJson(e));
   if (hasFlag(a, "--json")) return done(dump(list));
