@@ -182,9 +182,10 @@ std::uint64_t SessionHid::connect(DeviceKind kind, DeviceOptions options) {
   const Dict given = kind == DeviceKind::mouse && systemGives ? systemGives() : Dict{};
   {
     std::lock_guard lock(mutex_);
-    const auto& device = store_.add(kind, options, given);
-    id = device.id;
-    matching_.arrive(store_.serviceIds(device), posts);
+    const auto* device = store_.add(kind, options, given);
+    if (!device) return 0;
+    id = device->id;
+    matching_.arrive(store_.serviceIds(*device), posts);
   }
   run(posts);
   notifyChanged();
@@ -277,7 +278,7 @@ void SessionHid::setEventSystemProperty(const std::string& key, std::optional<Va
     std::lock_guard lock(mutex_);
     sequence = store_.setEventSystemProperty(key, value);
   }
-  notifyProperty({sequence, kEventSystem, key, std::move(value)});
+  if (sequence) notifyProperty({sequence, kEventSystem, key, std::move(value)});
 }
 
 std::optional<platform::HidServiceList> SessionHid::listServices() {

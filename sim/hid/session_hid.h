@@ -62,7 +62,8 @@ class SessionHid : public platform::HidServices {
   platform::IoObject iteratorNext(platform::IoIterator iterator) override;
   void objectRelease(platform::IoObject object) override;
 
-  // The hardware: returns the new device's id (never kEventSystem).
+  // The hardware: returns the new device's id; 0 (kEventSystem) when the
+  // machine file could not hold it, and nothing is connected.
   std::uint64_t connect(DeviceKind kind);
   std::uint64_t connect(DeviceKind kind, DeviceOptions options);
   bool disconnect(std::uint64_t deviceId);

@@ -52,12 +52,20 @@ struct ToPlist {
   }
 };
 
+// By iterator: finding an item by index walks the list from its start, so a
+// long array read by index would take time quadratic in its length.
 Value arrayFrom(plist_t node) {
   Array out;
-  std::uint32_t size = plist_array_get_size(node);
-  for (std::uint32_t i = 0; i < size; ++i) {
-    if (auto item = fromPlist(plist_array_get_item(node, i))) out.push_back(std::move(*item));
+  out.reserve(plist_array_get_size(node));
+  plist_array_iter iter = nullptr;
+  plist_array_new_iter(node, &iter);
+  for (;;) {
+    plist_t item = nullptr;
+    plist_array_next_item(node, iter, &item);
+    if (!item) break;
+    if (auto value = fromPlist(item)) out.push_back(std::move(*value));
   }
+  std::free(iter);
   return Value(std::move(out));
 }
 
@@ -347,13 +355,22 @@ bool PlistFile::makeFolder() const {
 }
 
 bool PlistFile::write(const Dict& dict, std::string* why) const {
-  // What libplist could not read back must never reach the file.
+  // What a read would refuse must never reach the file: it is refused here,
+  // before anything is replaced.
   if (!plistValueAcceptable(Value(dict))) {
-    failure(why, "cannot write " + path_ + ": a key or text is not valid, or it is too large");
+    failure(why, "cannot write " + path_ + ": a key or text is not valid, or it holds more than " +
+                     std::to_string(PlistLimits::kMaxObjects) + " values or nests deeper than " +
+                     std::to_string(PlistLimits::kMaxDepth) + " levels");
+    return false;
+  }
+  const std::string bytes = toBinaryPlist(Value(dict));
+  if (bytes.size() > PlistLimits::kMaxBytes) {
+    failure(why, "cannot write " + path_ + ": it would be larger than " +
+                     std::to_string(PlistLimits::kMaxBytes) + " bytes");
     return false;
   }
   std::string reason;
-  if (!writeWhole(path_, toBinaryPlist(Value(dict)), 0600, reason)) {
+  if (!writeWhole(path_, bytes, 0600, reason)) {
     failure(why, "cannot write " + path_ + ": " + reason);
     return false;
   }

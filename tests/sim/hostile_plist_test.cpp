@@ -73,6 +73,66 @@ TEST(PlistGuardTest, SoundListsWithinTheLimitsStillRead) {
   EXPECT_FALSE(parsePlist(toBinaryPlist(Value(Array{Array{deep}}))).has_value()) << "too deep";
 }
 
+// What the writer accepts, the reader reads back, and the reverse: values
+// are counted alike (every dictionary key too), and so are depth and size.
+TEST(PlistGuardTest, TheWriterAndTheReaderShareOneLimit) {
+  auto keys = [](std::size_t n) {
+    Dict d;
+    for (std::size_t i = 0; i < n; ++i) d.emplace("k" + std::to_string(i), Value(true));
+    return d;
+  };
+  auto deep = [](std::size_t levels) {
+    Value v(1);
+    for (std::size_t i = 0; i < levels; ++i) v = Value(Array{v});
+    return Dict{{"d", v}};
+  };
+  // The root and each key and value count.
+  const std::size_t most = (PlistLimits::kMaxObjects - 1) / 2;
+  struct Case {
+    const char* name;
+    Dict dict;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"values and keys at the limit", keys(most), true},
+      {"one key and value past it", keys(most + 1), false},
+      {"nesting at the limit", deep(PlistLimits::kMaxDepth - 1), true},
+      {"one level deeper", deep(PlistLimits::kMaxDepth), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(plistValueAcceptable(Value(c.dict)), c.fits);
+    EXPECT_EQ(parsePlist(toBinaryPlist(Value(c.dict))).has_value(), c.fits);
+  }
+
+  TempFolder folder;
+  PlistFile file(folder.file("machine.plist"));
+  ASSERT_TRUE(file.replace({{"kept", Value(true)}}));
+  const std::string before = readBytes(file.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_EQ(file.update([&](Dict& d) { d = c.dict; }, {}, &why).has_value(), c.fits) << why;
+    if (!c.fits) {
+      EXPECT_EQ(readBytes(file.path()), before);
+    }
+    ASSERT_TRUE(file.replace({{"kept", Value(true)}}));
+  }
+  std::string why;
+  const Value large(platform::Data(PlistLimits::kMaxBytes, 0));
+  EXPECT_FALSE(file.update([&](Dict& d) { d["large"] = large; }, {}, &why));
+  EXPECT_NE(why.find("larger than"), std::string::npos) << why;
+  EXPECT_EQ(readBytes(file.path()), before);
+  EXPECT_FALSE(file.read().corrupt);
+
+  // The cost the HID part is admitted by never falls short of the real size.
+  for (const Value& v :
+       {Value(Dict{{"caf\xC3\xA9", Value("\xE2\x82\xAC\xE2\x82\xAC")}}),
+        Value(Array(1000, Value(std::int64_t(-1)))),
+        Value(Array{Value(2.5), Value(true), Value(platform::Data(300, 1))}), Value(keys(70000))})
+    EXPECT_GE(plistCost(v).bytes, toBinaryPlist(v).size()) << v.describe();
+}
+
 struct HostileFileTest : ::testing::Test {
   TempFolder folder;
   std::string path = folder.file("org.tollwick.Tollwick.plist");
