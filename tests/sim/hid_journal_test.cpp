@@ -82,6 +82,8 @@ TEST_F(HidJournalTest, RecordsAlreadyFoldedInChangeNothing) {
   EXPECT_EQ(curves(*open()), curveSet(2));
 }
 
+std::string record(const std::string& payload);
+
 // The format before records carried a marker: length, checksum of the payload, payload.
 std::string legacyRecord(std::string_view payload) {
   std::uint32_t h = 2166136261u;
@@ -115,6 +117,9 @@ TEST_F(HidJournalTest, DamageCostsOnlyTheDamagedRecord) {
   };
   std::string badSum = records[1];
   badSum.back() ^= 0x01;
+  // Whole and summed right, but longer than a record may be.
+  std::string oversized(HidJournal::kRecordLimit + 1, '\0');
+  oversized = record(oversized);
   const std::string payload1 = records[0].substr(12), payload3 = records[2].substr(12);
   struct Case {
     const char* name;
@@ -137,6 +142,7 @@ TEST_F(HidJournalTest, DamageCostsOnlyTheDamagedRecord) {
        withSecond(lengthSet(std::uint32_t(records[1].size()))),
        {curveSet(3), curveSet(5)},
        1},
+      {"longer than a record may be", withSecond(oversized), {curveSet(3), curveSet(5)}, 1},
       {"garbage between",
        records[0] + std::string(100, '\xFF') + records[2],
        {curveSet(3), curveSet(5)},
@@ -161,6 +167,14 @@ TEST_F(HidJournalTest, DamageCostsOnlyTheDamagedRecord) {
     EXPECT_EQ(contents.damaged, c.damaged);
     EXPECT_EQ(contents.skipped, 0u);
   }
+
+  // Nothing past the bound is read, whatever the file holds.
+  writeBytes(paths.hidJournal, records[0]);
+  ASSERT_EQ(::truncate(paths.hidJournal.c_str(), off_t(HidJournal::kMaxBytes)), 0);
+  writeBytes(paths.hidJournal, readBytes(paths.hidJournal) + records[2]);
+  auto bounded = HidJournal::readAll(paths.hidJournal);
+  ASSERT_EQ(bounded.changes.size(), 1u);
+  EXPECT_NE(bounded.problem.find("longer than"), std::string::npos) << bounded.problem;
 
   auto reports = [](Session& session) {
     std::size_t n = 0;

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 
+#include "sim/files/safe_file.h"
+#include "sim/hid/hid_journal.h"
 #include "sim/session.h"
 #include "sim/store/plist_file.h"
 #include "sim/store/plist_guard.h"
@@ -131,6 +134,67 @@ TEST(PlistGuardTest, TheWriterAndTheReaderShareOneLimit) {
         Value(Array(1000, Value(std::int64_t(-1)))),
         Value(Array{Value(2.5), Value(true), Value(platform::Data(300, 1))}), Value(keys(70000))})
     EXPECT_GE(plistCost(v).bytes, toBinaryPlist(v).size()) << v.describe();
+}
+
+// Settings, the machine and the journal decide what the agent does: a file
+// another user owns, or one others may write, is never read as theirs; a
+// file of exactly the size limit is read whole.
+TEST(SafeOpenTest, FilesOthersCouldHaveWrittenAreRefusedAndTheLimitIsInclusive) {
+  TempFolder folder;
+  SessionPaths paths(folder.path().string());
+  { Session first(SessionOptions::scripted(paths.home)); }
+  {
+    Session s(SessionOptions::scripted(paths.home));
+    ASSERT_TRUE(s.writeDefaultFromOutside("Enabled", Value(false)));
+    auto services = s.hid.createSimpleClient()->copyServices();
+    ASSERT_TRUE(services && !services->empty());
+    ASSERT_TRUE(services->front()->setProperty("Journaled", Value(1)));
+  }
+  struct File {
+    const char* name;
+    std::string path;
+    std::function<bool()> readsAsOwn;
+  };
+  const File files[] = {
+      {"settings", paths.appDefaults,
+       [&] { return !PlistFile(paths.appDefaults).read().dict.empty(); }},
+      {"machine", paths.machineState,
+       [&] { return !PlistFile(paths.machineState).read().dict.empty(); }},
+      {"journal", paths.hidJournal, [&] { return !HidJournal::read(paths.hidJournal).empty(); }},
+  };
+  struct Hostile {
+    const char* name;
+    std::function<int(const std::string&)> make;
+  };
+  const Hostile hostile[] = {
+      {"another user's", [](const std::string& p) { return ::chown(p.c_str(), 65534, 65534); }},
+      {"group-writable", [](const std::string& p) { return ::chmod(p.c_str(), 0620); }},
+      {"writable by all", [](const std::string& p) { return ::chmod(p.c_str(), 0602); }},
+  };
+  ASSERT_EQ(::geteuid(), 0u) << "the owner case needs root, as the suite runs";
+  for (const File& f : files) {
+    SCOPED_TRACE(f.name);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(f.readsAsOwn());
+    for (const Hostile& h : hostile) {
+      SCOPED_TRACE(h.name);
+      ASSERT_EQ(h.make(f.path), 0);
+      EXPECT_FALSE(f.readsAsOwn());
+      ASSERT_EQ(::chown(f.path.c_str(), 0, 0), 0);
+      ASSERT_EQ(::chmod(f.path.c_str(), 0600), 0);
+      EXPECT_TRUE(f.readsAsOwn());
+    }
+    ::testing::internal::GetCapturedStderr();
+  }
+
+  const std::string file = folder.file("Downloads/exact.txt");
+  for (std::size_t size : {std::size_t(1000), std::size_t(1001)}) {
+    SCOPED_TRACE(size);
+    writeBytes(file, std::string(size, 'x'));
+    const bool fits = size <= 1000;
+    EXPECT_EQ(readRegular(file, 1000).status == ReadFile::Status::ok, fits);
+    EXPECT_EQ(readInside(paths.downloads, "exact.txt", 1000).status == ReadFile::Status::ok, fits);
+  }
 }
 
 struct HostileFileTest : ::testing::Test {
