@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <mutex>
+#include <set>
 #include <variant>
 
 #include "sim/files/safe_file.h"
@@ -151,31 +153,46 @@ void failure(std::string* why, const std::string& text) {
   }
 }
 
-// An exclusive flock on "<path>.lock", held for the object's life. flock locks
-// belong to the open file, so threads of one process exclude each other too.
-class FileLock {
- public:
-  explicit FileLock(const std::string& path) {
-    OpenedFile opened = openRegular(path + ".lock", O_RDWR | O_CREAT);
-    if (opened.status != OpenedFile::Status::ok) {
-      why_ = opened.why;
-      return;
-    }
-    fd_ = std::move(opened.fd);
-    while (::flock(fd_.get(), LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        why_ = std::strerror(errno);
-        fd_.reset();
-        return;
-      }
+// Paths whose lock a PlistFile::Hold of this process holds.
+std::mutex heldMutex;
+std::set<std::string> heldPaths;
+
+bool heldHere(const std::string& path) {
+  std::lock_guard lock(heldMutex);
+  return heldPaths.count(path) > 0;
+}
+
+// Opens "<path>.lock" and takes its exclusive flock; invalid with why when
+// it could not.
+UniqueFd takeLock(const std::string& path, std::string& why) {
+  OpenedFile opened = openRegular(path + ".lock", O_RDWR | O_CREAT);
+  if (opened.status != OpenedFile::Status::ok) {
+    why = opened.why;
+    return UniqueFd();
+  }
+  while (::flock(opened.fd.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      why = std::strerror(errno);
+      return UniqueFd();
     }
   }
-  bool held() const { return bool(fd_); }
+  return std::move(opened.fd);
+}
+
+// An exclusive flock on "<path>.lock", held for the object's life (or by a
+// Hold of this process already). flock locks belong to the open file, so
+// threads of one process exclude each other too.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path)
+      : nested_(heldHere(path)), fd_(nested_ ? UniqueFd() : takeLock(path, why_)) {}
+  bool held() const { return nested_ || bool(fd_); }
   const std::string& why() const { return why_; }
 
  private:
-  UniqueFd fd_;
+  bool nested_;
   std::string why_;
+  UniqueFd fd_;
 };
 
 // bad: bytes that are not a dictionary (perhaps a writer half-way), kept as a
@@ -262,6 +279,24 @@ std::string toBinaryPlist(const Value& value) {
 }
 
 PlistFile::PlistFile(std::string path) : path_(std::move(path)) {}
+
+PlistFile::Hold::Hold(const PlistFile& file) : path_(file.path()) {
+  file.makeFolder();
+  std::string reason;
+  fd_ = takeLock(path_, reason);
+  if (!fd_) {
+    why_ = "cannot lock " + path_ + ": " + reason;
+    return;
+  }
+  std::lock_guard lock(heldMutex);
+  held_ = heldPaths.insert(path_).second;
+}
+
+PlistFile::Hold::~Hold() {
+  if (!held_) return;
+  std::lock_guard lock(heldMutex);
+  heldPaths.erase(path_);
+}
 
 PlistFile::ReadResult PlistFile::read() const {
   Loaded fast = load(path_);
