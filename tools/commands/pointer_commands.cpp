@@ -77,6 +77,10 @@ CommandResult move(Session& s, const Args& args) {
     sentX = x;
     sentY = y;
   }
+  // A path still running (another move, or the hand the guided measurement
+  // follows) is never cut short by a new one: the new one is refused.
+  if (s.hand.isMoving())
+    return fail(1, "the mouse is still moving (a move or the hand); move again once it rests");
   const PointerDelta before = s.mouseMotion.moved();
   const std::uint64_t length = std::uint64_t(n * 1'000'000'000LL / rate);
   s.hand.move(*id, std::move(list), length);
