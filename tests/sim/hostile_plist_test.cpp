@@ -129,9 +129,11 @@ TEST(PlistGuardTest, TheWriterAndTheReaderShareOneLimit) {
   EXPECT_FALSE(file.read().corrupt);
 
   // The cost the HID part is admitted by never falls short of the real size.
+  Array distinct;
+  for (std::int64_t i = 1; i <= 1000; ++i) distinct.emplace_back(-i);
   for (const Value& v :
-       {Value(Dict{{"caf\xC3\xA9", Value("\xE2\x82\xAC\xE2\x82\xAC")}}),
-        Value(Array(1000, Value(std::int64_t(-1)))),
+       {Value(Dict{{"caf\xC3\xA9", Value("\xE2\x82\xAC\xE2\x82\xAC")}}), Value(distinct),
+        Value(std::string(100, 'a') + "\xC3\xA9"),
         Value(Array{Value(2.5), Value(true), Value(platform::Data(300, 1))}), Value(keys(70000))})
     EXPECT_GE(plistCost(v).bytes, toBinaryPlist(v).size()) << v.describe();
 }
