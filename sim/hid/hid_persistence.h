@@ -21,7 +21,8 @@ class HidPersistence {
   // root, "hid", "Devices", the device, "Services", the service, "Properties".
   static constexpr std::size_t kValueNesting = 7;
   // The share of the machine file's limit the HID part may take; the rest
-  // (permissions, applications, layout, time base) is the session's own.
+  // (the list's header and trailer, permissions, applications, layout, time
+  // base) is the session's own.
   static constexpr std::size_t kMaxObjects = PlistLimits::kMaxObjects - 4096;
   static constexpr std::size_t kMaxBytes = PlistLimits::kMaxBytes - (256 << 10);
 

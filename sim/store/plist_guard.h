@@ -20,12 +20,15 @@ struct PlistLimits {
   // and every dictionary key.
   static constexpr std::size_t kMaxObjects = 200000;
   static constexpr std::size_t kMaxDepth = 64;
+  // A binary list's header and trailer.
+  static constexpr std::size_t kListBytes = 8 + 32;
 };
 
 // What a value costs within a binary list: its objects counted as a reader
 // counts them (keys too), an upper bound of its bytes in a list within
-// PlistLimits::kMaxBytes (offset table and references included), and the
-// levels of nesting below it (0 for a scalar).
+// PlistLimits::kMaxBytes (offset table and references included; the list's
+// own header and trailer, kListBytes, are not), and the levels of nesting
+// below it (0 for a scalar).
 struct PlistCost {
   std::size_t objects = 0;
   std::size_t bytes = 0;

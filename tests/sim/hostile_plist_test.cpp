@@ -135,7 +135,8 @@ TEST(PlistGuardTest, TheWriterAndTheReaderShareOneLimit) {
        {Value(Dict{{"caf\xC3\xA9", Value("\xE2\x82\xAC\xE2\x82\xAC")}}), Value(distinct),
         Value(std::string(100, 'a') + "\xC3\xA9"),
         Value(Array{Value(2.5), Value(true), Value(platform::Data(300, 1))}), Value(keys(70000))})
-    EXPECT_GE(plistCost(v).bytes, toBinaryPlist(v).size()) << v.describe();
+    EXPECT_GE(plistCost(v).bytes + PlistLimits::kListBytes, toBinaryPlist(v).size())
+        << v.describe();
 }
 
 // Settings, the machine and the journal decide what the agent does: a file
