@@ -223,9 +223,9 @@ std::size_t textCost(std::size_t utf8) {
   return kObjectOverhead + 2 * utf8;
 }
 
-// The fewest of 1, 2, 4 or 8 bytes that hold it; a negative one takes 16.
+// The fewest of 1, 2, 4 or 8 bytes that hold it; a negative one takes 8.
 std::size_t integerBytes(std::int64_t i) {
-  if (i < 0) return 16;
+  if (i < 0) return 8;
   return i <= 0xFF ? 1 : i <= 0xFFFF ? 2 : i <= 0xFFFFFFFFll ? 4 : 8;
 }
 

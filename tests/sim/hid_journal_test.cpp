@@ -115,8 +115,9 @@ TEST_F(HidJournalTest, DamageCostsOnlyTheDamagedRecord) {
     for (int i = 0; i < 4; ++i) r[4 + i] = char((length >> (8 * i)) & 0xFF);
     return r;
   };
-  std::string badSum = records[1];
+  std::string badSum = records[1], badMarker = records[1];
   badSum.back() ^= 0x01;
+  badMarker[1] ^= 0x01;
   // Whole and summed right, but longer than a record may be.
   std::string oversized(HidJournal::kRecordLimit + 1, '\0');
   oversized = record(oversized);
@@ -136,6 +137,7 @@ TEST_F(HidJournalTest, DamageCostsOnlyTheDamagedRecord) {
        {curveSet(3), curveSet(5)},
        1},
       {"bad checksum", withSecond(badSum), {curveSet(3), curveSet(5)}, 1},
+      {"bad marker", withSecond(badMarker), {curveSet(3), curveSet(5)}, 1},
       {"huge length", withSecond(lengthSet(0xFFFFFFFF)), {curveSet(3), curveSet(5)}, 1},
       // A length that reaches into the next record must not hide it.
       {"length too long",
