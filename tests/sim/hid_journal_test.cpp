@@ -170,6 +170,14 @@ TEST_F(HidJournalTest, DamageCostsOnlyTheDamagedRecord) {
     EXPECT_EQ(contents.skipped, 0u);
   }
 
+  // Nor more records than a journal folded in at its bound ever holds.
+  std::string many;
+  for (std::size_t i = 0; i <= HidJournal::kMaxRecords; ++i) many += records[0];
+  writeBytes(paths.hidJournal, many);
+  auto counted = HidJournal::readAll(paths.hidJournal);
+  EXPECT_EQ(counted.changes.size(), HidJournal::kMaxRecords);
+  EXPECT_NE(counted.problem.find("more than"), std::string::npos) << counted.problem;
+
   // Nothing past the bound is read, whatever the file holds.
   writeBytes(paths.hidJournal, records[0]);
   ASSERT_EQ(::truncate(paths.hidJournal.c_str(), off_t(HidJournal::kMaxBytes)), 0);
