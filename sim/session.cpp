@@ -143,7 +143,7 @@ void Session::wire() {
     if (!hidJournal_.append(change)) {
       ++unjournalled_;
       keepChanges();
-    } else if (hidJournal_.records() >= HidJournal::kCompactAfter) {
+    } else if (hidJournal_.due()) {
       saveMachine();
     }
   });
@@ -201,6 +201,13 @@ void Session::loadMachine() {
     if (journal.skipped)
       std::fprintf(stderr, "tollwick session: %s: skipped %zu bad records\n",
                    folder_.hidJournal.c_str(), journal.skipped);
+    if (journal.damaged) {
+      std::string lost = folder_.hidJournal + ": passed over " + std::to_string(journal.damaged) +
+                         " torn or damaged records (" + std::to_string(journal.damagedBytes) +
+                         " bytes); the records after them were read";
+      std::fprintf(stderr, "tollwick session: %s\n", lost.c_str());
+      log.write(platform::LogLevel::error, "org.tollwick.session", "machine", lost);
+    }
     if (!journal.problem.empty())
       std::fprintf(stderr, "tollwick session: %s\n", journal.problem.c_str());
     std::vector<std::optional<std::string>> running;

@@ -36,7 +36,7 @@ using ArgsRule = std::function<bool(const Args&)>;
 
 struct Command {
   std::function<CommandResult(sim::Session&, const Args&)> run{};
-  std::string usage{};    // its arguments: one line of the help
+  std::string usage{};    // its arguments, as help shows them (wrapped when long)
   std::string summary{};  // a few words beside them
   // Whether these arguments only read the machine, and so also work from the
   // saved state when no agent runs. None: never.

@@ -54,15 +54,43 @@ const CommandTable& commands() {
   return table;
 }
 
+// A terminal's usual width or more never wraps a help line.
+constexpr std::size_t kHelpWidth = 120;
+constexpr std::size_t kSummaryColumn = 28;
+
+// One command's lines: its usage, wrapped between words within kHelpWidth
+// (the lines after the first indented further), then its summary.
+std::string commandText(const Command& command) {
+  std::string text, line = "  ";
+  std::size_t at = 0;
+  while (at < command.usage.size()) {
+    std::size_t end = command.usage.find(' ', at);
+    if (end == std::string::npos) end = command.usage.size();
+    const std::string_view word(command.usage.data() + at, end - at);
+    const bool first = line.find_first_not_of(' ') == std::string::npos;
+    if (!first && line.size() + 1 + word.size() > kHelpWidth) {
+      text += line + "\n";
+      line = "      ";
+    } else if (!first) {
+      line += ' ';
+    }
+    line += word;
+    at = end + 1;
+  }
+  const std::size_t gap = line.size() < kSummaryColumn ? kSummaryColumn - line.size() : 2;
+  if (line.size() + gap + command.summary.size() > kHelpWidth) {
+    text += line + "\n";
+    line = std::string(kSummaryColumn, ' ');
+  } else {
+    line.append(gap, ' ');
+  }
+  return text + line + command.summary + "\n";
+}
+
 std::string areaText(const Area& area) {
   std::string text = std::string(area.name) + ": " + area.title + "\n";
-  for (auto& [name, command] : commands()) {
-    if (command.area != area.name) continue;
-    std::string line = "  " + command.usage;
-    constexpr std::size_t kSummaryColumn = 28;
-    line.append(line.size() < kSummaryColumn ? kSummaryColumn - line.size() : 2, ' ');
-    text += line + command.summary + "\n";
-  }
+  for (auto& [name, command] : commands())
+    if (command.area == area.name) text += commandText(command);
   return text;
 }
 

@@ -54,6 +54,22 @@ int runWithoutAgent(const sim::SessionFolder& paths, const std::vector<std::stri
   }
   auto options = sim::SessionOptions::scripted(paths.home);
   options.readOnly = tools::SessionController::isInspection(args);
+  // A change holds the machine file's lock from its read to its write, so
+  // that changes made at once by other clients are neither lost nor given
+  // the same ids.
+  std::optional<sim::PlistFile::Hold> hold;
+  if (!options.readOnly) {
+    std::string why;
+    if (!paths.makeFolders(why)) {
+      std::cerr << "tollwick-session: cannot make the session folder: " << why << "\n";
+      return 1;
+    }
+    hold.emplace(sim::PlistFile(paths.machineState));
+    if (!hold->held()) {
+      std::cerr << "tollwick-session: " << hold->why() << "\n";
+      return 1;
+    }
+  }
   sim::Session session(options);
   tools::SessionController controller(session);
   auto result = controller.run(args);

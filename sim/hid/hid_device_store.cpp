@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/hid.h"
+#include "sim/hid/hid_persistence.h"
 
 namespace tollwick::sim {
 
@@ -40,8 +41,11 @@ const char* defaultProduct(HidDeviceStore::DeviceKind kind) {
 
 // ---- devices ----
 
-const HidDeviceStore::Device& HidDeviceStore::add(DeviceKind kind, const DeviceOptions& options,
+HidDeviceStore::HidDeviceStore() : cost_(HidPersistence::cost(state_)) {}
+
+const HidDeviceStore::Device* HidDeviceStore::add(DeviceKind kind, const DeviceOptions& options,
                                                   const Dict& given) {
+  State before = state_;
   Device device;
   device.id = state_.nextDeviceId++;
   device.kind = kind;
@@ -58,17 +62,32 @@ const HidDeviceStore::Device& HidDeviceStore::add(DeviceKind kind, const DeviceO
     device.services.push_back(std::move(service));
   }
   state_.devices.push_back(std::move(device));
-  return state_.devices.back();
+  if (!keepIfFits(std::move(before))) return nullptr;
+  return &state_.devices.back();
 }
 
 void HidDeviceStore::replaceState(State state) {
   state_ = std::move(state);
   for (Device& device : state_.devices)
     for (Service& service : device.services) service.revision = ++lastRevision_;
+  cost_ = HidPersistence::cost(state_);
+}
+
+bool HidDeviceStore::keepIfFits(State before) {
+  PlistCost cost = HidPersistence::cost(state_);
+  if (!HidPersistence::fits(cost)) {
+    state_ = std::move(before);
+    return false;
+  }
+  cost_ = cost;
+  return true;
 }
 
 bool HidDeviceStore::remove(std::uint64_t deviceId) {
-  return std::erase_if(state_.devices, [&](const Device& d) { return d.id == deviceId; }) > 0;
+  if (std::erase_if(state_.devices, [&](const Device& d) { return d.id == deviceId; }) == 0)
+    return false;
+  cost_ = HidPersistence::cost(state_);
+  return true;
 }
 
 HidDeviceStore::Device* HidDeviceStore::mutableDevice(std::uint64_t deviceId) {
@@ -140,12 +159,34 @@ bool HidDeviceStore::write(Dict& properties, const FaultMap& faults, const std::
   *changed = false;
   auto fault = faults.find(key);
   if (fault != faults.end()) return fault->second == Fault::notKept;
-  auto [it, inserted] = properties.try_emplace(key, value);
-  if (!inserted) {
-    if (it->second.v == value.v) return true;
-    it->second = value;
-  }
+  if (const Value* old = platform::find(properties, key); old && old->v == value.v) return true;
+  if (!putIfFits(properties, key, value)) return false;
   *changed = true;
+  return true;
+}
+
+bool HidDeviceStore::putIfFits(Dict& properties, const std::string& key,
+                               const std::optional<Value>& value) {
+  PlistCost next = cost_;
+  if (value) {
+    PlistCost added = plistEntryCost(key, *value);
+    if (!HidPersistence::valueNestingFits(plistCost(*value))) return false;
+    next.objects += added.objects;
+    next.bytes += added.bytes;
+  }
+  auto it = properties.find(key);
+  if (it != properties.end()) {
+    PlistCost removed = plistEntryCost(key, it->second);
+    next.objects -= removed.objects;
+    next.bytes -= removed.bytes;
+  }
+  if (value && !HidPersistence::fits(next)) return false;
+  if (value)
+    properties.insert_or_assign(key, *value);
+  else if (it != properties.end())
+    properties.erase(it);
+  cost_.objects = next.objects;
+  cost_.bytes = next.bytes;
   return true;
 }
 
@@ -201,10 +242,7 @@ HidDeviceStore::Write HidDeviceStore::setSystemProperty(const std::string& key,
 
 std::uint64_t HidDeviceStore::setEventSystemProperty(const std::string& key,
                                                      const std::optional<Value>& value) {
-  if (value)
-    state_.systemProperties.insert_or_assign(key, *value);
-  else
-    state_.systemProperties.erase(key);
+  if (!putIfFits(state_.systemProperties, key, value)) return 0;
   return ++state_.sequence;
 }
 
@@ -217,11 +255,8 @@ bool HidDeviceStore::replay(const PropertyChange& change) {
     properties = &service->properties;
     service->revision = ++lastRevision_;
   }
+  if (!putIfFits(*properties, change.key, change.value)) return false;
   state_.sequence = change.sequence;
-  if (change.value)
-    properties->insert_or_assign(change.key, *change.value);
-  else
-    properties->erase(change.key);
   return true;
 }
 
@@ -234,16 +269,17 @@ HidDeviceStore::FaultMap* HidDeviceStore::faultsOf(std::uint64_t deviceId) {
 }
 
 bool HidDeviceStore::fault(std::uint64_t deviceId, const std::string& key, Fault fault) {
-  auto* faults = faultsOf(deviceId);
-  if (!faults) return false;
-  faults->insert_or_assign(key, fault);
-  return true;
+  if (!faultsOf(deviceId)) return false;
+  State before = state_;
+  faultsOf(deviceId)->insert_or_assign(key, fault);
+  return keepIfFits(std::move(before));
 }
 
 bool HidDeviceStore::clearFaults(std::uint64_t deviceId) {
   auto* faults = faultsOf(deviceId);
   if (!faults) return false;
   faults->clear();
+  cost_ = HidPersistence::cost(state_);
   return true;
 }
 

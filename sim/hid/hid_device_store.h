@@ -1,7 +1,9 @@
 // The HID event system's store: connected devices with their services and
 // properties, the event system's own properties, and the faults and refusals
-// the session can switch on. A plain store: SessionHid's lock is held for
-// every call, and it calls no one back.
+// the session can switch on. It refuses any change after which its part of
+// the machine file would pass that file's limit, so what it holds can always
+// be saved and read back. A plain store: SessionHid's lock is held for every
+// call, and it calls no one back.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/value.h"
+#include "sim/store/plist_guard.h"
 
 namespace tollwick::sim {
 
@@ -103,8 +106,11 @@ class HidDeviceStore {
     std::uint64_t sequence = 0;
   };
 
-  // Adds a device, its services given the properties `given` too.
-  const Device& add(DeviceKind kind, const DeviceOptions& options, const platform::Dict& given);
+  HidDeviceStore();
+
+  // Adds a device, its services given the properties `given` too; none when
+  // the machine file could not hold it.
+  const Device* add(DeviceKind kind, const DeviceOptions& options, const platform::Dict& given);
   bool remove(std::uint64_t deviceId);
   const Device* findDevice(std::uint64_t deviceId) const;
   const std::vector<Device>& devices() const { return state_.devices; }
@@ -118,12 +124,14 @@ class HidDeviceStore {
   bool serviceConforms(std::uint64_t serviceId, std::uint32_t page, std::uint32_t usage) const;
   std::optional<platform::Value> copySystemProperty(const std::string& key) const;
   Write setSystemProperty(const std::string& key, const platform::Value& value);
-  // Sets (or with none removes) a property from outside; returns its sequence.
+  // Sets (or with none removes) a property from outside; returns its
+  // sequence, 0 when refused.
   std::uint64_t setEventSystemProperty(const std::string& key,
                                        const std::optional<platform::Value>& value);
-  // Applies a recorded change again if it is newer than the state.
+  // Applies a recorded change again if it is newer than the state and fits.
   bool replay(const PropertyChange& change);
 
+  // False when the key would not fit.
   bool fault(std::uint64_t deviceId, const std::string& key, Fault fault);
   bool clearFaults(std::uint64_t deviceId);
   bool vanishBeforeWrite(std::uint64_t deviceId);
@@ -155,10 +163,17 @@ class HidDeviceStore {
   std::pair<const Device*, const Service*> findService(std::uint64_t serviceId) const;
   FaultMap* faultsOf(std::uint64_t deviceId);
   // Writes under faults; true when accepted, *changed when the value moved.
-  static bool write(platform::Dict& properties, const FaultMap& faults, const std::string& key,
-                    const platform::Value& value, bool* changed);
+  bool write(platform::Dict& properties, const FaultMap& faults, const std::string& key,
+             const platform::Value& value, bool* changed);
+  // Sets or (with none) removes key when the state still fits afterwards.
+  bool putIfFits(platform::Dict& properties, const std::string& key,
+                 const std::optional<platform::Value>& value);
+  // Keeps a change made to the state's structure when it still fits;
+  // otherwise puts back `before`.
+  bool keepIfFits(State before);
 
   State state_;
+  PlistCost cost_;                  // of the state's part of the machine file
   std::uint64_t lastRevision_ = 0;  // of any service; 0 is never given
 };
 

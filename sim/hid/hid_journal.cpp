@@ -1,16 +1,20 @@
 #include "sim/hid/hid_journal.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <variant>
 
 #include "sim/files/kept_aside.h"
 #include "sim/files/safe_file.h"
+#include "sim/hid/hid_persistence.h"
 #include "sim/store/plist_guard.h"
 
 namespace tollwick::sim {
@@ -20,14 +24,17 @@ using platform::Value;
 
 namespace {
 
-// A record: payload length and FNV-1a checksum (both 32-bit little endian),
-// then the payload: CBOR, which keeps every value type apart (a boolean is not
-// a number, data is not text) and costs far less to write than a binary
-// property list.
-constexpr std::size_t kHeader = 8;
+// A record: the marker, the payload length and an FNV-1a checksum of the
+// length's bytes and the payload (both 32-bit little endian), then the
+// payload: CBOR, which keeps every value type apart (a boolean is not a
+// number, data is not text) and costs far less to write than a binary
+// property list. A record of the format before the marker is the same
+// without the marker, its checksum over the payload alone.
+constexpr std::string_view kMarker("\xFFTWJ", 4);
+constexpr std::size_t kHeader = 12;
+constexpr std::size_t kLegacyHeader = 8;
 
-std::uint32_t checksum(std::string_view bytes) {
-  std::uint32_t h = 2166136261u;
+std::uint32_t checksum(std::string_view bytes, std::uint32_t h = 2166136261u) {
   for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
   return h;
 }
@@ -97,8 +104,10 @@ class BoundedCbor {
     return false;
   }
 
-  // The record's own map and the value's nesting within the property-list limit.
-  static constexpr std::size_t kMaxDepth = PlistLimits::kMaxDepth + 1;
+  // The record's own map, the value's nesting at its place in the machine
+  // file, and an empty container below that.
+  static constexpr std::size_t kMaxDepth =
+      1 + PlistLimits::kMaxDepth - HidPersistence::kValueNesting + 1;
 
  private:
   static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
@@ -153,11 +162,19 @@ std::string encode(const HidDeviceStore::PropertyChange& change) {
   std::string out(kHeader, '\0');
   json::to_cbor(record, out);
   std::string_view payload(out.data() + kHeader, out.size() - kHeader);
-  std::string header;
+  std::string header(kMarker);
   putWord(header, static_cast<std::uint32_t>(payload.size()));
-  putWord(header, checksum(payload));
+  putWord(header, checksum(payload, checksum(std::string_view(header).substr(4))));
   out.replace(0, kHeader, header);
   return out;
+}
+
+// Whether a value can be folded into the machine file at a property's place.
+bool foldable(const std::string& key, const Value& value) {
+  if (!plistValueAcceptable(value)) return false;
+  PlistCost cost = plistEntryCost(key, value);
+  return HidPersistence::valueNestingFits(plistCost(value)) &&
+         cost.objects <= HidPersistence::kMaxObjects && cost.bytes <= HidPersistence::kMaxBytes;
 }
 
 }  // namespace
@@ -187,7 +204,7 @@ std::optional<HidDeviceStore::PropertyChange> HidJournal::decode(std::string_vie
                                         service->get<std::uint64_t>(), name, std::nullopt};
   if (auto value = record.find("value"); value != record.end()) {
     change.value = fromJson(*value);
-    if (!change.value || !plistValueAcceptable(*change.value)) return std::nullopt;
+    if (!change.value || !foldable(name, *change.value)) return std::nullopt;
   } else if (record.size() != 3) {
     return std::nullopt;
   }
@@ -196,18 +213,73 @@ std::optional<HidDeviceStore::PropertyChange> HidJournal::decode(std::string_vie
 
 namespace {
 
-// Reads exactly size bytes; false at the end of the file or an error.
-bool readExact(int fd, std::string& bytes, std::size_t size) {
-  bytes.resize(size);
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::read(fd, bytes.data() + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += std::size_t(n);
+// Reads the file at offsets, so that a damaged record can be passed over
+// from where it began. Holds one record and one scan block at most.
+class JournalReader {
+ public:
+  // Reads nothing at or past `end`.
+  JournalReader(int fd, std::uint64_t end) : fd_(fd), end_(end) {}
+
+  enum class Step { end, record, damaged };
+  // The record at `at`; `next` is where the one after it begins.
+  Step read(std::uint64_t at, bool legacy, std::string& payload, std::uint64_t& next) {
+    const std::size_t header = legacy ? kLegacyHeader : kHeader;
+    std::string head;
+    const std::size_t got = readAt(at, header, head);
+    if (got == 0) return Step::end;
+    if (got < header) return Step::damaged;
+    std::string_view h(head);
+    if (!legacy && h.substr(0, 4) != kMarker) return Step::damaged;
+    std::string_view words = legacy ? h : h.substr(4);
+    const std::uint32_t length = getWord(words);
+    if (length > HidJournal::kRecordLimit || readAt(at + header, length, payload) < length)
+      return Step::damaged;
+    const std::uint32_t sum =
+        legacy ? checksum(payload) : checksum(payload, checksum(words.substr(0, 4)));
+    if (sum != getWord(words.substr(4))) return Step::damaged;
+    next = at + header + length;
+    return Step::record;
   }
-  return true;
-}
+
+  bool markerAt(std::uint64_t at) {
+    std::string bytes;
+    return readAt(at, kMarker.size(), bytes) == kMarker.size() && bytes == kMarker;
+  }
+
+  // The first marker at or after `from`; none at the end of the file.
+  std::optional<std::uint64_t> findMarker(std::uint64_t from) {
+    constexpr std::size_t kBlock = 1 << 16;
+    std::string block;
+    for (;;) {
+      const std::size_t got = readAt(from, kBlock, block);
+      if (got < kMarker.size()) return std::nullopt;
+      if (auto found = std::string_view(block).substr(0, got).find(kMarker);
+          found != std::string_view::npos)
+        return from + found;
+      // A marker may straddle two blocks.
+      from += got - (kMarker.size() - 1);
+    }
+  }
+
+ private:
+  int fd_;
+  std::uint64_t end_;
+
+  // Up to size bytes at `at`; how many there were.
+  std::size_t readAt(std::uint64_t at, std::size_t size, std::string& bytes) {
+    size = at >= end_ ? 0 : std::size_t(std::min<std::uint64_t>(size, end_ - at));
+    bytes.resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+      ssize_t n = ::pread(fd_, bytes.data() + done, size - done, off_t(at + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += std::size_t(n);
+    }
+    bytes.resize(done);
+    return done;
+  }
+};
 
 }  // namespace
 
@@ -223,18 +295,44 @@ HidJournal::Contents HidJournal::readAll(const std::string& path) {
     out.problem = path + ": " + file.why;
     return out;
   }
-  // One record at a time: memory stays within one record whatever the file holds.
-  std::string header, payload;
+  struct stat st {};
+  if (::fstat(file.fd.get(), &st) != 0) {
+    out.problem = path + ": " + std::strerror(errno);
+    return out;
+  }
+  const std::uint64_t size = std::uint64_t(st.st_size);
+  if (size > kMaxBytes)
+    out.problem =
+        path + ": longer than " + std::to_string(kMaxBytes) + " bytes; the rest is not read";
+  const std::uint64_t end = std::min(size, kMaxBytes);
+  JournalReader reader(file.fd.get(), end);
+  std::string payload;
+  std::uint64_t at = 0, next = 0;
+  bool legacy = !reader.markerAt(0);
   std::size_t records = 0;
-  while (readExact(file.fd.get(), header, kHeader)) {
+  for (;;) {
+    // A journal from before the marker ends where marked records begin.
+    if (legacy && reader.markerAt(at)) legacy = false;
+    const JournalReader::Step step = reader.read(at, legacy, payload, next);
+    if (step == JournalReader::Step::end) break;
     if (++records > kMaxRecords) {
       out.problem = path + ": more than " + std::to_string(kMaxRecords) + " records";
       break;
     }
-    std::uint32_t length = getWord(header);
-    // A torn or damaged record hides where the next one starts: the rest is lost.
-    if (length > kRecordLimit || !readExact(file.fd.get(), payload, length)) break;
-    if (checksum(payload) != getWord(std::string_view(header).substr(4))) break;
+    if (step == JournalReader::Step::damaged) {
+      // Only this record is lost: the next marker begins the next one.
+      auto found = reader.findMarker(legacy ? at : at + 1);
+      ++out.damaged;
+      if (!found) {
+        out.damagedBytes += end - at;
+        break;
+      }
+      out.damagedBytes += *found - at;
+      at = *found;
+      legacy = false;
+      continue;
+    }
+    at = next;
     if (auto change = decode(payload)) {
       out.changes.push_back(std::move(*change));
     } else {
@@ -256,12 +354,14 @@ bool HidJournal::openLocked() {
 }
 
 bool HidJournal::append(const HidDeviceStore::PropertyChange& change) {
+  if (change.value && !foldable(change.key, *change.value)) return false;
   std::string record = encode(change);
   if (record.size() - kHeader > kRecordLimit) return false;
   std::lock_guard lock(mutex_);
   if (!openLocked()) return false;
   if (writeAll(fd_.get(), record)) {
     ++records_;
+    bytes_ += record.size();
     return true;
   }
   // A short write leaves a torn tail that would hide later records.
@@ -269,15 +369,16 @@ bool HidJournal::append(const HidDeviceStore::PropertyChange& change) {
   return false;
 }
 
-std::size_t HidJournal::records() {
+bool HidJournal::due() {
   std::lock_guard lock(mutex_);
-  return records_;
+  return records_ >= kCompactAfter || bytes_ >= kCompactAfterBytes;
 }
 
 bool HidJournal::compact(const std::function<bool()>& saveAll) {
   std::lock_guard lock(mutex_);
   if (!saveAll()) return false;
   records_ = 0;
+  bytes_ = 0;
   if (fd_) return ::ftruncate(fd_.get(), 0) == 0;
   OpenedFile file = openRegular(path_, O_WRONLY);
   if (file.status == OpenedFile::Status::missing) return true;

@@ -175,6 +175,19 @@ Dict HidPersistence::save(const Store::State& state) {
               {"JournalSequence", Value(std::int64_t(state.sequence))}};
 }
 
+PlistCost HidPersistence::cost(const Store::State& state) {
+  return plistCost(Value(save(state)));
+}
+
+bool HidPersistence::fits(const PlistCost& cost) {
+  return cost.objects <= kMaxObjects && cost.bytes <= kMaxBytes &&
+         cost.depth + 1 <= PlistLimits::kMaxDepth;
+}
+
+bool HidPersistence::valueNestingFits(const PlistCost& value) {
+  return value.depth + kValueNesting <= PlistLimits::kMaxDepth;
+}
+
 Store::State HidPersistence::load(const Dict& saved) {
   Store::State state;
   loadDevices(saved, state);

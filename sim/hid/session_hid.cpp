@@ -190,9 +190,10 @@ std::uint64_t SessionHid::connect(HidDeviceStore::DeviceKind kind,
       kind == HidDeviceStore::DeviceKind::mouse && systemGives ? systemGives() : Dict{};
   {
     std::lock_guard lock(mutex_);
-    const auto& device = store_.add(kind, options, given);
-    id = device.id;
-    matching_.arrive(store_.serviceIds(device), posts);
+    const auto* device = store_.add(kind, options, given);
+    if (!device) return 0;
+    id = device->id;
+    matching_.arrive(store_.serviceIds(*device), posts);
   }
   run(posts);
   notifyChanged();
@@ -285,7 +286,7 @@ void SessionHid::setEventSystemProperty(const std::string& key, std::optional<Va
     std::lock_guard lock(mutex_);
     sequence = store_.setEventSystemProperty(key, value);
   }
-  notifyProperty({sequence, HidDeviceStore::kEventSystem, key, std::move(value)});
+  if (sequence) notifyProperty({sequence, HidDeviceStore::kEventSystem, key, std::move(value)});
 }
 
 std::optional<platform::HidServiceList> SessionHid::listServices() {

@@ -50,7 +50,8 @@ class SessionHid : public platform::HidServices {
   platform::IoObject iteratorNext(platform::IoIterator iterator) override;
   void objectRelease(platform::IoObject object) override;
 
-  // The hardware: returns the new device's id (never HidDeviceStore::kEventSystem).
+  // The hardware: returns the new device's id; 0 (HidDeviceStore::kEventSystem)
+  // when the machine file could not hold it, and nothing is connected.
   std::uint64_t connect(HidDeviceStore::DeviceKind kind);
   std::uint64_t connect(HidDeviceStore::DeviceKind kind, HidDeviceStore::DeviceOptions options);
   bool disconnect(std::uint64_t deviceId);

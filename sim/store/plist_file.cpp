@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <mutex>
+#include <set>
 #include <variant>
 
 #include "platform/posix/checked_folder.h"
@@ -55,12 +57,20 @@ struct ToPlist {
   }
 };
 
+// By iterator: finding an item by index walks the list from its start, so a
+// long array read by index would take time quadratic in its length.
 Value arrayFrom(plist_t node) {
   Array out;
-  std::uint32_t size = plist_array_get_size(node);
-  for (std::uint32_t i = 0; i < size; ++i) {
-    if (auto item = fromPlist(plist_array_get_item(node, i))) out.push_back(std::move(*item));
+  out.reserve(plist_array_get_size(node));
+  plist_array_iter iter = nullptr;
+  plist_array_new_iter(node, &iter);
+  for (;;) {
+    plist_t item = nullptr;
+    plist_array_next_item(node, iter, &item);
+    if (!item) break;
+    if (auto value = fromPlist(item)) out.push_back(std::move(*value));
   }
+  std::free(iter);
   return Value(std::move(out));
 }
 
@@ -146,39 +156,54 @@ void failure(std::string* why, const std::string& text) {
   }
 }
 
-// An exclusive flock on "<path>.lock", held for the object's life. flock locks
-// belong to the open file, so threads of one process exclude each other too.
-class FileLock {
- public:
-  explicit FileLock(const std::string& path) {
-    const std::string name = path + ".lock";
-    OpenedFile opened = openRegular(name, O_RDWR | O_CREAT);
-    std::string aside, error;
-    // A FIFO, link or folder planted at the lock's name is moved aside, so
-    // that saving goes on; what it held never mattered.
-    if (opened.status == OpenedFile::Status::refused && moveAside(name, aside, error)) {
-      if (!aside.empty()) note(name + " " + opened.why.substr(3) + "; kept as " + aside);
-      opened = openRegular(name, O_RDWR | O_CREAT);
-    }
-    if (opened.status != OpenedFile::Status::ok) {
-      why_ = opened.why;
-      return;
-    }
-    fd_ = std::move(opened.fd);
-    while (::flock(fd_.get(), LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        why_ = std::strerror(errno);
-        fd_.reset();
-        return;
-      }
+// Paths whose lock a PlistFile::Hold of this process holds.
+std::mutex heldMutex;
+std::set<std::string> heldPaths;
+
+bool heldHere(const std::string& path) {
+  std::lock_guard lock(heldMutex);
+  return heldPaths.count(path) > 0;
+}
+
+// Opens "<path>.lock" and takes its exclusive flock; invalid with why when
+// it could not.
+UniqueFd takeLock(const std::string& path, std::string& why) {
+  const std::string name = path + ".lock";
+  OpenedFile opened = openRegular(name, O_RDWR | O_CREAT);
+  std::string aside, error;
+  // A FIFO, link or folder planted at the lock's name is moved aside, so
+  // that saving goes on; what it held never mattered.
+  if (opened.status == OpenedFile::Status::refused && moveAside(name, aside, error)) {
+    if (!aside.empty()) note(name + " " + opened.why.substr(3) + "; kept as " + aside);
+    opened = openRegular(name, O_RDWR | O_CREAT);
+  }
+  if (opened.status != OpenedFile::Status::ok) {
+    why = opened.why;
+    return UniqueFd();
+  }
+  while (::flock(opened.fd.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      why = std::strerror(errno);
+      return UniqueFd();
     }
   }
-  bool held() const { return bool(fd_); }
+  return std::move(opened.fd);
+}
+
+// An exclusive flock on "<path>.lock", held for the object's life (or by a
+// Hold of this process already). flock locks belong to the open file, so
+// threads of one process exclude each other too.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path)
+      : nested_(heldHere(path)), fd_(nested_ ? UniqueFd() : takeLock(path, why_)) {}
+  bool held() const { return nested_ || bool(fd_); }
   const std::string& why() const { return why_; }
 
  private:
-  UniqueFd fd_;
+  bool nested_;
   std::string why_;
+  UniqueFd fd_;
 };
 
 // bad: bytes that are not a dictionary (perhaps a writer half-way), kept as a
@@ -251,6 +276,24 @@ std::string toBinaryPlist(const Value& value) {
 }
 
 PlistFile::PlistFile(std::string path) : path_(std::move(path)) {}
+
+PlistFile::Hold::Hold(const PlistFile& file) : path_(file.path()) {
+  file.makeFolder();
+  std::string reason;
+  fd_ = takeLock(path_, reason);
+  if (!fd_) {
+    why_ = "cannot lock " + path_ + ": " + reason;
+    return;
+  }
+  std::lock_guard lock(heldMutex);
+  held_ = heldPaths.insert(path_).second;
+}
+
+PlistFile::Hold::~Hold() {
+  if (!held_) return;
+  std::lock_guard lock(heldMutex);
+  heldPaths.erase(path_);
+}
 
 PlistFile::ReadResult PlistFile::read() const {
   Loaded fast = load(path_);
@@ -334,13 +377,22 @@ bool PlistFile::makeFolder() const {
 }
 
 bool PlistFile::write(const Dict& dict, std::string* why) const {
-  // What libplist could not read back must never reach the file.
+  // What a read would refuse must never reach the file: it is refused here,
+  // before anything is replaced.
   if (!plistValueAcceptable(Value(dict))) {
-    failure(why, "cannot write " + path_ + ": a key or text is not valid, or it is too large");
+    failure(why, "cannot write " + path_ + ": a key or text is not valid, or it holds more than " +
+                     std::to_string(PlistLimits::kMaxObjects) + " values or nests deeper than " +
+                     std::to_string(PlistLimits::kMaxDepth) + " levels");
+    return false;
+  }
+  const std::string bytes = toBinaryPlist(Value(dict));
+  if (bytes.size() > PlistLimits::kMaxBytes) {
+    failure(why, "cannot write " + path_ + ": it would be larger than " +
+                     std::to_string(PlistLimits::kMaxBytes) + " bytes");
     return false;
   }
   std::string reason;
-  if (!writeWhole(path_, toBinaryPlist(Value(dict)), 0600, reason)) {
+  if (!writeWhole(path_, bytes, 0600, reason)) {
     failure(why, "cannot write " + path_ + ": " + reason);
     return false;
   }

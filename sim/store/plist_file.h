@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/value.h"
+#include "sim/files/unique_fd.h"
 
 namespace tollwick::sim {
 
@@ -69,6 +70,27 @@ class PlistFile {
                                        std::string* why = nullptr) const;
   // As update, writing dict in place of the file's contents.
   bool replace(const platform::Dict& dict) const;
+
+  // Holds the file's lock for its life, so that other processes' reads for
+  // a change, and their writes, wait until a read, a change and its write in
+  // this process are done. Updates this process makes meanwhile go on under
+  // it: the holder orders them (a session's save does). Main thread.
+  class Hold {
+   public:
+    explicit Hold(const PlistFile& file);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    // False, with why, when the lock could not be taken.
+    bool held() const { return held_; }
+    const std::string& why() const { return why_; }
+
+   private:
+    std::string path_;
+    UniqueFd fd_;
+    bool held_ = false;
+    std::string why_;
+  };
 
   // Creates the missing folders above the file, mode 0700 whatever the umask;
   // false when one on the way is not safe (checked_folder.h).

@@ -1,5 +1,6 @@
 #include "sim/store/plist_guard.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <variant>
@@ -189,9 +190,12 @@ bool xmlDepthAcceptable(std::string_view s) {
   return true;
 }
 
+// Counts as BinaryWalk does: the value, and in a dictionary each key as an
+// object of its own, at the level of its value.
 struct ValueWalk {
   std::size_t objects = 0;
   bool visit(const Value& value, std::size_t depth) {
+    if (value.isNull()) return true;  // left out of the list
     if (depth > PlistLimits::kMaxDepth || ++objects > PlistLimits::kMaxObjects) return false;
     if (const std::string* s = value.asString()) return isValidText(*s);
     if (const platform::Array* a = value.asArray()) {
@@ -200,13 +204,68 @@ struct ValueWalk {
     }
     if (const platform::Dict* d = value.asDict()) {
       for (const auto& [key, item] : *d)
-        if (!isValidText(key) || !visit(item, depth + 1)) return false;
+        if ((!item.isNull() && ++objects > PlistLimits::kMaxObjects) || !isValidText(key) ||
+            !visit(item, depth + 1))
+          return false;
     }
     return true;
   }
 };
 
+// Every object of a list within kMaxBytes: a marker, an offset-table entry
+// and a reference to it of up to 4 bytes each; text, data and containers
+// also a length of up to 9 bytes.
+constexpr std::size_t kScalarOverhead = 1 + 4 + 4;
+constexpr std::size_t kObjectOverhead = kScalarOverhead + 9;
+
+// Text may be written as UTF-16: at most two bytes for each byte of UTF-8.
+std::size_t textCost(std::size_t utf8) {
+  return kObjectOverhead + 2 * utf8;
+}
+
+// The fewest of 1, 2, 4 or 8 bytes that hold it; a negative one takes 8.
+std::size_t integerBytes(std::int64_t i) {
+  if (i < 0) return 8;
+  return i <= 0xFF ? 1 : i <= 0xFFFF ? 2 : i <= 0xFFFFFFFFll ? 4 : 8;
+}
+
+struct CostWalk {
+  PlistCost operator()(std::monostate) const { return {}; }
+  PlistCost operator()(bool) const { return {1, kScalarOverhead, 0}; }
+  PlistCost operator()(std::int64_t i) const { return {1, kScalarOverhead + integerBytes(i), 0}; }
+  PlistCost operator()(double) const { return {1, kScalarOverhead + 8, 0}; }
+  PlistCost operator()(const std::string& s) const { return {1, textCost(s.size()), 0}; }
+  PlistCost operator()(const platform::Data& d) const { return {1, kObjectOverhead + d.size(), 0}; }
+  PlistCost operator()(const platform::Array& a) const {
+    PlistCost cost{1, kObjectOverhead, 0};
+    for (const Value& item : a) add(cost, plistCost(item));
+    return cost;
+  }
+  PlistCost operator()(const platform::Dict& d) const {
+    PlistCost cost{1, kObjectOverhead, 0};
+    for (const auto& [key, item] : d) add(cost, plistEntryCost(key, item));
+    return cost;
+  }
+  static void add(PlistCost& into, const PlistCost& child) {
+    into.objects += child.objects;
+    into.bytes += child.bytes;
+    into.depth = std::max(into.depth, child.depth + 1);
+  }
+};
+
 }  // namespace
+
+PlistCost plistCost(const Value& value) {
+  return std::visit(CostWalk{}, value.v);
+}
+
+PlistCost plistEntryCost(std::string_view key, const Value& value) {
+  if (value.isNull()) return {};  // left out of the list
+  PlistCost cost = plistCost(value);
+  cost.objects += 1;
+  cost.bytes += textCost(key.size());
+  return cost;
+}
 
 bool plistBytesAcceptable(std::string_view bytes) {
   if (bytes.size() > PlistLimits::kMaxBytes) return false;

@@ -12,12 +12,31 @@
 
 namespace tollwick::sim {
 
+// One limit for every reader and writer: a list a writer accepts, a reader
+// reads back.
 struct PlistLimits {
   static constexpr std::size_t kMaxBytes = 4 << 20;
-  // Objects a read may produce, counting every reference of a shared object.
+  // Objects a read may produce, counting every reference of a shared object
+  // and every dictionary key.
   static constexpr std::size_t kMaxObjects = 200000;
   static constexpr std::size_t kMaxDepth = 64;
+  // A binary list's header and trailer.
+  static constexpr std::size_t kListBytes = 8 + 32;
 };
+
+// What a value costs within a binary list: its objects counted as a reader
+// counts them (keys too), an upper bound of its bytes in a list within
+// PlistLimits::kMaxBytes (offset table and references included; the list's
+// own header and trailer, kListBytes, are not), and the levels of nesting
+// below it (0 for a scalar).
+struct PlistCost {
+  std::size_t objects = 0;
+  std::size_t bytes = 0;
+  std::size_t depth = 0;
+};
+PlistCost plistCost(const platform::Value& value);
+// A dictionary key and its value, as one entry of a dictionary costs.
+PlistCost plistEntryCost(std::string_view key, const platform::Value& value);
 
 // UTF-8 without NUL, overlong forms, surrogates or code points past U+10FFFF.
 bool isValidText(std::string_view text);
@@ -27,8 +46,10 @@ bool isValidText(std::string_view text);
 // whose strings and keys are valid text; for XML, nesting within kMaxDepth.
 bool plistBytesAcceptable(std::string_view bytes);
 
-// Whether a value read (or about to be written) stays within the limits and
-// holds only valid text in its strings and keys.
+// Whether a value read (or about to be written) stays within the object and
+// depth limits, counted as plistBytesAcceptable counts them, and holds only
+// valid text in its strings and keys. The size is the writer's to check on
+// the bytes it makes.
 bool plistValueAcceptable(const platform::Value& value);
 
 }  // namespace tollwick::sim

@@ -39,5 +39,25 @@ TEST_F(InputOverlap, NotchesDuringForcedAppliesAreAllRewritten) {
   EXPECT_EQ(agent->wait(kDeadline), 0) << agent->err();
 }
 
+// A move while the hand (or another move) still runs is refused with a
+// message and leaves the running path alone; once the mouse rests, a move goes.
+TEST_F(InputOverlap, AMoveWhileTheHandMovesIsRefusedAndTheHandGoesOn) {
+  auto agent = startAgent();
+  ASSERT_TRUE(eventually([&] { return client({"pointer"}).status == 0; })) << agent->err();
+  ASSERT_EQ(client({"hand", "slow", "3"}).status, 0);
+  const auto during = client({"move", "10", "0"});
+  EXPECT_EQ(during.status, 1);
+  EXPECT_NE(during.err.find("still moving"), std::string::npos) << during.err;
+  const std::string at = client({"pointer"}).out;
+  EXPECT_TRUE(eventually([&] { return client({"pointer"}).out != at; })) << "the hand stopped";
+  ASSERT_TRUE(eventually(
+      [&] {
+        return client({"move", "10", "0"}).status == 0;
+      },
+      std::chrono::milliseconds(15000)));
+  ASSERT_EQ(client({"quit"}).status, 0);
+  EXPECT_EQ(agent->wait(kDeadline), 0) << agent->err();
+}
+
 }  // namespace
 }  // namespace tollwick::e2e

@@ -1,6 +1,9 @@
 // The machine exists without Tollwick: a person grants permissions, plugs a
 // mouse, brings an application to the front, switches natural scrolling and
 // writes preferences before the agent ever starts, and the agent finds it so.
+#include <functional>
+#include <set>
+
 #include "tests/e2e/session_folder_fixture.h"
 
 namespace tollwick::e2e {
@@ -49,6 +52,59 @@ TEST_F(MachineWithoutAgent, ChangesAreSavedAndTheNextAgentFindsThem) {
   EXPECT_EQ(events[0]["fields"]["11"], -3);
   ASSERT_EQ(client({"quit"}).status, 0);
   EXPECT_EQ(agent->wait(kDeadline), 0) << agent->err();
+}
+
+// Changes made at once by clients without an agent are all kept: each holds
+// the machine file from its read to its write, so none overwrites another's
+// and no two devices get one id.
+TEST_F(MachineWithoutAgent, ChangesMadeAtOnceAreAllKept) {
+  using Commands = std::vector<std::vector<std::string>>;
+  Commands mice;
+  for (int i = 0; i < 20; ++i)
+    mice.push_back({"connect", "mouse", "--product", "P" + std::to_string(i)});
+  struct Case {
+    const char* name;
+    Commands commands;
+    std::function<void(const nlohmann::json& state)> check;
+  };
+  const Case cases[] = {
+      {"20 mice", mice,
+       [](const nlohmann::json& state) {
+         std::set<std::string> products;
+         for (auto& d : state["devices"]) products.insert(d["product"].get<std::string>());
+         for (int i = 0; i < 20; ++i) EXPECT_EQ(products.count("P" + std::to_string(i)), 1u) << i;
+       }},
+      {"two grants",
+       {{"grant", "accessibility"}, {"grant", "input-monitoring"}},
+       [](const nlohmann::json& state) {
+         EXPECT_EQ(state["permissions"]["accessibility"], true);
+         EXPECT_EQ(state["permissions"]["inputMonitoring"], true);
+       }},
+      {"layout, grant and time base",
+       {{"layout", "Dvorak"}, {"grant", "accessibility"}, {"timebase", "125/3"}},
+       [&](const nlohmann::json& state) {
+         EXPECT_EQ(state["permissions"]["accessibility"], true);
+         EXPECT_EQ(client({"timebase"}).out, "125/3\n");
+         EXPECT_NE(client({"layout", "--list"}).out.find("* Dvorak"), std::string::npos);
+       }},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    useHome(scratchFolder() + "/parallel-" + std::to_string(row++));
+    std::vector<std::unique_ptr<Process>> running;
+    for (const auto& command : c.commands) running.push_back(startClient(command));
+    std::set<std::string> ids;
+    for (auto& p : running) {
+      EXPECT_EQ(p->wait(kClientDeadline), 0) << p->err();
+      ids.insert(p->out());
+    }
+    if (c.commands[0][0] == "connect") {
+      EXPECT_EQ(ids.size(), c.commands.size()) << "ids repeated";
+    }
+    auto state = clientJson({"state", "--json"});
+    c.check(state);
+  }
 }
 
 TEST_F(MachineWithoutAgent, InputAndAgentControlsStillNeedTheAgent) {

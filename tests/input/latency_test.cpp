@@ -132,11 +132,11 @@ TEST_F(LatencyTest, TimeBaseTicksAreRecognisedAndTheTimeBaseIsReadOnce) {
 }
 
 struct ProbeTest : LatencyTest {
-  // n motion events, each `step` later than the last, each 1 ms old.
-  void moves(int n, std::uint64_t step) {
+  // n motion events, each `step` later than the last, each `age` old.
+  void moves(int n, std::uint64_t step, std::uint64_t age = kMs) {
     for (int i = 0; i < n; ++i) {
       s.clock.setVirtualNow(s.clock.uptimeNanos() + step);
-      auto e = stamped(et::mouseMoved, kMs);
+      auto e = stamped(et::mouseMoved, age);
       EXPECT_TRUE(probe.handleEvent(et::mouseMoved, e));
     }
   }
@@ -162,6 +162,14 @@ TEST_F(ProbeTest, ABatchOfAThousandGivesTheRateCappedAtAMillion) {
   moves(1000, 300'000);  // 0.2997 s: 3336.67 a second, truncated
   EXPECT_EQ(logged(), std::vector<std::string>{
                           "pointer: 1000 events, delivery avg 1.000 ms max 1.000 ms, 3336 "
+                          "events a second"});
+  s.log.clear();
+  // The largest latency of the batch, wherever it falls in it.
+  moves(500, 500'000);
+  moves(1, 500'000, 3 * kMs);
+  moves(499, 500'000, 2 * kMs);
+  EXPECT_EQ(logged(), std::vector<std::string>{
+                          "pointer: 1000 events, delivery avg 1.501 ms max 3.000 ms, 2002 "
                           "events a second"});
 }
 

@@ -124,9 +124,14 @@ TEST_F(PointerAccelerationTest, SystemLinearScalingFollowsThePreferenceOnlyInSys
     EXPECT_TRUE(pointer.apply(mode));
     EXPECT_EQ(property(mouse, kLinearKey), Value(expected));
   }
-  preferences.set("com.apple.mouse.linear", Value(1));  // not a boolean: false
-  EXPECT_TRUE(pointer.apply(PointerMode::system));
-  EXPECT_EQ(property(mouse, kLinearKey), Value(0));
+  // Stored false, or not a boolean: macOS' own acceleration comes back.
+  for (const Value& stored : {Value(false), Value(1)}) {
+    SCOPED_TRACE(stored.describe());
+    preferences.set("com.apple.mouse.linear", stored);
+    EXPECT_TRUE(pointer.apply(PointerMode::precision));
+    EXPECT_TRUE(pointer.apply(PointerMode::system));
+    EXPECT_EQ(property(mouse, kLinearKey), Value(0));
+  }
 }
 
 TEST_F(PointerAccelerationTest, ClickTimeFollowsTheDoubleClickThreshold) {

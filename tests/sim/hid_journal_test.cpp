@@ -6,9 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "sim/hid/hid_persistence.h"
 #include "sim/session.h"
 #include "tests/helpers/deadline.h"
 #include "tests/helpers/temp_folder.h"
+#include "tools/session_controller.h"
 
 namespace tollwick::sim {
 namespace {
@@ -67,9 +69,8 @@ TEST_F(HidJournalTest, WritesAreJournaledAndFoldedInAtTheNextLoad) {
 }
 
 // A record that was already folded in (the journal survived its compaction)
-// is older than the machine file and changes nothing; a torn or damaged tail
-// is ignored while the whole records before it count.
-TEST_F(HidJournalTest, OldRecordsAndATornTailAreIgnored) {
+// is older than the machine file and changes nothing.
+TEST_F(HidJournalTest, RecordsAlreadyFoldedInChangeNothing) {
   auto s = open();
   ASSERT_TRUE(mouse(*s)->setProperty(kCurves, curveSet(1)));
   std::string stale = journalBytes();
@@ -79,24 +80,127 @@ TEST_F(HidJournalTest, OldRecordsAndATornTailAreIgnored) {
   s.reset();
   writeBytes(paths.hidJournal, stale);
   EXPECT_EQ(curves(*open()), curveSet(2));
+}
 
-  s = open();
-  ASSERT_TRUE(mouse(*s)->setProperty(kCurves, curveSet(3)));
-  std::string whole = journalBytes();
-  ASSERT_TRUE(mouse(*s)->setProperty(kCurves, curveSet(4)));
-  std::string two = journalBytes();
-  ASSERT_TRUE(mouse(*s)->setProperty(kCurves, curveSet(5)));
+std::string record(const std::string& payload);
+
+// The format before records carried a marker: length, checksum of the payload, payload.
+std::string legacyRecord(std::string_view payload) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : payload) h = (h ^ c) * 16777619u;
+  std::string out;
+  for (std::uint32_t word : {std::uint32_t(payload.size()), h})
+    for (int i = 0; i < 4; ++i) out.push_back(char((word >> (8 * i)) & 0xFF));
+  return out + std::string(payload);
+}
+
+// A torn or damaged record costs only itself: the reader finds the next
+// record by its marker, the session reports the loss once, in its log, and
+// the fold leaves a clean journal.
+TEST_F(HidJournalTest, DamageCostsOnlyTheDamagedRecord) {
+  auto s = open();
+  // Records of curves 3, a value large enough to be torn at 4,096 bytes, and curves 5.
+  const Value large(platform::Data(6000, 0x42));
+  std::vector<std::string> records;
+  for (const Value& value : {curveSet(3), large, curveSet(5)}) {
+    std::string before = journalBytes();
+    ASSERT_TRUE(mouse(*s)->setProperty(kCurves, value));
+    records.push_back(journalBytes().substr(before.size()));
+  }
   s.reset();
-  std::string bytes = journalBytes();
-  std::string torn = bytes.substr(0, bytes.size() - 3);
-  std::string damaged = bytes;
-  damaged[two.size() - 1] ^= 0x01;  // the second record's last byte: 4 reads as 5
-  EXPECT_EQ(HidJournal::read(paths.hidJournal).size(), 3u);
-  writeBytes(paths.hidJournal, torn);
-  EXPECT_EQ(HidJournal::read(paths.hidJournal).size(), 2u);
-  writeBytes(paths.hidJournal, damaged);
-  EXPECT_EQ(HidJournal::read(paths.hidJournal).size(), 1u);
-  EXPECT_EQ(curves(*open()), curveSet(3));
+  const std::string whole = records[0] + records[1] + records[2];
+  auto withSecond = [&](const std::string& second) { return records[0] + second + records[2]; };
+  auto lengthSet = [&](std::uint32_t length) {
+    std::string r = records[1];
+    for (int i = 0; i < 4; ++i) r[4 + i] = char((length >> (8 * i)) & 0xFF);
+    return r;
+  };
+  std::string badSum = records[1], badMarker = records[1];
+  badSum.back() ^= 0x01;
+  badMarker[1] ^= 0x01;
+  // Whole and summed right, but longer than a record may be.
+  std::string oversized(HidJournal::kRecordLimit + 1, '\0');
+  oversized = record(oversized);
+  const std::string payload1 = records[0].substr(12), payload3 = records[2].substr(12);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<Value> read;
+    std::size_t damaged;
+  };
+  const Case cases[] = {
+      {"whole", whole, {curveSet(3), large, curveSet(5)}, 0},
+      {"torn tail", whole.substr(0, whole.size() - 3), {curveSet(3), large}, 1},
+      // A full disk tore the second at 4,096 bytes; the next write went on after it.
+      {"torn at 4096",
+       withSecond(records[1].substr(0, 4096 - records[0].size())),
+       {curveSet(3), curveSet(5)},
+       1},
+      {"bad checksum", withSecond(badSum), {curveSet(3), curveSet(5)}, 1},
+      {"bad marker", withSecond(badMarker), {curveSet(3), curveSet(5)}, 1},
+      {"huge length", withSecond(lengthSet(0xFFFFFFFF)), {curveSet(3), curveSet(5)}, 1},
+      // A length that reaches into the next record must not hide it.
+      {"length too long",
+       withSecond(lengthSet(std::uint32_t(records[1].size()))),
+       {curveSet(3), curveSet(5)},
+       1},
+      {"longer than a record may be", withSecond(oversized), {curveSet(3), curveSet(5)}, 1},
+      {"garbage between",
+       records[0] + std::string(100, '\xFF') + records[2],
+       {curveSet(3), curveSet(5)},
+       1},
+      // A journal from before the marker still reads; marked records after it too.
+      {"old format",
+       legacyRecord(payload1) + legacyRecord(payload3),
+       {curveSet(3), curveSet(5)},
+       0},
+      {"old format, damaged, then marked",
+       legacyRecord(payload1) + "torn" + records[2],
+       {curveSet(3), curveSet(5)},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(paths.hidJournal, c.bytes);
+    auto contents = HidJournal::readAll(paths.hidJournal);
+    std::vector<Value> read;
+    for (auto& change : contents.changes) read.push_back(*change.value);
+    EXPECT_EQ(read, c.read);
+    EXPECT_EQ(contents.damaged, c.damaged);
+    EXPECT_EQ(contents.skipped, 0u);
+  }
+
+  // Nor more records than a journal folded in at its bound ever holds.
+  std::string many;
+  for (std::size_t i = 0; i <= HidJournal::kMaxRecords; ++i) many += records[0];
+  writeBytes(paths.hidJournal, many);
+  auto counted = HidJournal::readAll(paths.hidJournal);
+  EXPECT_EQ(counted.changes.size(), HidJournal::kMaxRecords);
+  EXPECT_NE(counted.problem.find("more than"), std::string::npos) << counted.problem;
+
+  // Nothing past the bound is read, whatever the file holds.
+  writeBytes(paths.hidJournal, records[0]);
+  ASSERT_EQ(::truncate(paths.hidJournal.c_str(), off_t(HidJournal::kMaxBytes)), 0);
+  writeBytes(paths.hidJournal, readBytes(paths.hidJournal) + records[2]);
+  auto bounded = HidJournal::readAll(paths.hidJournal);
+  ASSERT_EQ(bounded.changes.size(), 1u);
+  EXPECT_NE(bounded.problem.find("longer than"), std::string::npos) << bounded.problem;
+
+  auto reports = [](Session& session) {
+    std::size_t n = 0;
+    for (const auto& m : session.log.messages())
+      if (m.find("passed over 1 torn or damaged records") != std::string::npos) ++n;
+    return n;
+  };
+  writeBytes(paths.hidJournal, withSecond(badSum));
+  ::testing::internal::CaptureStderr();
+  s = open();
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(curves(*s), curveSet(5));
+  EXPECT_EQ(reports(*s), 1u);
+  EXPECT_TRUE(journalBytes().empty());
+  s.reset();
+  EXPECT_EQ(reports(*open()), 0u);
 }
 
 // A long journal is folded into the machine file as it reaches its bound.
@@ -134,13 +238,15 @@ TEST_F(HidJournalTest, AReadOnlySessionWritesNothing) {
   EXPECT_EQ(journalBytes(), journal);
 }
 
-// One journal record around a CBOR payload: length, FNV-1a checksum, payload.
+// One journal record around a CBOR payload: marker, length, FNV-1a checksum
+// of the length and payload, payload.
 std::string record(const std::string& payload) {
+  std::string length;
+  for (int i = 0; i < 4; ++i) length.push_back(char((payload.size() >> (8 * i)) & 0xFF));
   std::uint32_t h = 2166136261u;
-  for (unsigned char c : payload) h = (h ^ c) * 16777619u;
-  std::string out;
-  for (std::uint32_t word : {std::uint32_t(payload.size()), h})
-    for (int i = 0; i < 4; ++i) out.push_back(char((word >> (8 * i)) & 0xFF));
+  for (unsigned char c : length + payload) h = (h ^ c) * 16777619u;
+  std::string out = "\xFFTWJ" + length;
+  for (int i = 0; i < 4; ++i) out.push_back(char((h >> (8 * i)) & 0xFF));
   return out + payload;
 }
 
@@ -170,7 +276,9 @@ TEST_F(HidJournalTest, ABadRecordIsSkippedReportedOnceAndDropped) {
   const std::string curves9 = cbor(nlohmann::json::array({{{"mouseAccel", 9}}}));
   std::string journal = journalBytes();
   journal +=
-      rawRecord(seq + 1, id, kCurves, std::string(100000, '\x81') + "\xF6");     // nested arrays
+      rawRecord(seq + 1, id, kCurves, std::string(100000, '\x81') + "\xF6");  // nested arrays
+  // Within the property-list limit alone, but 7 levels deeper in the machine file.
+  journal += rawRecord(seq + 1, id, kCurves, std::string(58, '\x81') + "\x01");
   journal += rawRecord(seq + 2, id, "\xC0\x80", curves9);                        // not UTF-8
   journal += rawRecord(seq + 3, id, std::string("Cur\0ves", 7), curves9);        // a NUL
   journal += rawRecord(seq + 4, id, kCurves, "\xA1" + cbor("k\xFF") + cbor(1));  // a key inside
@@ -180,13 +288,13 @@ TEST_F(HidJournalTest, ABadRecordIsSkippedReportedOnceAndDropped) {
 
   auto contents = HidJournal::readAll(paths.hidJournal);
   EXPECT_EQ(contents.changes.size(), 2u);
-  EXPECT_EQ(contents.skipped, 5u);
+  EXPECT_EQ(contents.skipped, 6u);
 
   ::testing::internal::CaptureStderr();
   s = open();
   std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(curves(*s), curveSet(9));
-  const std::string report = paths.hidJournal + ": skipped 5 bad records";
+  const std::string report = paths.hidJournal + ": skipped 6 bad records";
   ASSERT_NE(said.find(report), std::string::npos) << said;
   EXPECT_EQ(said.find(report, said.find(report) + 1), std::string::npos) << said;
   EXPECT_TRUE(journalBytes().empty());
@@ -196,6 +304,69 @@ TEST_F(HidJournalTest, ABadRecordIsSkippedReportedOnceAndDropped) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(curves(*open()), curveSet(9));
   EXPECT_EQ(::testing::internal::GetCapturedStderr().find("skipped"), std::string::npos);
+}
+
+Value nested(std::size_t levels) {
+  Value v(std::int64_t(1));
+  for (std::size_t i = 0; i < levels; ++i) v = Value(platform::Array{v});
+  return v;
+}
+
+// The HID part of the machine refuses what its file could not hold, and a
+// request that would pass the limit fails alone: what was saved stays
+// readable, and the next start finds the permissions and the mice.
+TEST_F(HidJournalTest, WhatTheMachineFileCannotHoldIsRefusedWhenAsked) {
+  auto s = open();
+  tools::SessionController controller(*s);
+  ASSERT_EQ(controller.run({"grant", "accessibility"}).status, 0);
+  auto service = mouse(*s);
+  const std::size_t deepest = PlistLimits::kMaxDepth - HidPersistence::kValueNesting;
+  const Value many(platform::Array(150000, Value(std::int64_t(1))));
+  // Up to 4 KiB short of the HID part's share, as it stands when written.
+  auto nearlyFull = [&] {
+    return Value(platform::Data(
+        HidPersistence::kMaxBytes - plistCost(Value(s->hid.saveState())).bytes - 4096, 0));
+  };
+  struct Case {
+    const char* name;
+    std::string key;
+    std::function<Value()> value;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"nesting at its place's limit", "Deep", [&] { return nested(deepest); }, true},
+      {"one level deeper", "Deeper", [&] { return nested(deepest + 1); }, false},
+      {"150,000 values", "Many", [&] { return many; }, true},
+      {"150,000 more", "More", [&] { return many; }, false},
+      {"bytes up to the limit", "Big", nearlyFull, true},
+      {"one more megabyte", "Bigger", [] { return Value(platform::Data(1 << 20, 0)); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Value value = c.value();
+    EXPECT_EQ(service->setProperty(c.key, value), c.accepted);
+    EXPECT_EQ(service->copyProperty(c.key).has_value(), c.accepted);
+  }
+  // The journal checks a record's value against its place in the machine file.
+  HidJournal probe(paths.hidJournal + ".probe");
+  EXPECT_TRUE(probe.append({1, 1, "Deep", nested(deepest)}));
+  EXPECT_FALSE(probe.append({2, 1, "Deeper", nested(deepest + 1)}));
+  EXPECT_FALSE(probe.append({3, 1, "Larger", Value(platform::Data(HidPersistence::kMaxBytes, 0))}));
+  const auto before = s->hid.services().size();
+  auto refused = controller.run({"connect", "mouse", "--services", "16"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("cannot hold another mouse"), std::string::npos) << refused.err;
+  EXPECT_EQ(s->hid.services().size(), before);
+  EXPECT_EQ(controller.run({"grant", "input-monitoring"}).status, 0);
+  s.reset();
+
+  ::testing::internal::CaptureStderr();
+  s = open();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(s->permissions.accessibility());
+  EXPECT_TRUE(s->permissions.inputMonitoring());
+  EXPECT_EQ(s->hid.services().size(), before);
+  EXPECT_TRUE(mouse(*s)->copyProperty("Big").has_value());
 }
 
 // A FIFO at the journal's name is never opened for a read that waits: the

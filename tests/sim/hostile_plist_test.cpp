@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 
 #include "platform/posix/whole_files.h"
+#include "sim/files/safe_file.h"
+#include "sim/hid/hid_journal.h"
 #include "sim/session.h"
 #include "sim/store/plist_file.h"
 #include "sim/store/plist_guard.h"
@@ -73,6 +76,130 @@ TEST(PlistGuardTest, SoundListsWithinTheLimitsStillRead) {
   ASSERT_TRUE(small && small->isDict());
   EXPECT_FALSE(parsePlist(toXmlPlist(Value(Array{Array{deep}}))).has_value()) << "too deep";
   EXPECT_FALSE(parsePlist(toBinaryPlist(Value(Array{Array{deep}}))).has_value()) << "too deep";
+}
+
+// What the writer accepts, the reader reads back, and the reverse: values
+// are counted alike (every dictionary key too), and so are depth and size.
+TEST(PlistGuardTest, TheWriterAndTheReaderShareOneLimit) {
+  auto keys = [](std::size_t n) {
+    Dict d;
+    for (std::size_t i = 0; i < n; ++i) d.emplace("k" + std::to_string(i), Value(true));
+    return d;
+  };
+  auto deep = [](std::size_t levels) {
+    Value v(1);
+    for (std::size_t i = 0; i < levels; ++i) v = Value(Array{v});
+    return Dict{{"d", v}};
+  };
+  // The root and each key and value count.
+  const std::size_t most = (PlistLimits::kMaxObjects - 1) / 2;
+  struct Case {
+    const char* name;
+    Dict dict;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"values and keys at the limit", keys(most), true},
+      {"one key and value past it", keys(most + 1), false},
+      {"nesting at the limit", deep(PlistLimits::kMaxDepth - 1), true},
+      {"one level deeper", deep(PlistLimits::kMaxDepth), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(plistValueAcceptable(Value(c.dict)), c.fits);
+    EXPECT_EQ(parsePlist(toBinaryPlist(Value(c.dict))).has_value(), c.fits);
+  }
+
+  TempFolder folder;
+  PlistFile file(folder.file("machine.plist"));
+  ASSERT_TRUE(file.replace({{"kept", Value(true)}}));
+  const std::string before = readBytes(file.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_EQ(file.update([&](Dict& d) { d = c.dict; }, {}, &why).has_value(), c.fits) << why;
+    if (!c.fits) {
+      EXPECT_EQ(readBytes(file.path()), before);
+    }
+    ASSERT_TRUE(file.replace({{"kept", Value(true)}}));
+  }
+  std::string why;
+  const Value large(platform::Data(PlistLimits::kMaxBytes, 0));
+  EXPECT_FALSE(file.update([&](Dict& d) { d["large"] = large; }, {}, &why));
+  EXPECT_NE(why.find("larger than"), std::string::npos) << why;
+  EXPECT_EQ(readBytes(file.path()), before);
+  EXPECT_FALSE(file.read().corrupt);
+
+  // The cost the HID part is admitted by never falls short of the real size.
+  Array distinct;
+  for (std::int64_t i = 1; i <= 1000; ++i) distinct.emplace_back(-i);
+  for (const Value& v :
+       {Value(Dict{{"caf\xC3\xA9", Value("\xE2\x82\xAC\xE2\x82\xAC")}}), Value(distinct),
+        Value(std::string(100, 'a') + "\xC3\xA9"),
+        Value(Array{Value(2.5), Value(true), Value(platform::Data(300, 1))}), Value(keys(70000))})
+    EXPECT_GE(plistCost(v).bytes + PlistLimits::kListBytes, toBinaryPlist(v).size())
+        << v.describe();
+}
+
+// Settings, the machine and the journal decide what the agent does: a file
+// another user owns, or one others may write, is never read as theirs; a
+// file of exactly the size limit is read whole.
+TEST(SafeOpenTest, FilesOthersCouldHaveWrittenAreRefusedAndTheLimitIsInclusive) {
+  TempFolder folder;
+  SessionFolder paths(folder.path().string());
+  { Session first(SessionOptions::scripted(paths.home)); }
+  {
+    Session s(SessionOptions::scripted(paths.home));
+    ASSERT_TRUE(s.writeDefaultFromOutside("Enabled", Value(false)));
+    auto services = s.hid.createSimpleClient()->copyServices();
+    ASSERT_TRUE(services && !services->empty());
+    ASSERT_TRUE(services->front()->setProperty("Journaled", Value(1)));
+  }
+  struct File {
+    const char* name;
+    std::string path;
+    std::function<bool()> readsAsOwn;
+  };
+  const File files[] = {
+      {"settings", paths.appDefaults,
+       [&] { return !PlistFile(paths.appDefaults).read().dict.empty(); }},
+      {"machine", paths.machineState,
+       [&] { return !PlistFile(paths.machineState).read().dict.empty(); }},
+      {"journal", paths.hidJournal, [&] { return !HidJournal::read(paths.hidJournal).empty(); }},
+  };
+  struct Hostile {
+    const char* name;
+    std::function<int(const std::string&)> make;
+  };
+  const Hostile hostile[] = {
+      {"another user's", [](const std::string& p) { return ::chown(p.c_str(), 65534, 65534); }},
+      {"group-writable", [](const std::string& p) { return ::chmod(p.c_str(), 0620); }},
+      {"writable by all", [](const std::string& p) { return ::chmod(p.c_str(), 0602); }},
+  };
+  ASSERT_EQ(::geteuid(), 0u) << "the owner case needs root, as the suite runs";
+  for (const File& f : files) {
+    SCOPED_TRACE(f.name);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(f.readsAsOwn());
+    for (const Hostile& h : hostile) {
+      SCOPED_TRACE(h.name);
+      ASSERT_EQ(h.make(f.path), 0);
+      EXPECT_FALSE(f.readsAsOwn());
+      ASSERT_EQ(::chown(f.path.c_str(), 0, 0), 0);
+      ASSERT_EQ(::chmod(f.path.c_str(), 0600), 0);
+      EXPECT_TRUE(f.readsAsOwn());
+    }
+    ::testing::internal::GetCapturedStderr();
+  }
+
+  const std::string file = folder.file("Downloads/exact.txt");
+  for (std::size_t size : {std::size_t(1000), std::size_t(1001)}) {
+    SCOPED_TRACE(size);
+    writeBytes(file, std::string(size, 'x'));
+    const bool fits = size <= 1000;
+    EXPECT_EQ(readRegular(file, 1000).status == ReadFile::Status::ok, fits);
+    EXPECT_EQ(readInside(paths.downloads, "exact.txt", 1000).status == ReadFile::Status::ok, fits);
+  }
 }
 
 struct HostileFileTest : ::testing::Test {

@@ -40,6 +40,9 @@ TEST_F(SessionControllerTest, MalformedCommandsAreRefusedWithOneLine) {
       {"connect", "printer"},
       {"connect", "mouse", "--services"},
       {"fault", "refuse", "3"},
+      // llabs of the least 64-bit integer is itself: still out of range.
+      {"move", "-9223372036854775808", "0"},
+      {"move", "0", "-9223372036854775808", "--reports", "3"},
       {"quit", "now"},
   };
   for (const auto& args : cases) {
@@ -331,6 +334,9 @@ TEST(SessionControllerHelp, GroupsCommandsByAreaOneALine) {
       EXPECT_EQ(result.out, "");
     }
     for (auto& s : c.shows) EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+    // No line wraps in a terminal of 120 columns.
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+      EXPECT_LE(end - at, 120u) << text.substr(at, end - at);
     for (auto& s : c.leavesOut) EXPECT_EQ(text.find(s), std::string::npos) << s << "\n" << text;
   }
 }
@@ -343,9 +349,10 @@ TEST(SessionControllerHelp, EveryCommandHasOneLineInOneArea) {
     ASSERT_EQ(result.status, 0) << area;
     all += result.out;
   }
+  // A command's line begins with two spaces; the lines a long one wraps onto, with more.
   std::size_t lines = 0;
   for (std::size_t at = all.find("\n  "); at != std::string::npos; at = all.find("\n  ", at + 1))
-    ++lines;
+    lines += all[at + 3] != ' ';
   auto names = SessionController::commandList();
   // The list names every command and says where their arguments are.
   EXPECT_EQ(names.rfind("commands: ", 0), 0u);

@@ -37,7 +37,11 @@ CommandResult connect(Session& s, const Args& a) {
       return malformed("unknown option '" + a[i] + "'");
     }
   }
-  return done(std::to_string(s.hid.connect(*kind, options)) + "\n");
+  const std::uint64_t id = s.hid.connect(*kind, options);
+  if (id == 0)
+    return fail(1, "the machine file cannot hold another " + a[1] +
+                       "; disconnect one first (the saved machine is unchanged)");
+  return done(std::to_string(id) + "\n");
 }
 
 CommandResult disconnect(Session& s, const Args& a) {
@@ -79,7 +83,8 @@ CommandResult fault(Session& s, const Args& a) {
     auto id = parseInt(a[2]);
     if (!id) return malformed("not a device id: " + a[2]);
     auto kind = a[1] == "refuse" ? HidDeviceStore::Fault::refuse : HidDeviceStore::Fault::notKept;
-    if (!hid.fault(std::uint64_t(*id), a[3], kind)) return fail(1, "no device " + a[2]);
+    if (!hid.fault(std::uint64_t(*id), a[3], kind))
+      return fail(1, "no device " + a[2] + ", or the machine file cannot hold another fault");
     return done();
   }
   return malformed(

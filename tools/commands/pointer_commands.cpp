@@ -61,7 +61,8 @@ CommandResult move(Session& s, const Args& args) {
   if (!id) return error.rfind("--", 0) == 0 ? malformed(error) : fail(1, error);
   if (a.size() != 3) return malformed("usage: move DX DY [--reports N] [--hz HZ] [--device ID]");
   auto dx = parseInt(a[1]), dy = parseInt(a[2]);
-  if (!dx || !dy || std::llabs(*dx) > kMaxMoveCounts || std::llabs(*dy) > kMaxMoveCounts)
+  auto inRange = [](long long v) { return v >= -kMaxMoveCounts && v <= kMaxMoveCounts; };
+  if (!dx || !dy || !inRange(*dx) || !inRange(*dy))
     return malformed("DX and DY are whole device counts from -1000000 to 1000000");
   const long long n = reports.value_or(1);
   if (n < 1 || n > kMaxReports) return malformed("--reports takes 1 to 100000");
@@ -76,6 +77,10 @@ CommandResult move(Session& s, const Args& args) {
     sentX = x;
     sentY = y;
   }
+  // A path still running (another move, or the hand the guided measurement
+  // follows) is never cut short by a new one: the new one is refused.
+  if (s.hand.isMoving())
+    return fail(1, "the mouse is still moving (a move or the hand); move again once it rests");
   const PointerDelta before = s.mouseMotion.moved();
   const std::uint64_t length = std::uint64_t(n * 1'000'000'000LL / rate);
   s.hand.move(*id, std::move(list), length);
