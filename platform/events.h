@@ -39,6 +39,8 @@ inline constexpr std::uint32_t mouseEventButtonNumber = 3;
 inline constexpr std::uint32_t mouseEventDeltaX = 4;
 inline constexpr std::uint32_t mouseEventDeltaY = 5;
 inline constexpr std::uint32_t keyboardEventAutorepeat = 8;
+// The posting event source's user data (kCGEventSourceUserData).
+inline constexpr std::uint32_t eventSourceUserData = 42;
 inline constexpr std::uint32_t keyboardEventKeycode = 9;
 inline constexpr std::uint32_t scrollWheelEventDeltaAxis1 = 11;
 inline constexpr std::uint32_t scrollWheelEventDeltaAxis2 = 12;
@@ -68,6 +70,7 @@ inline constexpr std::uint16_t ansiEqual = 0x18;
 inline constexpr std::uint16_t ansiMinus = 0x1B;
 inline constexpr std::uint16_t ansiRightBracket = 0x1E;
 inline constexpr std::uint16_t ansiLeftBracket = 0x21;
+inline constexpr std::uint16_t escape = 0x35;
 inline constexpr std::uint16_t rightCommand = 0x36;
 inline constexpr std::uint16_t command = 0x37;
 inline constexpr std::uint16_t shift = 0x38;
