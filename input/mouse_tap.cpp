@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "input/autoscroll_apps.h"
 #include "input/bracket_keys.h"
 #include "input/shortcut.h"
 #include "input/zoom_apps.h"
@@ -41,6 +42,16 @@ bool isGesture(const platform::Event& event) {
          event.integerField(fld::scrollWheelEventMomentumPhase) != 0;
 }
 
+// What the autoscroll rule reads: the buttons, the middle button's drags and
+// Escape.
+constexpr platform::EventMask kAutoscrollMask =
+    platform::maskOf({et::leftMouseDown, et::leftMouseUp, et::rightMouseDown, et::rightMouseUp,
+                      et::otherMouseDown, et::otherMouseUp, et::otherMouseDragged, et::keyDown});
+
+bool autoscrollReads(platform::EventType type) {
+  return type < 64 && (kAutoscrollMask & (platform::EventMask{1} << type));
+}
+
 constexpr platform::EventFlags kModifiers = platform::flag::shift | platform::flag::control |
                                             platform::flag::alternate | platform::flag::command;
 
@@ -59,6 +70,7 @@ MouseTap::MouseTap(platform::EventServices& services, platform::Threads& threads
   handlesOwnButtons("");
   shortcutFor("");
   zoomsWithCommandKeys("");
+  autoscrollsIn("");
 }
 
 MouseTap::~MouseTap() {
@@ -67,10 +79,11 @@ MouseTap::~MouseTap() {
 }
 
 void MouseTap::update() {
-  bool scroll, buttons;
+  bool scroll, buttons, autoscroll;
   {
     std::lock_guard hold(lock_);
     scroll = switches_.scroll;
+    autoscroll = switches_.scroll && switches_.autoscroll;
   }
   {
     std::lock_guard hold(lock_);
@@ -78,7 +91,8 @@ void MouseTap::update() {
   }
   platform::EventMask mask =
       (scroll ? platform::maskOf({et::scrollWheel}) : 0) |
-      (buttons ? platform::maskOf({et::otherMouseDown, et::otherMouseUp}) : 0);
+      (buttons ? platform::maskOf({et::otherMouseDown, et::otherMouseUp}) : 0) |
+      (autoscroll ? kAutoscrollMask : 0);
   if (tap && mask == tapMask && tap.isRunning()) return;
   if (tap) {
     tap.stop();
@@ -110,11 +124,14 @@ bool MouseTap::tapRunning() const {
 }
 
 bool MouseTap::handleEvent(platform::EventType type, platform::Event& event) {
+  // Tollwick's own events, and so never the wheel rewrite's output twice.
+  if (event.integerField(fld::eventSourceUserData) == kPostedMark) return true;
   Switches copy;
   {
     std::lock_guard hold(lock_);
     copy = switches_;
   }
+  if (autoscrollReads(type) && !handleAutoscroll(type, event, copy)) return false;
   if (type == et::otherMouseDown || type == et::otherMouseUp)
     return !(copy.buttons && handleButton(type, event, copy));
   if (type != et::scrollWheel) return true;
@@ -170,10 +187,52 @@ bool MouseTap::handleButton(platform::EventType type, platform::Event& event,
   return true;
 }
 
+bool MouseTap::handleAutoscroll(platform::EventType type, platform::Event& event,
+                                const Switches& copy) {
+  const AutoscrollInput input{
+      type, event.integerField(fld::mouseEventButtonNumber), event.location(),
+      std::uint16_t(type == et::keyDown ? event.integerField(fld::keyboardEventKeycode) : 0)};
+  const bool autoscrolls = copy.frontmostApp && entryFor(copy.frontmostApp).autoscrolls;
+  AutoscrollStep step = decideAutoscroll(autoscroll_, input, copy, autoscrolls, timeBase_.now());
+  autoscroll_ = std::move(step.next);
+  act(step.action);
+  return step.pass;
+}
+
+void MouseTap::act(AutoscrollAction action) {
+  switch (action) {
+    case AutoscrollAction::none:
+      return;
+    case AutoscrollAction::click:
+      postClick();
+      return;
+    case AutoscrollAction::begin:
+      logger_->debug("autoscroll in %{public}s", {autoscroll_.app ? *autoscroll_.app : ""});
+      return;
+    case AutoscrollAction::end:
+      logger_->debug("%{public}s", {"autoscroll ended"});
+      return;
+  }
+}
+
+void MouseTap::postClick() {
+  auto source = services_.createSource(platform::EventSourceState::hidSystem);
+  for (auto type : {et::otherMouseDown, et::otherMouseUp}) {
+    auto event = services_.createMouseEvent(source.get(), type, autoscroll_.origin, kMiddleButton);
+    if (event) postMarked(*event);
+  }
+}
+
+void MouseTap::postMarked(platform::Event& event) {
+  event.setIntegerField(fld::eventSourceUserData, kPostedMark);
+  services_.post(platform::TapLocation::hid, event);
+}
+
 const MouseTap::AppEntry& MouseTap::entryFor(const std::shared_ptr<const std::string>& app) {
   if (lastApp.app != app) {
     bool own = handlesOwnButtons(*app);
-    lastApp = {app, own, own ? nullptr : shortcutFor(*app), zoomsWithCommandKeys(*app)};
+    lastApp = {app, own, own ? nullptr : shortcutFor(*app), zoomsWithCommandKeys(*app),
+               autoscrollsIn(*app)};
   }
   return lastApp;
 }
@@ -313,6 +372,16 @@ void MouseTap::setScrollCounts(int lines, int characters) {
 void MouseTap::setControlZoom(bool on) {
   std::lock_guard hold(lock_);
   switches_.controlZoom = on;
+}
+
+void MouseTap::setAutoscroll(bool on) {
+  std::lock_guard hold(lock_);
+  switches_.autoscroll = on;
+}
+
+void MouseTap::endAutoscroll() {
+  std::lock_guard hold(lock_);
+  ++switches_.autoscrollEnds;
 }
 
 void MouseTap::setSystemZoomModifiers(platform::EventFlags modifiers) {

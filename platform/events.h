@@ -145,6 +145,14 @@ class EventServices {
   // None when the event cannot be made.
   virtual std::unique_ptr<Event> createKeyboardEvent(EventSource* source, std::uint16_t keyCode,
                                                      bool keyDown) = 0;
+  // A mouse event of `type` at `location` (global points) for `button`
+  // (0 left, 1 right, 2 middle); none when it cannot be made.
+  virtual std::unique_ptr<Event> createMouseEvent(EventSource* source, EventType type,
+                                                  Point location, std::int64_t button) = 0;
+  // A smooth scroll of dy (axis 1) and dx (axis 2) pixels, continuous, as a
+  // trackpad's; none when it cannot be made.
+  virtual std::unique_ptr<Event> createPixelScrollEvent(EventSource* source, std::int32_t dy,
+                                                        std::int32_t dx) = 0;
   // Posted events reach the frontmost application as if typed, in order.
   virtual void post(TapLocation location, Event& event) = 0;
 

@@ -42,6 +42,7 @@ typedef enum : uint32_t {
   kCGMouseEventDeltaX = 4,
   kCGMouseEventDeltaY = 5,
   kCGKeyboardEventAutorepeat = 8,
+  kCGEventSourceUserData = 42,
   kCGKeyboardEventKeycode = 9,
   kCGScrollWheelEventDeltaAxis1 = 11,
   kCGScrollWheelEventDeltaAxis2 = 12,
@@ -65,6 +66,17 @@ typedef enum : uint64_t {
   kCGEventFlagMaskNumericPad = 0x00200000,
   kCGEventFlagMaskNonCoalesced = 0x00000100,
 } CGEventFlags;
+
+typedef enum : uint32_t {
+  kCGMouseButtonLeft = 0,
+  kCGMouseButtonRight = 1,
+  kCGMouseButtonCenter = 2,
+} CGMouseButton;
+
+typedef enum : uint32_t {
+  kCGScrollEventUnitPixel = 0,
+  kCGScrollEventUnitLine = 1,
+} CGScrollEventUnit;
 
 typedef enum : uint32_t {
   kCGHIDEventTap = 0,
