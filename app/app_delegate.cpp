@@ -61,6 +61,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   readNaturalScrolling();
   auto app = os_.workspace.frontmostApplication();
   frontmost_ = app ? app->bundleIdentifier() : std::nullopt;
+  tap_.setFrameQueue(&os_.mainQueue);
   tap_.setFrontmostApp(frontmost_);
   tap_.refreshBrackets();
   if (os_.defaults.boolForKey(setting_key::measurePointer)) {

@@ -3,6 +3,8 @@
 // it. Plain constants and a pure function, any thread.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/geometry.h"
 
 namespace tollwick {
@@ -19,6 +21,8 @@ struct AutoscrollFeel {
   double farOut = 100.0;
   // No faster than this, whatever the distance.
   double maxPointsPerSecond = 20000.0;
+  // One scroll event a frame of the display (60 a second).
+  std::uint64_t frameNanos = 16'666'667;
 };
 
 inline constexpr AutoscrollFeel kAutoscrollFeel{};

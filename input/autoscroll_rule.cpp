@@ -32,11 +32,6 @@ std::int64_t buttonOf(const AutoscrollInput& input) {
   return input.button;
 }
 
-bool runMayGoOn(const AutoscrollState& state, const Switches& switches) {
-  return switches.scroll && switches.autoscroll && switches.frontmostApp == state.app &&
-         switches.autoscrollEnds == state.endCount;
-}
-
 // Ends a hold or a run: the middle button's release, still to come, is dropped.
 void finish(AutoscrollStep& step) {
   if (step.next.phase == Phase::scrolling) step.action = AutoscrollAction::end;
@@ -72,11 +67,16 @@ void decideIdle(AutoscrollStep& step, const AutoscrollInput& input, const Switch
 
 }  // namespace
 
+bool autoscrollMayGoOn(const AutoscrollState& state, const Switches& switches) {
+  return switches.scroll && switches.autoscroll && switches.frontmostApp == state.app &&
+         switches.autoscrollEnds == state.endCount;
+}
+
 AutoscrollStep decideAutoscroll(const AutoscrollState& state, const AutoscrollInput& input,
                                 const Switches& switches, bool appAutoscrolls, std::uint64_t now) {
   AutoscrollStep step{state};
   auto& next = step.next;
-  if (next.phase != Phase::idle && !runMayGoOn(next, switches)) finish(step);
+  if (next.phase != Phase::idle && !autoscrollMayGoOn(next, switches)) finish(step);
   if (next.phase == Phase::idle) {
     decideIdle(step, input, switches, appAutoscrolls, now);
     return step;

@@ -62,6 +62,9 @@ struct AutoscrollStep {
   AutoscrollAction action = AutoscrollAction::none;
 };
 
+// Whether a hold or run begun in `state` may go on under these switches.
+bool autoscrollMayGoOn(const AutoscrollState& state, const Switches& switches);
+
 // appAutoscrolls: the frontmost application is in the autoscroll table.
 AutoscrollStep decideAutoscroll(const AutoscrollState& state, const AutoscrollInput& input,
                                 const Switches& switches, bool appAutoscrolls, std::uint64_t now);

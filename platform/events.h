@@ -55,6 +55,13 @@ inline constexpr std::uint32_t scrollWheelEventMomentumPhase = 123;
 inline constexpr std::uint32_t count = 256;
 }  // namespace field
 
+// A continuous scroll's phases (CGScrollPhase), field 99.
+namespace scroll_phase {
+inline constexpr std::int64_t began = 1;
+inline constexpr std::int64_t changed = 2;
+inline constexpr std::int64_t ended = 4;
+}  // namespace scroll_phase
+
 namespace flag {
 inline constexpr EventFlags shift = 0x20000;
 inline constexpr EventFlags control = 0x40000;
