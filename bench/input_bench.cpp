@@ -86,6 +86,48 @@ void button_handle_event(benchmark::State& state) {
 }
 BENCHMARK(button_handle_event);
 
+// A middle-button press held back for autoscroll in Safari, pressed again and
+// again (each a press whose release was lost): what each press costs.
+void middle_press_handle_event(benchmark::State& state) {
+  Session s;
+  MouseTap mouseTap(s.server, s.threads, s.textInput, s.timeBase,
+                    s.log.makeLogger("bench", "Tollwick"));
+  mouseTap.setFrontmostApp("com.apple.SafariTechnologyPreview");
+  sim::SessionEvent e(platform::event_type::otherMouseDown, 0);
+  e.setIntegerField(fld::mouseEventButtonNumber, 2);
+  platform::Event* event = &e;
+  benchmark::DoNotOptimize(event);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(mouseTap.handleEvent(platform::event_type::otherMouseDown, *event));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(middle_press_handle_event);
+
+// Its floor: the lock, the record copy, and the fields a press is read for.
+void middle_press_floor(benchmark::State& state) {
+  std::mutex lock;
+  Switches switches;
+  switches.frontmostApp = std::make_shared<const std::string>("com.apple.SafariTechnologyPreview");
+  sim::SessionEvent e(platform::event_type::otherMouseDown, 0);
+  e.setIntegerField(fld::mouseEventButtonNumber, 2);
+  platform::Event* event = &e;
+  benchmark::DoNotOptimize(event);
+  for (auto _ : state) {
+    Switches copy;
+    {
+      std::lock_guard hold(lock);
+      copy = switches;
+    }
+    benchmark::DoNotOptimize(event->integerField(fld::eventSourceUserData));
+    benchmark::DoNotOptimize(event->integerField(fld::mouseEventButtonNumber));
+    benchmark::DoNotOptimize(event->location());
+    benchmark::DoNotOptimize(copy);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(middle_press_floor);
+
 // The wheel path with latency recording on, a batch logged every 100 events.
 void wheel_handle_event_measured(benchmark::State& state) {
   Session s;
