@@ -217,10 +217,9 @@ class NativeEventServices : public EventServices {
   std::unique_ptr<Event> createMouseEvent(EventSource* source, EventType type, Point location,
                                           std::int64_t button) override {
     auto* native = dynamic_cast<NativeEventSource*>(source);
-    CGEventRef event =
-        CGEventCreateMouseEvent(native ? native->ref() : nullptr, static_cast<CGEventType>(type),
-                                CGPoint{location.x, location.y},
-                                static_cast<CGMouseButton>(button));
+    CGEventRef event = CGEventCreateMouseEvent(
+        native ? native->ref() : nullptr, static_cast<CGEventType>(type),
+        CGPoint{location.x, location.y}, static_cast<CGMouseButton>(button));
     if (!event) return nullptr;
     return std::make_unique<OwnedEvent>(event);
   }
