@@ -18,7 +18,8 @@ constexpr const char* kSwitchKeys[] = {setting_key::enabled, setting_key::noAcce
                                        setting_key::scroll, setting_key::buttons};
 // What the wheel does beyond on and off: a write from outside is applied at once.
 constexpr const char* kWheelKeys[] = {setting_key::scrollLines, setting_key::scrollCharacters,
-                                      setting_key::controlZoom, setting_key::leftAloneApps};
+                                      setting_key::controlZoom, setting_key::leftAloneApps,
+                                      setting_key::autoscroll};
 
 // System Settings > Accessibility > Zoom, "Use scroll gesture with modifier
 // keys to zoom", and the modifiers it takes (Control unless set).
@@ -60,6 +61,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   readNaturalScrolling();
   auto app = os_.workspace.frontmostApplication();
   frontmost_ = app ? app->bundleIdentifier() : std::nullopt;
+  tap_.setFrameQueue(&os_.mainQueue);
   tap_.setFrontmostApp(frontmost_);
   tap_.refreshBrackets();
   if (os_.defaults.boolForKey(setting_key::measurePointer)) {
@@ -96,6 +98,7 @@ void AppDelegate::registerObservers() {
   workspace.addObserver(platform::kWorkspaceDidActivateApplication,
                         [this](const platform::Notification& n) { appActivated(n); });
   workspace.addObserver(platform::kWorkspaceDidWake, [this](auto&) { reapply(); });
+  workspace.addObserver(platform::kWorkspaceWillSleep, [this](auto&) { tap_.endAutoscroll(); });
   workspace.addObserver(platform::kWorkspaceSessionDidBecomeActive,
                         [this](auto&) { sessionActivated(); });
   workspace.addObserver(platform::kWorkspaceSessionDidResignActive,
@@ -127,6 +130,8 @@ void AppDelegate::applySwitches(bool force) {
   const std::size_t leftAloneCount = leftAlone.apps.size();
   tap_.setScrollCounts(lines, characters);
   tap_.setControlZoom(controlZoom);
+  const bool autoscroll = readAutoscroll(defaults);
+  tap_.setAutoscroll(autoscroll && readEnabled(defaults));
   tap_.setLeftAloneApps(std::move(leftAlone.apps));
   readSystemZoom();
   tap_.update();
@@ -140,6 +145,7 @@ void AppDelegate::applySwitches(bool force) {
   if (characters != kDefaultScrollCount)
     switchesText += ", ScrollCharacters " + std::to_string(characters);
   if (!controlZoom) switchesText += ", ControlZoom off";
+  if (!autoscroll) switchesText += ", Autoscroll off";
   if (leftAloneCount != 0) switchesText += ", LeftAloneApps " + std::to_string(leftAloneCount);
   if (leftAlone.cut != loggedListCut_) {
     loggedListCut_ = leftAlone.cut;
@@ -197,6 +203,7 @@ void AppDelegate::readSystemZoom() {
 }
 
 void AppDelegate::applicationWillTerminate() {
+  tap_.endAutoscroll();
   tap_.stop();
   bool back = pointer_.apply(PointerMode::system);
   appLogger_->info("quit: macOS' own pointer settings back=%{bool}d", {back});

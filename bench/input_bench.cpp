@@ -68,15 +68,14 @@ void wheel_handle_event(benchmark::State& state) {
 }
 BENCHMARK(wheel_handle_event);
 
-// A side button in an application outside the table: what every click of
-// buttons 3 and 4 costs there.
-void button_handle_event(benchmark::State& state) {
+// One button event handled again and again in the frontmost application.
+void handleButtonAgain(benchmark::State& state, const char* app, std::int64_t button) {
   Session s;
   MouseTap mouseTap(s.server, s.threads, s.textInput, s.timeBase,
                     s.log.makeLogger("bench", "Tollwick"));
-  mouseTap.setFrontmostApp("com.apple.TextEdit.outside-the-table");
+  mouseTap.setFrontmostApp(app);
   sim::SessionEvent e(platform::event_type::otherMouseDown, 0);
-  e.setIntegerField(fld::mouseEventButtonNumber, 3);
+  e.setIntegerField(fld::mouseEventButtonNumber, button);
   platform::Event* event = &e;
   benchmark::DoNotOptimize(event);
   for (auto _ : state) {
@@ -84,7 +83,44 @@ void button_handle_event(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
+
+// A side button in an application outside the table: what every click of
+// buttons 3 and 4 costs there.
+void button_handle_event(benchmark::State& state) {
+  handleButtonAgain(state, "com.apple.TextEdit.outside-the-table", 3);
+}
 BENCHMARK(button_handle_event);
+
+// A middle-button press held back for autoscroll in Safari, pressed again and
+// again (each a press whose release was lost): what each press costs.
+void middle_press_handle_event(benchmark::State& state) {
+  handleButtonAgain(state, "com.apple.SafariTechnologyPreview", 2);
+}
+BENCHMARK(middle_press_handle_event);
+
+// Its floor: the lock, the record copy, and the fields a press is read for.
+void middle_press_floor(benchmark::State& state) {
+  std::mutex lock;
+  Switches switches;
+  switches.frontmostApp = std::make_shared<const std::string>("com.apple.SafariTechnologyPreview");
+  sim::SessionEvent e(platform::event_type::otherMouseDown, 0);
+  e.setIntegerField(fld::mouseEventButtonNumber, 2);
+  platform::Event* event = &e;
+  benchmark::DoNotOptimize(event);
+  for (auto _ : state) {
+    Switches copy;
+    {
+      std::lock_guard hold(lock);
+      copy = switches;
+    }
+    benchmark::DoNotOptimize(event->integerField(fld::eventSourceUserData));
+    benchmark::DoNotOptimize(event->integerField(fld::mouseEventButtonNumber));
+    benchmark::DoNotOptimize(event->location());
+    benchmark::DoNotOptimize(copy);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(middle_press_floor);
 
 // The wheel path with latency recording on, a batch logged every 100 events.
 void wheel_handle_event_measured(benchmark::State& state) {

@@ -1,8 +1,11 @@
 #include "input/mouse_tap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "input/autoscroll_apps.h"
+#include "input/autoscroll_feel.h"
 #include "input/bracket_keys.h"
 #include "input/shortcut.h"
 #include "input/zoom_apps.h"
@@ -41,6 +44,16 @@ bool isGesture(const platform::Event& event) {
          event.integerField(fld::scrollWheelEventMomentumPhase) != 0;
 }
 
+// What the autoscroll rule reads: the buttons, the middle button's drags and
+// Escape.
+constexpr platform::EventMask kAutoscrollMask =
+    platform::maskOf({et::leftMouseDown, et::leftMouseUp, et::rightMouseDown, et::rightMouseUp,
+                      et::otherMouseDown, et::otherMouseUp, et::otherMouseDragged, et::keyDown});
+
+bool autoscrollReads(platform::EventType type) {
+  return type < 64 && (kAutoscrollMask & (platform::EventMask{1} << type));
+}
+
 constexpr platform::EventFlags kModifiers = platform::flag::shift | platform::flag::control |
                                             platform::flag::alternate | platform::flag::command;
 
@@ -59,18 +72,27 @@ MouseTap::MouseTap(platform::EventServices& services, platform::Threads& threads
   handlesOwnButtons("");
   shortcutFor("");
   zoomsWithCommandKeys("");
+  autoscrollsIn("");
 }
 
 MouseTap::~MouseTap() {
   // Before any field the handler reads goes.
   tap = EventTapThread();
+  // The frames run on this, the main thread: none runs after this.
+  std::shared_ptr<platform::Task> stopping;
+  {
+    std::lock_guard hold(runLock_);
+    stopping = std::move(frameTask_);
+  }
+  if (stopping) stopping->cancel();
 }
 
 void MouseTap::update() {
-  bool scroll, buttons;
+  bool scroll, buttons, autoscroll;
   {
     std::lock_guard hold(lock_);
     scroll = switches_.scroll;
+    autoscroll = switches_.scroll && switches_.autoscroll;
   }
   {
     std::lock_guard hold(lock_);
@@ -78,7 +100,8 @@ void MouseTap::update() {
   }
   platform::EventMask mask =
       (scroll ? platform::maskOf({et::scrollWheel}) : 0) |
-      (buttons ? platform::maskOf({et::otherMouseDown, et::otherMouseUp}) : 0);
+      (buttons ? platform::maskOf({et::otherMouseDown, et::otherMouseUp}) : 0) |
+      (autoscroll ? kAutoscrollMask : 0);
   if (tap && mask == tapMask && tap.isRunning()) return;
   if (tap) {
     tap.stop();
@@ -103,6 +126,17 @@ void MouseTap::stop() {
   tap.stop();
   tap = EventTapThread();
   tapMask = 0;
+  // A run still going ends: its phase ends now, not on a frame that never comes.
+  std::shared_ptr<platform::Task> stopping;
+  {
+    std::lock_guard hold(runLock_);
+    run_.phase = AutoscrollState::Phase::idle;
+    framing_ = false;
+    stopping = std::move(frameTask_);
+  }
+  if (stopping) stopping->cancel();
+  if (phaseBegun_) postScroll(0, 0, platform::scroll_phase::ended);
+  phaseBegun_ = false;
 }
 
 bool MouseTap::tapRunning() const {
@@ -110,11 +144,14 @@ bool MouseTap::tapRunning() const {
 }
 
 bool MouseTap::handleEvent(platform::EventType type, platform::Event& event) {
+  // Tollwick's own events, and so never the wheel rewrite's output twice.
+  if (event.integerField(fld::eventSourceUserData) == kPostedMark) return true;
   Switches copy;
   {
     std::lock_guard hold(lock_);
     copy = switches_;
   }
+  if (autoscrollReads(type) && !handleAutoscroll(type, event, copy)) return false;
   if (type == et::otherMouseDown || type == et::otherMouseUp)
     return !(copy.buttons && handleButton(type, event, copy));
   if (type != et::scrollWheel) return true;
@@ -170,10 +207,146 @@ bool MouseTap::handleButton(platform::EventType type, platform::Event& event,
   return true;
 }
 
+bool MouseTap::handleAutoscroll(platform::EventType type, platform::Event& event,
+                                const Switches& copy) {
+  const AutoscrollInput input{
+      type, event.integerField(fld::mouseEventButtonNumber), event.location(),
+      std::uint16_t(type == et::keyDown ? event.integerField(fld::keyboardEventKeycode) : 0)};
+  const bool autoscrolls = copy.frontmostApp && entryFor(copy.frontmostApp).autoscrolls;
+  AutoscrollStep step = decideAutoscroll(autoscroll_, input, copy, autoscrolls, timeBase_.now());
+  autoscroll_ = std::move(step.next);
+  act(step.action);
+  if (type == et::otherMouseDragged) publishRun(autoscroll_, false);
+  return step.pass;
+}
+
+void MouseTap::act(AutoscrollAction action) {
+  switch (action) {
+    case AutoscrollAction::none:
+      return;
+    case AutoscrollAction::click:
+      postClick();
+      return;
+    case AutoscrollAction::begin:
+      publishRun(autoscroll_, true);
+      return;
+    case AutoscrollAction::end:
+      endRun();
+      return;
+  }
+}
+
+void MouseTap::publishRun(const AutoscrollState& state, bool begins) {
+  bool startTimer = false;
+  {
+    std::lock_guard hold(runLock_);
+    if (!begins) {
+      if (run_.phase == AutoscrollState::Phase::scrolling) run_.pointer = state.pointer;
+      return;
+    }
+    run_ = state;
+    startTimer = frames_ && !framing_;
+    if (startTimer) framing_ = true;
+  }
+  if (!startTimer) return;
+  // Once a run, not a press: the timer's task is made here.
+  auto task = frames_->every(kAutoscrollFeel.frameNanos, [this] { scrollFrame(); });
+  std::lock_guard hold(runLock_);
+  frameTask_ = std::move(task);
+}
+
+void MouseTap::endRun() {
+  std::lock_guard hold(runLock_);
+  run_.phase = AutoscrollState::Phase::idle;
+}
+
+bool MouseTap::autoscrolling() const {
+  std::lock_guard hold(runLock_);
+  return framing_;
+}
+
+void MouseTap::scrollFrame() {
+  const Switches switches = copySwitches();
+  AutoscrollState run;
+  std::shared_ptr<platform::Task> stopping;
+  {
+    // The check and the stop in one hold: a run begun meanwhile starts a new timer.
+    std::lock_guard hold(runLock_);
+    if (run_.phase == AutoscrollState::Phase::scrolling && !autoscrollMayGoOn(run_, switches))
+      run_.phase = AutoscrollState::Phase::idle;
+    if (run_.phase != AutoscrollState::Phase::scrolling) {
+      framing_ = false;
+      stopping = std::move(frameTask_);
+    }
+    run = run_;
+  }
+  if (stopping || run.phase != AutoscrollState::Phase::scrolling) {
+    if (stopping) stopping->cancel();
+    if (phaseBegun_) postScroll(0, 0, platform::scroll_phase::ended);
+    phaseBegun_ = false;
+    return;
+  }
+  // A tap the system disabled for a slow answer missed events: a release may be among them.
+  if (!phaseBegun_) runDisables_ = tap.disables();
+  if (!tap.isRunning() || tap.disables() != runDisables_)
+    return endRunFor("the event tap was disabled");
+  const std::uint64_t now = timeBase_.now();
+  const double seconds =
+      phaseBegun_ ? double(now - lastFrame_) / 1e9 : double(kAutoscrollFeel.frameNanos) / 1e9;
+  lastFrame_ = now;
+  const platform::Point v = autoscrollVelocity(run.origin, run.pointer);
+  if (!phaseBegun_) rest_ = {};
+  // The page moves toward the pointer: a pointer below the origin shows what
+  // is below, which is a negative scroll delta.
+  rest_.x -= v.x * seconds;
+  rest_.y -= v.y * seconds;
+  const auto dx = std::int32_t(std::trunc(rest_.x));
+  const auto dy = std::int32_t(std::trunc(rest_.y));
+  rest_.x -= dx;
+  rest_.y -= dy;
+  if (phaseBegun_ && dx == 0 && dy == 0) return;
+  const std::int64_t phase =
+      phaseBegun_ ? platform::scroll_phase::changed : platform::scroll_phase::began;
+  if (!postScroll(dy, dx, phase)) return endRunFor("a scroll event could not be made");
+  phaseBegun_ = true;
+}
+
+bool MouseTap::postScroll(std::int32_t dy, std::int32_t dx, std::int64_t phase) {
+  if (!services_.preflightPostEventAccess()) return false;
+  auto event = services_.createPixelScrollEvent(nullptr, dy, dx);
+  if (!event) return false;
+  event->setIntegerField(fld::scrollWheelEventScrollPhase, phase);
+  postMarked(*event);
+  return true;
+}
+
+void MouseTap::endRunFor(const char* fault) {
+  {
+    std::lock_guard hold(runLock_);
+    run_.phase = AutoscrollState::Phase::idle;
+  }
+  logger_->info("autoscroll ended: %{public}s", {fault});
+  // The next frame posts the end of the phase, if it began, and stops.
+}
+
+void MouseTap::postClick() {
+  auto source = services_.createSource(platform::EventSourceState::hidSystem);
+  for (auto type : {et::otherMouseDown, et::otherMouseUp}) {
+    auto event = services_.createMouseEvent(source.get(), type, autoscroll_.origin, kMiddleButton);
+    if (event) postMarked(*event);
+  }
+}
+
+void MouseTap::postMarked(platform::Event& event) {
+  event.setIntegerField(fld::eventSourceUserData, kPostedMark);
+  services_.post(platform::TapLocation::hid, event);
+}
+
 const MouseTap::AppEntry& MouseTap::entryFor(const std::shared_ptr<const std::string>& app) {
   if (lastApp.app != app) {
     bool own = handlesOwnButtons(*app);
-    lastApp = {app, own, own ? nullptr : shortcutFor(*app), zoomsWithCommandKeys(*app)};
+    lastApp = {app, own, own ? nullptr : shortcutFor(*app), zoomsWithCommandKeys(*app),
+               autoscrollsIn(*app)};
   }
   return lastApp;
 }
@@ -313,6 +486,16 @@ void MouseTap::setScrollCounts(int lines, int characters) {
 void MouseTap::setControlZoom(bool on) {
   std::lock_guard hold(lock_);
   switches_.controlZoom = on;
+}
+
+void MouseTap::setAutoscroll(bool on) {
+  std::lock_guard hold(lock_);
+  switches_.autoscroll = on;
+}
+
+void MouseTap::endAutoscroll() {
+  std::lock_guard hold(lock_);
+  ++switches_.autoscrollEnds;
 }
 
 void MouseTap::setSystemZoomModifiers(platform::EventFlags modifiers) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "input/autoscroll_rule.h"
 #include "input/latency_stats.h"
 #include "input/shortcut.h"
 #include "input/switches.h"
@@ -30,6 +31,8 @@ namespace tollwick {
 class MouseTap {
  public:
   static constexpr std::int64_t kWheelBatch = 100;
+  // The event source user data of every event Tollwick posts.
+  static constexpr std::int64_t kPostedMark = 0x546F6C6C;  // "Toll"
 
   MouseTap(platform::EventServices& services, platform::Threads& threads,
            platform::TextInput& textInput, const TimeBase& timeBase,
@@ -84,6 +87,17 @@ class MouseTap {
   void setLeftAloneApps(std::vector<std::string> apps);
   Switches copySwitches() const;
 
+  // "Autoscroll" (with "Enabled"): holding the middle button and moving scrolls.
+  void setAutoscroll(bool on);
+  // Ends a hold or a run of autoscroll at the tap's next turn (sleep, quit).
+  void endAutoscroll();
+  // The queue whose timer paces autoscroll's scroll events, one a frame of
+  // the display; without one a hold and move scrolls nothing. Set once,
+  // before the first update that can start the tap.
+  void setFrameQueue(platform::MainQueue* queue) { frames_ = queue; }
+  // Whether scroll events are being posted now. Main thread.
+  bool autoscrolling() const;
+
   // Set once at start-up, before the first update that can start the tap.
   void setMeasuresLatency(bool on) { measuresLatency_ = on; }
   bool measuresLatency() const { return measuresLatency_; }
@@ -104,7 +118,24 @@ class MouseTap {
     bool ownButtons = false;
     const Shortcut* shortcut = nullptr;
     bool zooms = false;
+    bool autoscrolls = false;
   };
+  // The autoscroll rule's part of an event: false drops it.
+  bool handleAutoscroll(platform::EventType type, platform::Event& event, const Switches& switches);
+  void act(AutoscrollAction action);
+  // The held press and its release, at the origin, posted as one click.
+  void postClick();
+  // Tollwick's own events: marked so that its taps pass them untouched.
+  void postMarked(platform::Event& event);
+  // Tap thread: a run begins, its pointer moves, it ends.
+  void publishRun(const AutoscrollState& state, bool begins);
+  void endRun();
+  // Main thread, one a frame while a run goes on: posts the scroll toward
+  // the pointer, with its phase; the last one ends the phase.
+  void scrollFrame();
+  bool postScroll(std::int32_t dy, std::int32_t dx, std::int64_t phase);
+  // Main thread: ends the run for a fault, logged once a run.
+  void endRunFor(const char* fault);
   const AppEntry& entryFor(const std::shared_ptr<const std::string>& app);
   // Main thread: whether app is on the list of applications left alone.
   bool isLeftAlone(const std::optional<std::string>& app) const;
@@ -115,6 +146,19 @@ class MouseTap {
   LatencyStats stats_;               // tap thread only
   std::set<std::int64_t> swallowed;  // tap thread only
   AppEntry lastApp;                  // tap thread only
+  AutoscrollState autoscroll_;       // tap thread only
+  // The run the frames scroll for: written by the tap thread, read by the
+  // frames, under runLock_ for a copy.
+  mutable std::mutex runLock_;
+  AutoscrollState run_;
+  bool framing_ = false;  // a frame timer is on, or being started
+  std::shared_ptr<platform::Task> frameTask_;
+  platform::MainQueue* frames_ = nullptr;
+  // Main thread only: the frames' own.
+  bool phaseBegun_ = false;
+  platform::Point rest_;  // fractions of a pixel still to scroll
+  std::uint64_t lastFrame_ = 0;
+  std::uint64_t runDisables_ = 0;
   // Main thread only.
   platform::EventMask tapMask = 0;
   std::optional<bool> loggedOn;

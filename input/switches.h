@@ -46,6 +46,11 @@ struct Switches {
   // The frontmost application is one the user asked Tollwick to leave alone.
   bool leftAlone = false;
   std::optional<ZoomKeys> zoomKeys = ZoomKeys{};
+  // "Autoscroll" with "Enabled": holding the middle button and moving scrolls.
+  bool autoscroll = true;
+  // Counts the ends asked for from outside (sleep, quit): a run begun under
+  // another count ends.
+  std::uint32_t autoscrollEnds = 0;
 };
 
 }  // namespace tollwick

@@ -1,6 +1,6 @@
 #include "input/zoom_apps.h"
 
-#include "input/browsers.h"
+#include "input/document_apps.h"
 
 namespace tollwick {
 
@@ -8,27 +8,8 @@ namespace {
 
 const std::set<std::string, std::less<>>& appsZoomingWithCommandKeys() {
   static const std::set<std::string, std::less<>> apps = [] {
-    auto all = otherBrowsers();
-    all.insert({
-        "com.apple.Safari",
-        "com.apple.SafariTechnologyPreview",
-        // Office.
-        "com.microsoft.Word",
-        "com.microsoft.Excel",
-        "com.microsoft.Powerpoint",
-        "com.microsoft.Outlook",
-        "com.microsoft.onenote.mac",
-        // iWork.
-        "com.apple.iWork.Pages",
-        "com.apple.iWork.Numbers",
-        "com.apple.iWork.Keynote",
-        // Apple's own viewers and editors.
-        "com.apple.Preview",
-        "com.apple.finder",
-        "com.apple.mail",
-        "com.apple.Notes",
-        "com.apple.TextEdit",
-    });
+    auto all = browsersAndDocumentApps();
+    all.insert("com.apple.finder");
     return all;
   }();
   return apps;

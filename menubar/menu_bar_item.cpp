@@ -102,6 +102,13 @@ void MenuBarItem::addWheelItems() {
       "TextEdit, as on Windows.";
   zoom->isChecked = readControlZoom(os_.defaults);
   menu_->addItem(zoom);
+  auto autoscroll = platform::MenuItem::make(
+      "Autoscroll with the Wheel Button", [this] { toggleAutoscroll(); }, "");
+  autoscroll->toolTip =
+      "Hold the wheel down and move to scroll in browsers, Office, iWork, Mail, Notes, Preview "
+      "and TextEdit, as on Windows. A click still opens a link in a new tab.";
+  autoscroll->isChecked = readAutoscroll(os_.defaults);
+  menu_->addItem(autoscroll);
   auto app = os_.workspace.frontmostApplication();
   auto id = app ? app->bundleIdentifier() : std::nullopt;
   // Tollwick itself in front (its permission request) has nothing to leave alone.
@@ -160,6 +167,11 @@ void MenuBarItem::chooseScrollCount(const std::string& key, int count) {
 
 void MenuBarItem::toggleControlZoom() {
   os_.defaults.setBool(setting_key::controlZoom, !readControlZoom(os_.defaults));
+  app_.applySwitches(false);
+}
+
+void MenuBarItem::toggleAutoscroll() {
+  os_.defaults.setBool(setting_key::autoscroll, !readAutoscroll(os_.defaults));
   app_.applySwitches(false);
 }
 

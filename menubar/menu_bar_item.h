@@ -31,6 +31,7 @@ class MenuBarItem : public platform::MenuDelegate {
   // Control-wheel zoom, and the frontmost application left alone.
   void chooseScrollCount(const std::string& key, int count);
   void toggleControlZoom();
+  void toggleAutoscroll();
   void toggleLeftAlone(const std::string& bundleId);
   void grantAccess();
   void hide();

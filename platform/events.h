@@ -39,6 +39,8 @@ inline constexpr std::uint32_t mouseEventButtonNumber = 3;
 inline constexpr std::uint32_t mouseEventDeltaX = 4;
 inline constexpr std::uint32_t mouseEventDeltaY = 5;
 inline constexpr std::uint32_t keyboardEventAutorepeat = 8;
+// The posting event source's user data (kCGEventSourceUserData).
+inline constexpr std::uint32_t eventSourceUserData = 42;
 inline constexpr std::uint32_t keyboardEventKeycode = 9;
 inline constexpr std::uint32_t scrollWheelEventDeltaAxis1 = 11;
 inline constexpr std::uint32_t scrollWheelEventDeltaAxis2 = 12;
@@ -52,6 +54,13 @@ inline constexpr std::uint32_t scrollWheelEventMomentumPhase = 123;
 // Field numbers are below this bound.
 inline constexpr std::uint32_t count = 256;
 }  // namespace field
+
+// A continuous scroll's phases (CGScrollPhase), field 99.
+namespace scroll_phase {
+inline constexpr std::int64_t began = 1;
+inline constexpr std::int64_t changed = 2;
+inline constexpr std::int64_t ended = 4;
+}  // namespace scroll_phase
 
 namespace flag {
 inline constexpr EventFlags shift = 0x20000;
@@ -68,6 +77,7 @@ inline constexpr std::uint16_t ansiEqual = 0x18;
 inline constexpr std::uint16_t ansiMinus = 0x1B;
 inline constexpr std::uint16_t ansiRightBracket = 0x1E;
 inline constexpr std::uint16_t ansiLeftBracket = 0x21;
+inline constexpr std::uint16_t escape = 0x35;
 inline constexpr std::uint16_t rightCommand = 0x36;
 inline constexpr std::uint16_t command = 0x37;
 inline constexpr std::uint16_t shift = 0x38;
@@ -142,6 +152,14 @@ class EventServices {
   // None when the event cannot be made.
   virtual std::unique_ptr<Event> createKeyboardEvent(EventSource* source, std::uint16_t keyCode,
                                                      bool keyDown) = 0;
+  // A mouse event of `type` at `location` (global points) for `button`
+  // (0 left, 1 right, 2 middle); none when it cannot be made.
+  virtual std::unique_ptr<Event> createMouseEvent(EventSource* source, EventType type,
+                                                  Point location, std::int64_t button) = 0;
+  // A smooth scroll of dy (axis 1) and dx (axis 2) pixels, continuous, as a
+  // trackpad's; none when it cannot be made.
+  virtual std::unique_ptr<Event> createPixelScrollEvent(EventSource* source, std::int32_t dy,
+                                                        std::int32_t dx) = 0;
   // Posted events reach the frontmost application as if typed, in order.
   virtual void post(TapLocation location, Event& event) = 0;
 

@@ -33,6 +33,7 @@ inline constexpr const char* kWorkspaceApplicationKey = "NSWorkspaceApplicationK
 inline constexpr const char* kWorkspaceDidActivateApplication =
     "NSWorkspaceDidActivateApplicationNotification";
 inline constexpr const char* kWorkspaceDidWake = "NSWorkspaceDidWakeNotification";
+inline constexpr const char* kWorkspaceWillSleep = "NSWorkspaceWillSleepNotification";
 inline constexpr const char* kWorkspaceSessionDidBecomeActive =
     "NSWorkspaceSessionDidBecomeActiveNotification";
 inline constexpr const char* kWorkspaceSessionDidResignActive =

@@ -295,6 +295,7 @@ void Session::setPermission(Permission permission, bool granted) {
 }
 
 void Session::sleep(std::uint64_t nanos) {
+  workspace.postWillSleep();
   windowServer.sleep();
   clock.sleepFor(nanos);
   mainLoop.async([] {});  // a running loop re-reads its deadlines

@@ -1,5 +1,6 @@
 #include "support/event_tap_thread.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -18,7 +19,8 @@ struct EventTapThread::State : std::enable_shared_from_this<State> {
 
   std::mutex mutex;
   std::condition_variable idle;
-  int inFlight = 0;     // mutex: handler calls running now
+  int inFlight = 0;  // mutex: handler calls running now
+  std::atomic<std::uint64_t> disables{0};
   bool closed = false;  // mutex: the handle has gone; the handler is not called again
 };
 
@@ -63,6 +65,7 @@ platform::Event* EventTapThread::tapCallback(platform::TapProxy, platform::Event
   auto self = static_cast<State*>(userInfo)->shared_from_this();
   // The system may tell of a disabled tap without an event; re-enable anyway.
   if (type >= platform::event_type::tapDisabledByTimeout) {
+    self->disables.fetch_add(1, std::memory_order_relaxed);
     if (self->services.portIsValid(*self->port)) self->services.tapEnable(*self->port, true);
     return event;
   }
@@ -85,6 +88,10 @@ platform::Event* EventTapThread::tapCallback(platform::TapProxy, platform::Event
   // Only a handle that has gone waits; an open tap's events wake nobody.
   if (waited) self->idle.notify_all();
   return pass ? event : nullptr;
+}
+
+std::uint64_t EventTapThread::disables() const {
+  return state_ ? state_->disables.load(std::memory_order_relaxed) : 0;
 }
 
 bool EventTapThread::isRunning() const {

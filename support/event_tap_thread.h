@@ -41,6 +41,8 @@ class EventTapThread {
   explicit operator bool() const { return state_ != nullptr; }
   // The port is valid and the tap enabled right now.
   bool isRunning() const;
+  // How often the system has disabled the tap (and the callback re-enabled it).
+  std::uint64_t disables() const;
   // Disables and invalidates the tap and stops its run loop; calls nothing
   // once the port is no longer valid.
   void stop();

@@ -23,5 +23,7 @@ inline constexpr const char* scrollLines = "ScrollLines";
 inline constexpr const char* scrollCharacters = "ScrollCharacters";
 inline constexpr const char* controlZoom = "ControlZoom";
 inline constexpr const char* leftAloneApps = "LeftAloneApps";
+// Holding the middle button and moving scrolls, as on Windows.
+inline constexpr const char* autoscroll = "Autoscroll";
 
 }  // namespace tollwick::setting_key

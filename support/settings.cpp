@@ -61,6 +61,10 @@ bool readControlZoom(platform::UserDefaults& defaults) {
   return readBoolOr(defaults, setting_key::controlZoom, true);
 }
 
+bool readAutoscroll(platform::UserDefaults& defaults) {
+  return readBoolOr(defaults, setting_key::autoscroll, true);
+}
+
 LeftAloneApps readLeftAloneApps(platform::UserDefaults& defaults) {
   LeftAloneApps out;
   auto value = defaults.objectForKey(setting_key::leftAloneApps);

@@ -37,6 +37,8 @@ int readScrollLines(platform::UserDefaults& defaults);
 int readScrollCharacters(platform::UserDefaults& defaults);
 // "ControlZoom": the stored boolean, else true.
 bool readControlZoom(platform::UserDefaults& defaults);
+// "Autoscroll": the stored boolean, else true.
+bool readAutoscroll(platform::UserDefaults& defaults);
 
 // "LeftAloneApps": the strings of a stored array, in order, without repeats;
 // anything else gives none. What is beyond the bounds is dropped and `cut`

@@ -34,6 +34,7 @@ static_assert(field::mouseEventButtonNumber == kCGMouseEventButtonNumber);
 static_assert(field::mouseEventDeltaX == kCGMouseEventDeltaX);
 static_assert(field::mouseEventDeltaY == kCGMouseEventDeltaY);
 static_assert(field::keyboardEventAutorepeat == kCGKeyboardEventAutorepeat);
+static_assert(field::eventSourceUserData == kCGEventSourceUserData);
 static_assert(field::keyboardEventKeycode == kCGKeyboardEventKeycode);
 static_assert(field::scrollWheelEventDeltaAxis1 == kCGScrollWheelEventDeltaAxis1);
 static_assert(field::scrollWheelEventDeltaAxis2 == kCGScrollWheelEventDeltaAxis2);
@@ -212,6 +213,23 @@ class NativeEventServices : public EventServices {
     auto* native = dynamic_cast<NativeEventSource*>(source);
     CGEventRef event = CGEventCreateKeyboardEvent(native ? native->ref() : nullptr,
                                                   static_cast<CGKeyCode>(keyCode), keyDown);
+    if (!event) return nullptr;
+    return std::make_unique<OwnedEvent>(event);
+  }
+  std::unique_ptr<Event> createMouseEvent(EventSource* source, EventType type, Point location,
+                                          std::int64_t button) override {
+    auto* native = dynamic_cast<NativeEventSource*>(source);
+    CGEventRef event = CGEventCreateMouseEvent(
+        native ? native->ref() : nullptr, static_cast<CGEventType>(type),
+        CGPoint{location.x, location.y}, static_cast<CGMouseButton>(button));
+    if (!event) return nullptr;
+    return std::make_unique<OwnedEvent>(event);
+  }
+  std::unique_ptr<Event> createPixelScrollEvent(EventSource* source, std::int32_t dy,
+                                                std::int32_t dx) override {
+    auto* native = dynamic_cast<NativeEventSource*>(source);
+    CGEventRef event = CGEventCreateScrollWheelEvent2(native ? native->ref() : nullptr,
+                                                      kCGScrollEventUnitPixel, 2, dy, dx, 0);
     if (!event) return nullptr;
     return std::make_unique<OwnedEvent>(event);
   }

@@ -42,6 +42,7 @@ class SessionWorkspace : public platform::Workspace {
   std::string settingsSection() const;
 
   void postWake() { center_.post(platform::kWorkspaceDidWake); }
+  void postWillSleep() { center_.post(platform::kWorkspaceWillSleep); }
   void postLoginSessionActive() { center_.post(platform::kWorkspaceSessionDidBecomeActive); }
   void postLoginSessionResigned() { center_.post(platform::kWorkspaceSessionDidResignActive); }
 

@@ -289,6 +289,32 @@ std::unique_ptr<platform::Event> WindowServer::createKeyboardEvent(platform::Eve
   return event;
 }
 
+std::unique_ptr<platform::Event> WindowServer::createMouseEvent(platform::EventSource*,
+                                                                platform::EventType type,
+                                                                platform::Point location,
+                                                                std::int64_t button) {
+  auto event = std::make_unique<SessionEvent>(devices_.event(type));
+  event->setLocation(location);
+  event->setIntegerField(fld::mouseEventButtonNumber, button);
+  return event;
+}
+
+std::unique_ptr<platform::Event> WindowServer::createPixelScrollEvent(platform::EventSource*,
+                                                                      std::int32_t dy,
+                                                                      std::int32_t dx) {
+  // As the system makes one: pixels in the point and fixed-point fields, a
+  // line for every ten pixels, and the continuous mark.
+  auto event = std::make_unique<SessionEvent>(devices_.event(et::scrollWheel));
+  event->setIntegerField(fld::scrollWheelEventIsContinuous, 1);
+  event->setIntegerField(fld::scrollWheelEventPointDeltaAxis1, dy);
+  event->setIntegerField(fld::scrollWheelEventPointDeltaAxis2, dx);
+  event->setDoubleField(fld::scrollWheelEventFixedPtDeltaAxis1, dy);
+  event->setDoubleField(fld::scrollWheelEventFixedPtDeltaAxis2, dx);
+  event->setIntegerField(fld::scrollWheelEventDeltaAxis1, dy / 10);
+  event->setIntegerField(fld::scrollWheelEventDeltaAxis2, dx / 10);
+  return event;
+}
+
 void WindowServer::post(platform::TapLocation, platform::Event& event) {
   if (!permissions_.accessibility()) return;
   devices_.notePosted(event);

@@ -69,6 +69,13 @@ class WindowServer : public platform::EventServices {
   std::unique_ptr<platform::Event> createKeyboardEvent(platform::EventSource* source,
                                                        std::uint16_t keyCode,
                                                        bool keyDown) override;
+  std::unique_ptr<platform::Event> createMouseEvent(platform::EventSource* source,
+                                                    platform::EventType type,
+                                                    platform::Point location,
+                                                    std::int64_t button) override;
+  std::unique_ptr<platform::Event> createPixelScrollEvent(platform::EventSource* source,
+                                                          std::int32_t dy,
+                                                          std::int32_t dx) override;
   // Without Accessibility the event is discarded, as macOS does.
   void post(platform::TapLocation location, platform::Event& event) override;
   bool preflightPostEventAccess() override;

@@ -37,6 +37,11 @@ struct MockEventServices : platform::EventServices {
   MOCK_METHOD(platform::EventFlags, flagsState, (platform::EventSourceState), (override));
   MOCK_METHOD(std::unique_ptr<platform::Event>, createKeyboardEvent,
               (platform::EventSource*, std::uint16_t, bool), (override));
+  MOCK_METHOD(std::unique_ptr<platform::Event>, createMouseEvent,
+              (platform::EventSource*, platform::EventType, platform::Point, std::int64_t),
+              (override));
+  MOCK_METHOD(std::unique_ptr<platform::Event>, createPixelScrollEvent,
+              (platform::EventSource*, std::int32_t, std::int32_t), (override));
   MOCK_METHOD(void, post, (platform::TapLocation, platform::Event&), (override));
   MOCK_METHOD(bool, preflightPostEventAccess, (), (override));
   MOCK_METHOD(bool, requestPostEventAccess, (), (override));

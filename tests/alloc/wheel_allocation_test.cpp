@@ -102,6 +102,34 @@ TEST(WheelAllocationTest, ButtonPassThroughAndLatencyRecordingAllocateNothing) {
       0);
 }
 
+TEST(WheelAllocationTest, MiddlePressesHeldForAutoscrollAllocateNothing) {
+  testing::TapSession s;
+  MouseTap mouseTap(s.server, s.threads, s.textInput, s.timeBase, s.logger);
+  mouseTap.setFrontmostApp("com.apple.SafariTechnologyPreview");
+  auto event = [](platform::EventType type, std::int64_t button) {
+    sim::SessionEvent e(type, 0);
+    e.setIntegerField(fld::mouseEventButtonNumber, button);
+    return e;
+  };
+  sim::SessionEvent press = event(platform::event_type::otherMouseDown, 2);
+  sim::SessionEvent drag = event(platform::event_type::otherMouseDragged, 2);
+  drag.setLocation({2, 1});  // within a click
+  sim::SessionEvent left = event(platform::event_type::leftMouseDown, 0);
+  sim::SessionEvent leftUp = event(platform::event_type::leftMouseUp, 0);
+  // A thousand presses, each held back (the one before it lost its release),
+  // and the other buttons' presses that end a hold, swallowed with their releases.
+  EXPECT_EQ(allocationsDuring([&] {
+              for (int i = 0; i < 1000; ++i) {
+                EXPECT_FALSE(mouseTap.handleEvent(platform::event_type::otherMouseDown, press));
+                EXPECT_FALSE(mouseTap.handleEvent(platform::event_type::otherMouseDragged, drag));
+              }
+              EXPECT_FALSE(mouseTap.handleEvent(platform::event_type::leftMouseDown, left));
+              EXPECT_FALSE(mouseTap.handleEvent(platform::event_type::leftMouseUp, leftUp));
+              EXPECT_TRUE(mouseTap.handleEvent(platform::event_type::leftMouseDown, left));
+            }),
+            0);
+}
+
 TEST(WheelAllocationTest, DeliveryThroughAModifyingAndAListenOnlyTapAllocatesNothing) {
   testing::TapSession s;
   s.server.received().setFrontmost([] { return std::string("short.app"); });  // no heap string

@@ -247,6 +247,25 @@ TEST_F(ApplyDecisionsTest, WheelSettingsReachTheSwitchesAndTheSystemZoomIsFollow
   agent->applySwitches(false);
   EXPECT_EQ(count(cut), 1);  // once, not at every apply
 
+  // Autoscroll goes with its own setting and with "Enabled"; sleep ends a run.
+  EXPECT_TRUE(switches().autoscroll);
+  ASSERT_TRUE(session->writeDefaultFromOutside("Enabled", Value(false)));
+  session->drain();
+  EXPECT_FALSE(switches().autoscroll);
+  ASSERT_TRUE(session->writeDefaultFromOutside("Enabled", Value(true)));
+  ASSERT_TRUE(session->writeDefaultFromOutside("Autoscroll", Value(false)));
+  session->drain();
+  EXPECT_FALSE(switches().autoscroll);
+  EXPECT_EQ(count("switches: Precision on, Scroll Wheel on, Buttons on, ControlZoom off, "
+                  "Autoscroll off, LeftAloneApps 1"),
+            1);
+  const auto ends = switches().autoscrollEnds;
+  session->sleep(1'000'000'000);
+  session->drain();
+  EXPECT_EQ(switches().autoscrollEnds, ends + 1);
+  session->wake();
+  session->drain();
+
   struct Step {
     std::optional<Value> on, modifiers;
     platform::EventFlags held;

@@ -121,15 +121,21 @@ TEST_F(MouseTapTest, MaskFollowsTheSwitchesAndTheTapStateIsLoggedOnce) {
   struct Step {
     bool scroll, buttons;
     platform::EventMask mask;
+    bool autoscroll = false;
   } steps[] = {{true, true, 0x6400000},
                {true, false, 0x400000},
                {false, true, 0x6000000},
                {false, false, 0},
-               {true, true, 0x6400000}};
+               {true, true, 0x6400000},
+               // Autoscroll adds the buttons, the middle button's drags and
+               // the keys (Escape), and goes with the wheel.
+               {true, false, 0xE40041E, true},
+               {false, true, 0x6000000, true}};
   std::optional<int> previous;  // the window server's id of the tap
   for (const auto& step : steps) {
     SCOPED_TRACE(step.mask);
     set(step.scroll, step.buttons);
+    mouseTap.setAutoscroll(step.autoscroll);
     mouseTap.update();
     EXPECT_EQ(mouseTap.currentTapMask(), step.mask);
     EXPECT_EQ(mouseTap.tapRunning(), step.mask != 0);
@@ -197,6 +203,7 @@ TEST_F(MouseTapTest, EveryNotchScrollsThreeLinesTheWindowsWayAndTrackpadsPass) {
 }
 
 TEST_F(MouseTapTest, WheelSwitchOffLeavesWheelEventsAlone) {
+  mouseTap.setAutoscroll(false);
   mouseTap.update();
   set(false, true);
   // Before update replaces the tap, a wheel event still reaches the handler,

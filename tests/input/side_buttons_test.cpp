@@ -83,12 +83,13 @@ struct SideButtonsTest : ::testing::Test {
 TEST_F(SideButtonsTest, ButtonsBecomeTheFrontmostApplicationsShortcut) {
   const std::string safari = "com.apple.Safari", xcode = "com.apple.dt.Xcode";
   const ButtonCase cases[] = {
-      {"buttons 0 to 2 and 5+ pass",
+      // Button 2 is autoscroll's in Safari.
+      {"buttons 0, 1 and 5+ pass",
        safari,
        0,
        kUS,
-       {down(0), up(0), down(1), up(1), down(2), up(2), down(5), up(5), down(7), up(7)},
-       {false, false, false, false, false, false, false, false, false, false},
+       {down(0), up(0), down(1), up(1), down(5), up(5), down(7), up(7)},
+       {false, false, false, false, false, false, false, false},
        {}},
       {"Safari back",
        safari,

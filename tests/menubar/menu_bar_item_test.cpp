@@ -75,7 +75,8 @@ const std::vector<std::string> kHead{"Motion",
                                      "Buttons",
                                      "---",
                                      "Scroll Amount",
-                                     "Zoom with Control and Wheel"};
+                                     "Zoom with Control and Wheel",
+                                     "Autoscroll with the Wheel Button"};
 const std::vector<std::string> kTail{"---", "Open at Login", "---", "Hide from Menu Bar",
                                      "Quit Tollwick"};
 std::vector<std::string> menuWith(std::vector<std::string> middle) {
@@ -287,6 +288,13 @@ TEST_F(MenuTest, TheWheelItemsShowAndWriteTheirSettings) {
   EXPECT_FALSE(agent->mouseTap().copySwitches().controlZoom);
   openMenu();
   EXPECT_FALSE(entry("Zoom with Control and Wheel")->isChecked);
+
+  EXPECT_TRUE(entry("Autoscroll with the Wheel Button")->isChecked);
+  ASSERT_EQ(item().chooseItem("Autoscroll with the Wheel Button"), Outcome::done);
+  EXPECT_EQ(session->defaults.objectForKey("Autoscroll"), platform::Value(false));
+  EXPECT_FALSE(agent->mouseTap().copySwitches().autoscroll);
+  openMenu();
+  EXPECT_FALSE(entry("Autoscroll with the Wheel Button")->isChecked);
 
   ASSERT_EQ(item().chooseItem("Leave Safari Alone"), Outcome::done);
   EXPECT_EQ(session->defaults.objectForKey("LeftAloneApps"),

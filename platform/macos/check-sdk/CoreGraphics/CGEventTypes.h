@@ -44,6 +44,7 @@ typedef enum : uint32_t {
   kCGMouseEventDeltaX = 4,
   kCGMouseEventDeltaY = 5,
   kCGKeyboardEventAutorepeat = 8,
+  kCGEventSourceUserData = 42,
   kCGKeyboardEventKeycode = 9,
   kCGScrollWheelEventDeltaAxis1 = 11,
   kCGScrollWheelEventDeltaAxis2 = 12,
@@ -69,6 +70,17 @@ typedef enum : uint64_t {
 } CGEventFlags;
 
 typedef enum : uint32_t {
+  kCGMouseButtonLeft = 0,
+  kCGMouseButtonRight = 1,
+  kCGMouseButtonCenter = 2,
+} CGMouseButton;
+
+typedef enum : uint32_t {
+  kCGScrollEventUnitPixel = 0,
+  kCGScrollEventUnitLine = 1,
+} CGScrollEventUnit;
+
+typedef enum : uint32_t {
   kCGHIDEventTap = 0,
   kCGSessionEventTap = 1,
   kCGAnnotatedSessionEventTap = 2,
@@ -89,11 +101,6 @@ typedef enum : int32_t {
   kCGEventSourceStateCombinedSessionState = 0,
   kCGEventSourceStateHIDSystemState = 1,
 } CGEventSourceStateID;
-
-typedef enum : uint32_t {
-  kCGScrollEventUnitPixel = 0,
-  kCGScrollEventUnitLine = 1,
-} CGScrollEventUnit;
 
 typedef CGEventRef (*CGEventTapCallBack)(CGEventTapProxy proxy, CGEventType type, CGEventRef event,
                                          void* userInfo);

@@ -1,0 +1,169 @@
+// The autoscroll decision as one table of scenarios: each a list of events
+// with what the rule answers for each, on the copied switches, without threads.
+#include "input/autoscroll_rule.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input/autoscroll_apps.h"
+
+namespace tollwick {
+namespace {
+
+namespace et = platform::event_type;
+using Action = AutoscrollAction;
+using Phase = AutoscrollState::Phase;
+
+constexpr platform::EventType kTick = 0;
+
+struct Step {
+  AutoscrollInput input;
+  bool pass;
+  Action action = Action::none;
+  // Applied to the switches before this step.
+  bool scrollOff = false, autoscrollOff = false, otherApp = false, endFromOutside = false;
+};
+
+AutoscrollInput in(platform::EventType type, std::int64_t button = 0, platform::Point at = {},
+                   std::uint16_t key = 0) {
+  return {type, button, at, key};
+}
+AutoscrollInput press(double x = 100, double y = 100) {
+  return in(et::otherMouseDown, 2, {x, y});
+}
+AutoscrollInput release(double x = 100, double y = 100) {
+  return in(et::otherMouseUp, 2, {x, y});
+}
+AutoscrollInput drag(double x, double y) {
+  return in(et::otherMouseDragged, 2, {x, y});
+}
+AutoscrollInput escape() {
+  return in(et::keyDown, 0, {}, platform::key_code::escape);
+}
+const AutoscrollInput kTickInput = in(kTick);
+
+struct RuleCase {
+  const char* name;
+  std::vector<Step> steps;
+  std::string app = "com.apple.Safari";
+  bool leftAlone = false;
+  Phase endPhase = Phase::idle;
+};
+
+const std::vector<RuleCase> kCases = {
+    {"a release within a few points is a click, delivered as one",
+     {{press(), false}, {drag(103, 102), false}, {release(103, 102), false, Action::click}}},
+    {"moving past the distance scrolls; the press and release never come",
+     {{press(), false},
+      {drag(104, 100), false},
+      {drag(105, 100), false, Action::begin},
+      {drag(300, 400), false},
+      {kTickInput, true},
+      {release(300, 400), false, Action::end},
+      {in(et::otherMouseDown, 3), true},
+      {in(et::otherMouseUp, 3), true}}},
+    {"another button's press ends the run and is swallowed with its release",
+     {{press(), false},
+      {drag(150, 100), false, Action::begin},
+      {in(et::leftMouseDown), false, Action::end},
+      {in(et::leftMouseUp), false},
+      {release(), false},
+      {in(et::leftMouseDown), true},
+      {in(et::leftMouseUp), true}}},
+    {"another button while held drops the click",
+     {{press(), false},
+      {in(et::rightMouseDown), false},
+      {in(et::rightMouseUp), false},
+      {release(), false}}},
+    {"Escape ends the run; other keys pass",
+     {{press(), false},
+      {drag(150, 100), false, Action::begin},
+      {in(et::keyDown), true},
+      {escape(), false, Action::end},
+      {release(), false}}},
+    {"another frontmost application ends the run on the next tick",
+     {{press(), false},
+      {drag(150, 100), false, Action::begin},
+      {kTickInput, true, Action::end, false, false, true},
+      {release(), false}}},
+    {"Scroll off ends the run",
+     {{press(), false},
+      {drag(150, 100), false, Action::begin},
+      {kTickInput, true, Action::end, true},
+      {release(), false}}},
+    {"Autoscroll off ends a hold: no click comes",
+     {{press(), false}, {kTickInput, true, Action::none, false, true}, {release(), false}}},
+    {"an end from outside (sleep, quit) ends the run",
+     {{press(), false},
+      {drag(150, 100), false, Action::begin},
+      {kTickInput, true, Action::end, false, false, false, true},
+      {release(), false}}},
+    {"a press without a release between starts afresh",
+     {{press(), false},
+      {drag(150, 100), false, Action::begin},
+      {press(200, 200), false, Action::end},
+      {release(201, 200), false, Action::click}}},
+    {"still scrolling after the ticks",
+     {{press(), false}, {drag(100, 300), false, Action::begin}, {kTickInput, true}},
+     "com.apple.Safari",
+     false,
+     Phase::scrolling},
+    {"an application that drags with the middle button gets the raw press",
+     {{press(), true}, {drag(300, 300), true}, {release(), true}},
+     "com.blender.blender"},
+    {"an application left alone gets the raw press",
+     {{press(), true}, {drag(300, 300), true}, {release(), true}},
+     "com.apple.Safari",
+     true},
+    {"other buttons and idle keys pass",
+     {{in(et::otherMouseDown, 3), true},
+      {in(et::otherMouseUp, 3), true},
+      {in(et::leftMouseDown), true},
+      {escape(), true}}},
+};
+
+TEST(AutoscrollRuleTest, Scenarios) {
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Switches switches;
+    switches.frontmostApp = std::make_shared<const std::string>(c.app);
+    switches.leftAlone = c.leftAlone;
+    AutoscrollState state;
+    std::uint64_t now = 1000;
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Step& step = c.steps[i];
+      if (step.scrollOff) switches.scroll = false;
+      if (step.autoscrollOff) switches.autoscroll = false;
+      if (step.otherApp)
+        switches.frontmostApp = std::make_shared<const std::string>("com.apple.finder");
+      if (step.endFromOutside) ++switches.autoscrollEnds;
+      auto result = decideAutoscroll(state, step.input, switches,
+                                     autoscrollsIn(*switches.frontmostApp), now += 10);
+      EXPECT_EQ(result.pass, step.pass);
+      EXPECT_EQ(result.action, step.action);
+      state = result.next;
+    }
+    EXPECT_EQ(state.phase, c.endPhase);
+    // Nothing is left to drop once every button is up again.
+    if (c.endPhase == Phase::idle) {
+      EXPECT_EQ(state.dropRelease, 0u);
+    }
+  }
+}
+
+TEST(AutoscrollRuleTest, TheTableHoldsReadersAndLeavesDraggingAppsOut) {
+  for (const char* app :
+       {"com.apple.Safari", "com.google.Chrome", "com.microsoft.Word", "com.apple.iWork.Pages",
+        "com.apple.mail", "com.apple.Notes", "com.apple.Preview", "com.apple.TextEdit"})
+    EXPECT_TRUE(autoscrollsIn(app)) << app;
+  for (const char* app : {"com.blender.blender", "com.autodesk.fusion360",
+                          "com.microsoft.rdc.macos", "com.apple.finder", "com.apple.safari", ""})
+    EXPECT_FALSE(autoscrollsIn(app)) << app;
+}
+
+}  // namespace
+}  // namespace tollwick
