@@ -475,11 +475,9 @@ void MouseTap::setZoomKeys(std::optional<ZoomKeys> keys) {
 }
 
 void MouseTap::setScrollCounts(int lines, int characters) {
-  {
-    std::lock_guard hold(lock_);
-    switches_.scrollLines = lines;
-  }
+  // One hold: the tap never sees one count changed without the other.
   std::lock_guard hold(lock_);
+  switches_.scrollLines = lines;
   switches_.scrollCharacters = characters;
 }
 
