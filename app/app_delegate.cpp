@@ -62,6 +62,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   auto app = os_.workspace.frontmostApplication();
   frontmost_ = app ? app->bundleIdentifier() : std::nullopt;
   tap_.setFrameQueue(&os_.mainQueue);
+  tap_.setOriginMark(&os_.panels.originMark());
   tap_.setFrontmostApp(frontmost_);
   tap_.refreshBrackets();
   if (os_.defaults.boolForKey(setting_key::measurePointer)) {

@@ -137,6 +137,7 @@ void MouseTap::stop() {
   if (stopping) stopping->cancel();
   if (phaseBegun_) postScroll(0, 0, platform::scroll_phase::ended);
   phaseBegun_ = false;
+  placeMark(std::nullopt);
 }
 
 bool MouseTap::tapRunning() const {
@@ -284,8 +285,10 @@ void MouseTap::scrollFrame() {
     if (stopping) stopping->cancel();
     if (phaseBegun_) postScroll(0, 0, platform::scroll_phase::ended);
     phaseBegun_ = false;
+    placeMark(std::nullopt);
     return;
   }
+  placeMark(run.origin);
   // A tap the system disabled for a slow answer missed events: a release may be among them.
   if (!phaseBegun_) runDisables_ = tap.disables();
   if (!tap.isRunning() || tap.disables() != runDisables_)
@@ -318,6 +321,15 @@ bool MouseTap::postScroll(std::int32_t dy, std::int32_t dx, std::int64_t phase) 
   event->setIntegerField(fld::scrollWheelEventScrollPhase, phase);
   postMarked(*event);
   return true;
+}
+
+void MouseTap::placeMark(std::optional<platform::Point> at) {
+  if (!mark_ || at == markAt_) return;
+  if (at)
+    mark_->show(*at);
+  else
+    mark_->hide();
+  markAt_ = at;
 }
 
 void MouseTap::endRunFor(const char* fault) {

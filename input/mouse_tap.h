@@ -22,6 +22,7 @@
 #include "input/time_base.h"
 #include "platform/events.h"
 #include "platform/log.h"
+#include "platform/origin_mark.h"
 #include "platform/runtime.h"
 #include "platform/text_input.h"
 #include "support/event_tap_thread.h"
@@ -95,6 +96,9 @@ class MouseTap {
   // the display; without one a hold and move scrolls nothing. Set once,
   // before the first update that can start the tap.
   void setFrameQueue(platform::MainQueue* queue) { frames_ = queue; }
+  // The mark the frames show at a run's origin and hide when it ends. Set
+  // once, with the frame queue.
+  void setOriginMark(platform::OriginMark* mark) { mark_ = mark; }
   // Whether scroll events are being posted now. Main thread.
   bool autoscrolling() const;
 
@@ -134,6 +138,8 @@ class MouseTap {
   // the pointer, with its phase; the last one ends the phase.
   void scrollFrame();
   bool postScroll(std::int32_t dy, std::int32_t dx, std::int64_t phase);
+  // Main thread: the origin mark at `at`, or hidden for none.
+  void placeMark(std::optional<platform::Point> at);
   // Main thread: ends the run for a fault, logged once a run.
   void endRunFor(const char* fault);
   const AppEntry& entryFor(const std::shared_ptr<const std::string>& app);
@@ -159,6 +165,8 @@ class MouseTap {
   platform::Point rest_;  // fractions of a pixel still to scroll
   std::uint64_t lastFrame_ = 0;
   std::uint64_t runDisables_ = 0;
+  platform::OriginMark* mark_ = nullptr;
+  std::optional<platform::Point> markAt_;  // where the mark shows
   // Main thread only.
   platform::EventMask tapMask = 0;
   std::optional<bool> loggedOn;

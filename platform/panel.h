@@ -1,11 +1,12 @@
 // Floating panels with label text fields (NSPanel, NSTextField labels,
-// system fonts). Main thread only.
+// system fonts), and autoscroll's origin mark. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/origin_mark.h"
 #include "platform/ui.h"
 
 namespace tollwick::platform {
@@ -45,6 +46,8 @@ class Panels {
   virtual std::shared_ptr<Label> makeLabel() = 0;
   virtual std::shared_ptr<Panel> makePanel(Rect contentRect, std::uint64_t styleMask, int backing,
                                            bool defer) = 0;
+  // The one origin mark of autoscroll, owned by the panels.
+  virtual OriginMark& originMark() = 0;
 };
 
 }  // namespace tollwick::platform

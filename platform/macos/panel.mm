@@ -5,6 +5,7 @@
 #include "platform/macos/appkit_style.h"
 #include "platform/macos/main_thread.h"
 #include "platform/macos/ns_string.h"
+#include "platform/macos/ui.h"
 
 static_assert(NSWindowStyleMaskTitled == tollwick::platform::kWindowStyleMaskTitled);
 static_assert(NSBackingStoreBuffered == tollwick::platform::kBackingStoreBuffered);
@@ -107,6 +108,15 @@ class NativePanels : public Panels {
         NSWindowCollectionBehaviorCanJoinAllSpaces | NSWindowCollectionBehaviorFullScreenAuxiliary;
     return std::make_shared<NativePanel>(panel);
   }
+  // Made on first use, on the main thread.
+  OriginMark& originMark() override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    if (!mark_) mark_ = makeOriginMark();
+    return *mark_;
+  }
+
+ private:
+  std::unique_ptr<OriginMark> mark_;
 };
 
 }  // namespace

@@ -6,10 +6,13 @@
 
 #include <memory>
 
+#include "platform/origin_mark.h"
 #include "platform/ui.h"
 
 namespace tollwick::platform::macos {
 
 std::unique_ptr<StatusBar> makeStatusBar();
+// Autoscroll's origin mark: a panel that takes no focus and no click.
+std::unique_ptr<OriginMark> makeOriginMark();
 
 }  // namespace tollwick::platform::macos

@@ -587,10 +587,66 @@ class NativeStatusBar : public StatusBar {
   }
 };
 
+// The mark as a view: TWHostView draws it for the window's effective
+// appearance, and AppKit redraws it when the appearance changes.
+class OriginMarkView : public View {
+ public:
+  OriginMarkView() : View({0, 0, OriginMark::kSize, OriginMark::kSize}) {}
+  void drawRect(GraphicsContext& context, const Rect& dirty) override {
+    OriginMark::draw(context);
+    View::drawRect(context, dirty);
+  }
+};
+
+// A borderless, non-activating panel above other windows that lets every
+// click through: it never takes focus or a click from the application below.
+class NativeOriginMark : public OriginMark {
+ public:
+  NativeOriginMark() {
+    const NSRect frame = NSMakeRect(0, 0, kSize, kSize);
+    panel_ = [[NSPanel alloc]
+        initWithContentRect:frame
+                  styleMask:NSWindowStyleMaskBorderless | NSWindowStyleMaskNonactivatingPanel
+                    backing:NSBackingStoreBuffered
+                      defer:YES];
+    panel_.releasedWhenClosed = NO;
+    panel_.hidesOnDeactivate = NO;
+    panel_.ignoresMouseEvents = YES;
+    panel_.opaque = NO;
+    panel_.backgroundColor = NSColor.clearColor;
+    panel_.hasShadow = NO;
+    panel_.level = NSStatusWindowLevel;
+    panel_.collectionBehavior =
+        NSWindowCollectionBehaviorCanJoinAllSpaces | NSWindowCollectionBehaviorFullScreenAuxiliary;
+    panel_.contentView = [[TWHostView alloc] initWithView:std::make_shared<OriginMarkView>()];
+  }
+  ~NativeOriginMark() override { [panel_ orderOut:nil]; }
+  void show(Point at) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    // Events count y down from the top of the primary display; windows, up
+    // from its bottom.
+    NSScreen* primary = NSScreen.screens.firstObject;
+    const CGFloat height = primary ? primary.frame.size.height : 0;
+    [panel_ setFrameOrigin:NSMakePoint(at.x - kSize / 2, height - at.y - kSize / 2)];
+    [panel_ orderFrontRegardless];
+  }
+  void hide() override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    [panel_ orderOut:nil];
+  }
+
+ private:
+  NSPanel* panel_;
+};
+
 }  // namespace
 
 std::unique_ptr<StatusBar> makeStatusBar() {
   return std::make_unique<NativeStatusBar>();
+}
+
+std::unique_ptr<OriginMark> makeOriginMark() {
+  return std::make_unique<NativeOriginMark>();
 }
 
 }  // namespace tollwick::platform::macos

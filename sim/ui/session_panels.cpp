@@ -88,4 +88,13 @@ bool SessionPanels::renderPanel(const std::string& path, platform::Appearance ap
   return context.writePng(path, why);
 }
 
+bool SessionPanels::renderOriginMark(const std::string& path, platform::Appearance appearance,
+                                     std::string* why) const {
+  if (!mark_.at) return false;
+  constexpr double side = platform::OriginMark::kSize;
+  CairoGraphicsContext context({side, side}, 2, appearance);
+  platform::OriginMark::draw(context);
+  return context.writePng(path, why);
+}
+
 }  // namespace tollwick::sim

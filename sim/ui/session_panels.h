@@ -43,9 +43,23 @@ class SessionPanels : public platform::Panels {
                    std::string* why = nullptr) const;
   static constexpr double kTitleBarHeight = 28;
 
+  platform::OriginMark& originMark() override { return mark_; }
+  // Where the origin mark shows now; none while it is hidden.
+  std::optional<platform::Point> markShownAt() const { return mark_.at; }
+  // Draws the origin mark into a PNG file, as it shows. False when it is
+  // hidden or the file cannot be written (the reason in why).
+  bool renderOriginMark(const std::string& path, platform::Appearance appearance,
+                        std::string* why = nullptr) const;
+
  private:
   class SimLabel;
   class SimPanel;
+  struct SimOriginMark : platform::OriginMark {
+    void show(platform::Point p) override { at = p; }
+    void hide() override { at.reset(); }
+    std::optional<platform::Point> at;
+  };
+  SimOriginMark mark_;
   std::vector<std::weak_ptr<SimPanel>> panels_;
 };
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "input/autoscroll_feel.h"
 #include "input/mouse_tap.h"
 #include "sim/runtime/main_loop.h"
+#include "sim/ui/session_panels.h"
 #include "tests/helpers/tap_session.h"
 
 namespace tollwick {
@@ -30,6 +32,7 @@ struct AutoscrollTapTest : ::testing::Test {
   AutoscrollTapTest() {
     frames.bindToCurrentThread();
     mouseTap.setFrameQueue(&frames);
+    mouseTap.setOriginMark(&panels.originMark());
     s.server.received().setFrontmost([this] { return front; });
     mouseTap.setFrontmostApp(front);
     mouseTap.update();
@@ -64,6 +67,7 @@ struct AutoscrollTapTest : ::testing::Test {
   std::string front = "com.apple.Safari";
   testing::TapSession s;
   sim::MainLoop frames{s.clock};
+  sim::SessionPanels panels;
   MouseTap mouseTap{s.server, s.threads, s.textInput, s.timeBase, s.logger};
 };
 
@@ -154,6 +158,52 @@ TEST_F(AutoscrollTapTest, AFaultEndsTheRunOnceAndCleanly) {
   for (const auto& m : s.log.messages())
     logged += m == "autoscroll ended: the event tap was disabled";
   EXPECT_EQ(logged, 1);
+}
+
+TEST_F(AutoscrollTapTest, TheOriginMarkShowsAtThePressWhileARunGoesOnAndEveryEndHidesIt) {
+  struct End {
+    const char* name;
+    std::function<void()> act;
+  };
+  const std::vector<End> ends{
+      {"the release", [&] { s.server.devices().buttonUp(2); }},
+      {"another button", [&] { s.server.devices().pressButton(0); }},
+      {"Escape", [&] { s.server.devices().typeKey(platform::key_code::escape, 0); }},
+      {"another application", [&] { use("com.apple.finder"); }},
+      {"Scroll off", [&] { mouseTap.setScroll(false); }},
+      {"Autoscroll off", [&] { mouseTap.setAutoscroll(false); }},
+      {"sleep", [&] { mouseTap.endAutoscroll(); }},
+      {"Quit", [&] { mouseTap.stop(); }},
+      {"a disabled tap",
+       [&] { s.server.disableTap(s.server.taps().at(0).id, sim::TapDisableReason::timeout); }},
+  };
+  for (const End& end : ends) {
+    SCOPED_TRACE(end.name);
+    const platform::Point origin = s.server.devices().cursor();
+    s.server.devices().buttonDown(2);
+    s.server.devices().moveMouse(0, 4);
+    frame(2);
+    EXPECT_FALSE(panels.markShownAt());  // a click until the pointer moves on
+    s.server.devices().moveMouse(0, 60);
+    EXPECT_FALSE(panels.markShownAt());  // drawn by the frames, on the main thread
+    frame();
+    EXPECT_EQ(panels.markShownAt(), origin);
+    s.server.devices().moveMouse(40, 40);
+    frame(2);
+    EXPECT_EQ(panels.markShownAt(), origin);  // it stays where the press began
+
+    end.act();
+    frame(2);
+    EXPECT_FALSE(panels.markShownAt());
+    EXPECT_FALSE(mouseTap.autoscrolling());
+
+    s.server.devices().buttonUp(2);
+    use("com.apple.Safari");
+    mouseTap.setScroll(true);
+    mouseTap.setAutoscroll(true);
+    mouseTap.update();
+    s.server.devices().warpCursor({300, 300});
+  }
 }
 
 TEST_F(AutoscrollTapTest, AnApplicationThatDragsWithTheButtonGetsItRaw) {

@@ -37,6 +37,8 @@ TEST_F(SessionControllerTest, MalformedCommandsAreRefusedWithOneLine) {
       {"scroll", "down"},
       {"natural-scrolling", "sideways"},
       {"disable-tap", "x", "timeout"},
+      {"autoscroll", "--dark"},
+      {"autoscroll", "--png"},
       {"connect", "printer"},
       {"connect", "mouse", "--services"},
       {"fault", "refuse", "3"},

@@ -69,6 +69,29 @@ CommandResult disableTap(Session& s, const Args& a) {
   return done();
 }
 
+constexpr const char* kAutoscrollUsage = "usage: autoscroll | autoscroll --png FILE [--dark]";
+
+// Where autoscroll's origin mark shows, or its picture.
+CommandResult autoscroll(Session& s, const Args& all) {
+  const bool dark = hasFlag(all, "--dark");
+  Args a = withoutFlag(all, "--dark");
+  const auto at = s.panels.markShownAt();
+  if (a.size() == 3 && a[1] == "--png") {
+    auto file = pictureFile(s, a[2]);
+    if (!file) return notAPictureName(s, a[2]);
+    if (!at) return fail(1, "no origin mark shows");
+    std::string why;
+    if (!s.panels.renderOriginMark(
+            *file, dark ? platform::Appearance::dark : platform::Appearance::light, &why))
+      return notWritten(*file, why);
+    return done("origin mark drawn into " + *file + "\n");
+  }
+  if (dark || a.size() != 1) return malformed(kAutoscrollUsage);
+  if (!at) return done("no origin mark\n");
+  return done("origin mark at " + std::to_string(std::lround(at->x)) + "," +
+              std::to_string(std::lround(at->y)) + "\n");
+}
+
 }  // namespace
 
 void addInputCommands(CommandTable& table) {
@@ -79,6 +102,9 @@ void addInputCommands(CommandTable& table) {
                   .usage = "app BUNDLE_ID|none",
                   .summary = "bring an application to the front",
                   .changesMachine = always};
+  table["autoscroll"] = {.run = autoscroll,
+                         .usage = "autoscroll [--png FILE [--dark]]",
+                         .summary = "where autoscroll's origin mark shows, or its picture"};
   table["disable-tap"] = {.run = disableTap,
                           .usage = "disable-tap ID timeout|user-input",
                           .summary = "the system switches an event tap off"};

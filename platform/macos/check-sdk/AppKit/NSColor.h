@@ -16,6 +16,7 @@
 @property(readonly) CGFloat alphaComponent;
 - (void)setFill;
 - (void)setStroke;
+@property(class, strong, readonly) NSColor* clearColor;
 @property(class, strong, readonly) NSColor* labelColor;
 @property(class, strong, readonly) NSColor* secondaryLabelColor;
 @property(class, strong, readonly) NSColor* tertiaryLabelColor;

@@ -8,6 +8,7 @@
 #include <Foundation/Foundation.h>
 
 @interface NSScreen : NSObject
+@property(class, readonly, copy) NSArray<NSScreen*>* screens;
 @property(class, readonly, strong) NSScreen* mainScreen;
 @property(readonly, copy) NSString* localizedName;
 @property(readonly) NSRect frame;

@@ -11,15 +11,19 @@
 #include <CoreGraphics/CGWindowLevel.h>
 #include <Foundation/Foundation.h>
 
+@class NSColor;
 @class NSView;
 
 NS_OPTIONS(NSUInteger, NSWindowStyleMask){
+    NSWindowStyleMaskBorderless = 0,
     NSWindowStyleMaskTitled = 1 << 0,
+    NSWindowStyleMaskNonactivatingPanel = 1 << 7,
 };
 
 typedef NSInteger NSWindowLevel;
 // A static constant asked of CoreGraphics, not an exported variable.
 static const NSWindowLevel NSFloatingWindowLevel = kCGFloatingWindowLevel;
+static const NSWindowLevel NSStatusWindowLevel = kCGStatusWindowLevel;
 
 NS_OPTIONS(NSUInteger, NSWindowCollectionBehavior){
     NSWindowCollectionBehaviorDefault = 0,
@@ -39,6 +43,12 @@ NS_OPTIONS(NSUInteger, NSWindowCollectionBehavior){
 @property NSWindowCollectionBehavior collectionBehavior;
 @property(getter=isReleasedWhenClosed) BOOL releasedWhenClosed;
 @property(strong) NSView* contentView;
+@property BOOL ignoresMouseEvents;
+@property(getter=isOpaque) BOOL opaque;
+@property(null_resettable, copy) NSColor* backgroundColor;
+@property BOOL hasShadow;
+- (void)setFrameOrigin:(NSPoint)point;
+- (void)orderOut:(nullable id)sender;
 - (void)center;
 - (void)orderFrontRegardless;
 - (void)close;

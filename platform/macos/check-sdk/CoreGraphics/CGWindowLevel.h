@@ -16,8 +16,10 @@ typedef int32_t CGWindowLevelKey;
 enum : CGWindowLevelKey {
   kCGNormalWindowLevelKey = 4,
   kCGFloatingWindowLevelKey = 5,
+  kCGStatusWindowLevelKey = 9,
 };
 CGWindowLevel CGWindowLevelForKey(CGWindowLevelKey key);
 #define kCGFloatingWindowLevel CGWindowLevelForKey(kCGFloatingWindowLevelKey)
+#define kCGStatusWindowLevel CGWindowLevelForKey(kCGStatusWindowLevelKey)
 
 }  // extern "C"

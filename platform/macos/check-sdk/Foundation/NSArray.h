@@ -11,6 +11,7 @@
 @interface NSArray<ObjectType> : NSObject <NSFastEnumeration>
 + (instancetype)arrayWithObjects:(const ObjectType[])objects count:(NSUInteger)cnt;
 @property(readonly) NSUInteger count;
+@property(nullable, nonatomic, readonly) ObjectType firstObject;
 @end
 
 @interface NSMutableArray<ObjectType> : NSArray <ObjectType>
