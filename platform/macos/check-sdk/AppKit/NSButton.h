@@ -1,15 +1,21 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// SDK: macOS 14 (arm64). Compared with the macOS 11.3 SDK's NSButton.h
+// text (a public copy): image nullable. That header does not declare
+// performClick:, which a button inherits from NSControl; NSControl.h was not
+// compared, so it stays here with a nullable sender, as Apple documents it.
 #pragma once
 
 #include <AppKit/NSControl.h>
 
 @class NSImage;
 
+NS_ASSUME_NONNULL_BEGIN
+
 @interface NSButton : NSControl
-@property(strong) NSImage* image;
-- (void)performClick:(id)sender;
+@property(nullable, strong) NSImage* image;
+- (void)performClick:(nullable id)sender;
 @end
+
+NS_ASSUME_NONNULL_END

@@ -1,11 +1,16 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// SDK: macOS 14 (arm64). Compared with the macOS 11.3 SDK's NSColor.h text
+// (a public copy): colorWithSRGBRed:... (10.7) and the semantic colours
+// (label colours 10.10, separator and selected content 10.14) are non-null
+// and agree. controlAccentColor, colorWithAlphaComponent:, alphaComponent,
+// setFill and setStroke lie further in and were not compared.
 #pragma once
 
 #include <Foundation/Foundation.h>
+
+NS_ASSUME_NONNULL_BEGIN
 
 @interface NSColor : NSObject
 + (NSColor*)colorWithSRGBRed:(CGFloat)red
@@ -28,3 +33,5 @@
 @property(class, strong, readonly) NSColor* selectedContentBackgroundColor;
 @property(class, strong, readonly) NSColor* separatorColor;
 @end
+
+NS_ASSUME_NONNULL_END

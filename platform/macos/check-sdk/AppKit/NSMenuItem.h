@@ -1,8 +1,10 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// SDK: macOS 14 (arm64). Compared with the macOS 11.3 SDK's NSMenuItem.h
+// text (a public copy): the initializer's action, target, toolTip, view and
+// submenu nullable, everything else non-null; nothing here is newer than
+// 13.0.
 #pragma once
 
 #include <AppKit/NSCell.h>
@@ -11,15 +13,19 @@
 @class NSMenu;
 @class NSView;
 
+NS_ASSUME_NONNULL_BEGIN
+
 @interface NSMenuItem : NSObject
 + (NSMenuItem*)separatorItem;
 - (instancetype)initWithTitle:(NSString*)string
-                       action:(SEL)selector
+                       action:(nullable SEL)selector
                 keyEquivalent:(NSString*)charCode;
-@property(weak) id target;
+@property(nullable, weak) id target;
 @property(getter=isEnabled) BOOL enabled;
-@property(copy) NSString* toolTip;
-@property(strong) NSView* view;
+@property(nullable, copy) NSString* toolTip;
+@property(nullable, strong) NSView* view;
 @property NSControlStateValue state;
-@property(strong) NSMenu* submenu;
+@property(nullable, strong) NSMenu* submenu;
 @end
+
+NS_ASSUME_NONNULL_END

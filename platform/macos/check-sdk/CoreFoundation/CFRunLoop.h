@@ -1,12 +1,16 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// SDK: macOS 14 (arm64). Compared with the text of Apple's open-source
+// CoreFoundation CFRunLoop.h (swift-corelibs-foundation, 2019): signatures,
+// CFRunLoopRunResult as an SInt32 enum, both mode constants typed
+// CFRunLoopMode, PerformBlock 10.6; no nullability markup there.
 #pragma once
 
+#include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFBase.h>
 #include <CoreFoundation/CFDate.h>
+#include <CoreFoundation/CFString.h>
 
 extern "C" {
 
@@ -22,7 +26,7 @@ typedef enum : SInt32 {
 } CFRunLoopRunResult;
 
 extern const CFRunLoopMode kCFRunLoopDefaultMode;
-extern const CFStringRef kCFRunLoopCommonModes;
+extern const CFRunLoopMode kCFRunLoopCommonModes;
 
 CFRunLoopRef CFRunLoopGetCurrent(void);
 void CFRunLoopRun(void);

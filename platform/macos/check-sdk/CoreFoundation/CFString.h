@@ -1,8 +1,10 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// SDK: macOS 14 (arm64). The four functions compared with the text of
+// Apple's open-source CoreFoundation CFString.h (swift-corelibs-foundation):
+// signatures and widths agree; that text carries no nullability. The
+// encoding type and the UTF-8 value were not compared.
 #pragma once
 
 #include <CoreFoundation/CFBase.h>

@@ -1,13 +1,17 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// SDK: macOS 14 (arm64). Compared line by line with a public copy of Apple's
+// CoreGraphics/CGEventTypes.h text (an SDK of macOS 10.15 or later: it carries the
+// 10.15 access calls; the copy names no exact version): signatures, widths,
+// values, nullability. Nothing here is newer than 10.15.
+// The flag masks are spelled there through IOLLEvent.h's NX_ masks.
 #pragma once
 
 #include <CoreGraphics/CGBase.h>
 
 extern "C" {
+CF_ASSUME_NONNULL_BEGIN
 
 typedef struct __CGEvent* CGEventRef;
 typedef struct __CGEventSource* CGEventSourceRef;
@@ -102,7 +106,8 @@ typedef enum : int32_t {
   kCGEventSourceStateHIDSystemState = 1,
 } CGEventSourceStateID;
 
-typedef CGEventRef (*CGEventTapCallBack)(CGEventTapProxy proxy, CGEventType type, CGEventRef event,
-                                         void* userInfo);
+typedef CGEventRef _Nullable (*CGEventTapCallBack)(CGEventTapProxy proxy, CGEventType type,
+                                                   CGEventRef event, void* _Nullable userInfo);
 
+CF_ASSUME_NONNULL_END
 }  // extern "C"

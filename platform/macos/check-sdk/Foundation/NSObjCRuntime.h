@@ -19,5 +19,7 @@ typedef unsigned long NSUInteger;
   enum : _type
 
 #define FOUNDATION_EXTERN extern "C"
+#define NS_ASSUME_NONNULL_BEGIN _Pragma("clang assume_nonnull begin")
+#define NS_ASSUME_NONNULL_END _Pragma("clang assume_nonnull end")
 
 typedef double NSTimeInterval;

@@ -1,8 +1,12 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// SDK: macOS 14 (arm64). Compared with the text of Apple's open-source
+// IOKitUser IOKitLib.h (a copy with kIOMainPortDefault, the macOS 12 name):
+// the notification port calls, IOObjectRelease, the matching callback,
+// IOServiceMatching (returns retained) and IOServiceAddMatchingNotification
+// (consumes the dictionary) agree. IOIteratorNext, the mach types and
+// kIOFirstMatchNotification (IOKitKeys.h) were not compared.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>

@@ -1,8 +1,13 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// SDK: macOS 14 (arm64). Compared with the text of Apple's open-source
+// libdispatch (swift-corelibs-libdispatch) source.h, time.h and
+// semaphore.h: everything non-null unless marked; the walltime base, the
+// source's queue and its handlers nullable; the time constants agree. Those
+// copies spell mask, testcancel and the semaphore counts unsigned long and
+// long, the macOS 14 SDK uintptr_t and intptr_t: the same types on Darwin
+// LP64. queue.h (dispatch_async, the main queue) was not compared.
 #pragma once
 
 #include <os/object.h>
@@ -10,8 +15,9 @@
 #include <time.h>
 
 extern "C" {
+_Pragma("clang assume_nonnull begin")
 
-typedef void (^dispatch_block_t)(void);
+    typedef void (^dispatch_block_t)(void);
 
 OS_OBJECT_DECL_CLASS(dispatch_object);
 OS_OBJECT_DECL_SUBCLASS(dispatch_queue, dispatch_object);
@@ -25,7 +31,7 @@ typedef uint64_t dispatch_time_t;
 #define DISPATCH_TIME_FOREVER (~0ull)
 #define NSEC_PER_SEC 1000000000ull
 
-dispatch_time_t dispatch_walltime(const struct timespec* when, int64_t delta);
+dispatch_time_t dispatch_walltime(const struct timespec* _Nullable when, int64_t delta);
 
 dispatch_queue_main_t dispatch_get_main_queue(void);
 void dispatch_async(dispatch_queue_t queue, dispatch_block_t block);
@@ -38,10 +44,12 @@ extern const struct dispatch_source_type_s _dispatch_source_type_signal;
 #define DISPATCH_SOURCE_TYPE_SIGNAL (&_dispatch_source_type_signal)
 
 dispatch_source_t dispatch_source_create(dispatch_source_type_t type, uintptr_t handle,
-                                         uintptr_t mask,
-                                         dispatch_queue_t queue) OS_OBJECT_RETURNS_RETAINED;
-void dispatch_source_set_event_handler(dispatch_source_t source, dispatch_block_t handler);
-void dispatch_source_set_registration_handler(dispatch_source_t source, dispatch_block_t handler);
+                                         uintptr_t mask, dispatch_queue_t _Nullable queue)
+    OS_OBJECT_RETURNS_RETAINED;
+void dispatch_source_set_event_handler(dispatch_source_t source,
+                                       dispatch_block_t _Nullable handler);
+void dispatch_source_set_registration_handler(dispatch_source_t source,
+                                              dispatch_block_t _Nullable handler);
 void dispatch_source_set_timer(dispatch_source_t source, dispatch_time_t start, uint64_t interval,
                                uint64_t leeway);
 void dispatch_source_cancel(dispatch_source_t source);
@@ -51,4 +59,5 @@ dispatch_semaphore_t dispatch_semaphore_create(intptr_t value) OS_OBJECT_RETURNS
 intptr_t dispatch_semaphore_signal(dispatch_semaphore_t dsema);
 intptr_t dispatch_semaphore_wait(dispatch_semaphore_t dsema, dispatch_time_t timeout);
 
+_Pragma("clang assume_nonnull end")
 }  // extern "C"

@@ -2,8 +2,11 @@
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only the usage pages and usages Tollwick names, with the values of the HID
 // usage tables as Apple documents them.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// SDK: macOS 14 (arm64). Compared with the text of Apple's open-source
+// IOHIDFamily IOHIDUsageTables.h: the Button and Digitizer pages and the
+// Generic Desktop usages agree (plain anonymous enums there too). The
+// Generic Desktop page value and the digitizer's TouchPad usage were not in
+// the part read.
 #pragma once
 
 enum {
