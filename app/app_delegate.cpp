@@ -4,6 +4,7 @@
 #include <csignal>
 #include <iterator>
 
+#include "input/autoscroll_feel.h"
 #include "support/setting_keys.h"
 #include "support/settings.h"
 
@@ -135,6 +136,11 @@ void AppDelegate::applySwitches(bool force) {
   tap_.setAutoscroll(autoscroll && readEnabled(defaults));
   tap_.setLeftAloneApps(std::move(leftAlone.apps));
   readSystemZoom();
+  if (force) {
+    // Autoscroll posts one event a frame of the display the user looks at.
+    auto screen = os_.system.mainScreen();
+    tap_.setFrameNanos(autoscrollFrameNanos(screen ? screen->framesPerSecond : 0));
+  }
   tap_.update();
   if (force || pointerPending_) pointerPending_ = !pointer_.apply(chosenMode());
   if (force) appliedSwitches_ = readSwitchSettings(defaults);

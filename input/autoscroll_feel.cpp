@@ -18,4 +18,11 @@ platform::Point autoscrollVelocity(platform::Point origin, platform::Point point
   return {speed * dx / distance, speed * dy / distance};
 }
 
+std::uint64_t autoscrollFrameNanos(double displayFramesPerSecond) {
+  const auto& feel = kAutoscrollFeel;
+  const double rate = displayFramesPerSecond > 0 ? displayFramesPerSecond : feel.framesPerSecond;
+  const double bounded = std::clamp(rate, feel.minFramesPerSecond, feel.maxFramesPerSecond);
+  return std::uint64_t(std::llround(1e9 / bounded));
+}
+
 }  // namespace tollwick

@@ -21,8 +21,11 @@ struct AutoscrollFeel {
   double farOut = 100.0;
   // No faster than this, whatever the distance.
   double maxPointsPerSecond = 20000.0;
-  // One scroll event a frame of the display (60 a second).
-  std::uint64_t frameNanos = 16'666'667;
+  // One scroll event a frame of the display: its rate, kept within these
+  // bounds, or this one where the display does not say.
+  double framesPerSecond = 60.0;
+  double minFramesPerSecond = 24.0;
+  double maxFramesPerSecond = 240.0;
 };
 
 inline constexpr AutoscrollFeel kAutoscrollFeel{};
@@ -30,5 +33,9 @@ inline constexpr AutoscrollFeel kAutoscrollFeel{};
 // Scroll speed, in points a second, toward the pointer; x to the right, y
 // down (global coordinates). Zero inside the dead zone.
 platform::Point autoscrollVelocity(platform::Point origin, platform::Point pointer);
+
+// Nanoseconds between two scroll events for a display of that many frames a
+// second (none, zero or not a number: the table's own rate).
+std::uint64_t autoscrollFrameNanos(double displayFramesPerSecond);
 
 }  // namespace tollwick

@@ -251,7 +251,7 @@ void MouseTap::publishRun(const AutoscrollState& state, bool begins) {
   }
   if (!startTimer) return;
   // Once a run, not a press: the timer's task is made here.
-  auto task = frames_->every(kAutoscrollFeel.frameNanos, [this] { scrollFrame(); });
+  auto task = frames_->every(frameNanos_.load(), [this] { scrollFrame(); });
   std::lock_guard hold(runLock_);
   frameTask_ = std::move(task);
 }
@@ -295,7 +295,7 @@ void MouseTap::scrollFrame() {
     return endRunFor("the event tap was disabled");
   const std::uint64_t now = timeBase_.now();
   const double seconds =
-      phaseBegun_ ? double(now - lastFrame_) / 1e9 : double(kAutoscrollFeel.frameNanos) / 1e9;
+      phaseBegun_ ? double(now - lastFrame_) / 1e9 : double(frameNanos_.load()) / 1e9;
   lastFrame_ = now;
   const platform::Point v = autoscrollVelocity(run.origin, run.pointer);
   if (!phaseBegun_) rest_ = {};

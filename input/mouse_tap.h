@@ -7,6 +7,7 @@
 // this object: the tap goes with it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "input/autoscroll_feel.h"
 #include "input/autoscroll_rule.h"
 #include "input/latency_stats.h"
 #include "input/shortcut.h"
@@ -96,6 +98,8 @@ class MouseTap {
   // the display; without one a hold and move scrolls nothing. Set once,
   // before the first update that can start the tap.
   void setFrameQueue(platform::MainQueue* queue) { frames_ = queue; }
+  // The display's frame interval, for the runs that start from now on. Any thread.
+  void setFrameNanos(std::uint64_t nanos) { frameNanos_ = nanos; }
   // The mark the frames show at a run's origin and hide when it ends. Set
   // once, with the frame queue.
   void setOriginMark(platform::OriginMark* mark) { mark_ = mark; }
@@ -160,6 +164,7 @@ class MouseTap {
   bool framing_ = false;  // a frame timer is on, or being started
   std::shared_ptr<platform::Task> frameTask_;
   platform::MainQueue* frames_ = nullptr;
+  std::atomic<std::uint64_t> frameNanos_{autoscrollFrameNanos(0)};
   // Main thread only: the frames' own.
   bool phaseBegun_ = false;
   platform::Point rest_;  // fractions of a pixel still to scroll

@@ -62,6 +62,8 @@ struct ScreenInfo {
   double width = 0;
   double height = 0;
   double scale = 0;
+  // The most frames a second the display shows; 0 where it does not say.
+  double framesPerSecond = 0;
 };
 
 class SystemInfo {

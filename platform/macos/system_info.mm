@@ -67,6 +67,7 @@ class NativeSystemInfo : public SystemInfo {
     info.width = screen.frame.size.width;
     info.height = screen.frame.size.height;
     info.scale = screen.backingScaleFactor;
+    info.framesPerSecond = double(screen.maximumFramesPerSecond);
     return info;
   }
   std::string homeDirectory() override {

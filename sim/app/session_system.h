@@ -80,7 +80,7 @@ class SessionSystemInfo : public platform::SystemInfo {
  private:
   std::string home_;
   std::optional<platform::ScreenInfo> screen_ =
-      platform::ScreenInfo{"Built-in Retina Display", 1512, 982, 2};
+      platform::ScreenInfo{"Built-in Retina Display", 1512, 982, 2, 120};
 };
 
 }  // namespace tollwick::sim

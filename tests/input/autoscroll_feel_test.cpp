@@ -25,6 +25,20 @@ TEST(AutoscrollFeelTest, DeadZoneThenGrowingFasterFarOut) {
   EXPECT_EQ(speedAt(NAN), 0);
 }
 
+TEST(AutoscrollFeelTest, OneFrameOfTheDisplayWithinBounds) {
+  struct Case {
+    double displayRate;
+    std::uint64_t nanos;
+  } cases[] = {
+      {60, 16'666'667}, {120, 8'333'333},  {0, 16'666'667},  // 0: the display does not say
+      {-5, 16'666'667}, {NAN, 16'666'667}, {1000, 4'166'667}, {1, 41'666'667},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.displayRate);
+    EXPECT_EQ(autoscrollFrameNanos(c.displayRate), c.nanos);
+  }
+}
+
 TEST(AutoscrollFeelTest, PointsTowardThePointer) {
   auto v = autoscrollVelocity({100, 100}, {100 - 30, 100 + 40});
   EXPECT_LT(v.x, 0);

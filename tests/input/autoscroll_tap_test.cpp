@@ -62,11 +62,12 @@ struct AutoscrollTapTest : ::testing::Test {
       }
     return out;
   }
-  void frame(int count = 1) { frames.advance(count * kAutoscrollFeel.frameNanos); }
+  void frame(int count = 1) { frames.advance(count * frameNanos); }
 
   std::string front = "com.apple.Safari";
   testing::TapSession s;
   sim::MainLoop frames{s.clock};
+  std::uint64_t frameNanos = autoscrollFrameNanos(0);
   sim::SessionPanels panels;
   MouseTap mouseTap{s.server, s.threads, s.textInput, s.timeBase, s.logger};
 };
@@ -138,6 +139,22 @@ TEST_F(AutoscrollTapTest, FramesScrollTowardThePointerFasterFartherOutAndEndTheP
   EXPECT_EQ(scrolls(), (std::vector<std::array<std::int64_t, 3>>{{4, 0, 0}}));
   EXPECT_FALSE(mouseTap.autoscrolling());
   EXPECT_EQ(buttons(), std::vector<Button>{});
+}
+
+// A display twice as fast gets twice the events, each half the distance.
+TEST_F(AutoscrollTapTest, FramesFollowTheDisplaysPace) {
+  frameNanos = autoscrollFrameNanos(120);
+  mouseTap.setFrameNanos(frameNanos);
+  s.server.devices().buttonDown(2);
+  s.server.devices().moveMouse(0, 60);  // 50 points beyond the dead zone
+  frame();
+  s.server.received().clear();
+  frame(12);  // a tenth of a second
+  auto events = scrolls();
+  ASSERT_EQ(events.size(), 12u);
+  std::int64_t sum = 0;
+  for (const auto& e : events) sum += e[1];
+  EXPECT_NEAR(double(sum), -75.0, 1.0);  // 750 points a second
 }
 
 TEST_F(AutoscrollTapTest, AFaultEndsTheRunOnceAndCleanly) {

@@ -13,4 +13,6 @@
 @property(readonly, copy) NSString* localizedName;
 @property(readonly) NSRect frame;
 @property(readonly) CGFloat backingScaleFactor;
+// Checked against Apple's NSScreen.h text (macOS 12 SDK, "Variable Rate Refresh").
+@property(readonly) NSInteger maximumFramesPerSecond API_AVAILABLE(macos(12.0));
 @end
