@@ -6,6 +6,7 @@
 
 #include "sim/events/window_server.h"
 #include "tests/helpers/agent_fixture.h"
+#include "tests/helpers/manager_thread.h"
 #include "tests/helpers/tap_session.h"
 
 namespace tollwick::sim {
@@ -114,14 +115,7 @@ TEST_F(ManagerRulesTest, AReportFromInsideAHidManagerCallbackAborts) {
               },
               nullptr);
           manager->open(0);
-          auto ready = session->threads.makeSemaphore(0);
-          session->threads.start("hid", platform::QualityOfService::utility, [&] {
-            auto loop = session->threads.currentRunLoop();
-            manager->scheduleWithRunLoop(loop, platform::RunLoopMode::defaultMode);
-            ready->signal();
-            loop->run();
-          });
-          ready->wait();
+          testutil::runManagerOnItsThread(*session, *manager);
           session->mouseMotion.report(session->hid.firstMouse(), 3, -4);
         },
         "MouseMotion::report called from inside a tap or HID manager callback");

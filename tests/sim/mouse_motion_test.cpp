@@ -14,6 +14,7 @@
 #include "sim/hid/pointer_model.h"
 #include "sim/mouse/simulated_hand.h"
 #include "tests/helpers/agent_fixture.h"
+#include "tests/helpers/manager_thread.h"
 
 namespace tollwick::sim {
 namespace {
@@ -98,14 +99,7 @@ TEST_F(MouseMotionTest, AReportReachesTheManagersAndMovesThePointer) {
       },
       &seen);
   ASSERT_EQ(manager->open(0), platform::kHidReturnSuccess);
-  auto ready = session->threads.makeSemaphore(0);
-  session->threads.start("hid", platform::QualityOfService::utility, [&] {
-    auto loop = session->threads.currentRunLoop();
-    manager->scheduleWithRunLoop(loop, platform::RunLoopMode::defaultMode);
-    ready->signal();
-    loop->run();
-  });
-  ready->wait();
+  testutil::runManagerOnItsThread(*session, *manager);
 
   const platform::Point before = session->windowServer.devices().cursor();
   ASSERT_TRUE(session->mouseMotion.report(mouse, 3, -4));
