@@ -1,5 +1,6 @@
 #include "app/self_check.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,13 @@ platform::HidServiceList pointingDevices(platform::HidEventSystemClient& client,
 }
 
 }  // namespace
+
+bool installedInApplicationsFolder(const std::string& bundlePath) {
+  std::filesystem::path path(bundlePath);
+  if (!path.has_filename()) path = path.parent_path();  // a trailing slash
+  return path.is_absolute() && path.extension() == ".app" &&
+         path.parent_path().filename() == "Applications";
+}
 
 SelfCheckReport SelfCheck::run() {
   SelfCheckReport report;
@@ -176,10 +184,22 @@ void SelfCheck::loginItem(SelfCheckReport& report) {
     case platform::LoginItemStatus::requiresApproval:
       add(report, "ok", "login item: waiting for approval in System Settings");
       return;
-    case platform::LoginItemStatus::notFound:
-      add(report, "FAIL", "login item: the system does not find this application");
+    case platform::LoginItemStatus::notFound: {
+      // Apple's notFound: the framework cannot find the service. For the
+      // main application that is expected of a bundle run from where it was
+      // built (a CI runner's build folder, ad-hoc signed); installed, it
+      // is a fault.
+      const std::string path = os_.bundle.bundlePath();
+      if (!installedInApplicationsFolder(path)) {
+        add(report, "skipped",
+            "login item: the system does not find this application at " + path +
+                ", which is not in an Applications folder (install it there and check again)");
+        return;
+      }
+      add(report, "FAIL", "login item: the system does not find this application at " + path);
       report.passed = false;
       return;
+    }
   }
 }
 

@@ -18,6 +18,11 @@ struct SelfCheckReport {
   bool passed = true;
 };
 
+// Whether a bundle path names an application installed in an Applications
+// folder (/Applications, ~/Applications), where the system finds it as a
+// login item; a pure function of the path.
+bool installedInApplicationsFolder(const std::string& bundlePath);
+
 class SelfCheck {
  public:
   explicit SelfCheck(platform::Platform& os) : os_(os) {}

@@ -2,6 +2,9 @@
 
 #include <locale.h>
 #include <wctype.h>
+#ifdef __APPLE__
+#include <xlocale.h>  // newlocale and the *_l calls: Darwin's locale.h lacks them
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -105,8 +108,10 @@ void appendUtf8(std::string& out, char32_t c) {
 // Unicode letter classes and case, whatever the user's locale.
 locale_t unicodeLocale() {
   static locale_t locale = [] {
-    locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-    return l ? l : newlocale(LC_CTYPE_MASK, "C", nullptr);
+    // glibc names its Unicode character classes "C.UTF-8"; macOS names them "UTF-8".
+    for (const char* name : {"C.UTF-8", "UTF-8"})
+      if (locale_t l = newlocale(LC_CTYPE_MASK, name, nullptr)) return l;
+    return newlocale(LC_CTYPE_MASK, "C", nullptr);
   }();
   return locale;
 }

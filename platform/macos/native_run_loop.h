@@ -1,10 +1,14 @@
 // One thread's CFRunLoop as the platform's RunLoop. run() on the loop's own
-// thread; stop(), perform() and removeSource() from any thread.
+// thread; stop(), perform(), addTimer() and removeSource() from any thread. A
+// timer's block runs on the loop's thread (a CFRunLoopTimer in the common
+// modes).
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/macos/cf_value.h"
@@ -22,6 +26,7 @@ class NativeRunLoop : public RunLoop {
   void run() override;
   void stop() override;
   void perform(std::function<void()> block) override;
+  std::shared_ptr<Task> addTimer(std::uint64_t intervalNanos, std::function<void()> block) override;
 
   CFRunLoopRef ref() const { return loop_.get(); }
 

@@ -9,8 +9,7 @@
 
 static_assert(NSWindowStyleMaskTitled == tollwick::platform::kWindowStyleMaskTitled);
 static_assert(NSBackingStoreBuffered == tollwick::platform::kBackingStoreBuffered);
-// NSFloatingWindowLevel is not a constant expression (AppKit asks CoreGraphics
-// for it): NativePanel::setLevel maps Tollwick's level to it instead.
+static_assert(NSFloatingWindowLevel == tollwick::platform::kFloatingWindowLevel);
 
 namespace tollwick::platform::macos {
 namespace {
@@ -52,7 +51,7 @@ class NativePanel : public Panel {
   }
   void setLevel(int level) override {
     TOLLWICK_MAIN_THREAD_ONLY();
-    panel_.level = level == kFloatingWindowLevel ? NSFloatingWindowLevel : NSWindowLevel{level};
+    panel_.level = NSWindowLevel{level};
   }
   // Under ARC a window released by its own close would be released twice.
   void setReleasedWhenClosed(bool released) override {

@@ -85,6 +85,21 @@ std::shared_ptr<Task> startTimer(std::uint64_t delayNanos, std::uint64_t interva
   return std::make_shared<DispatchTask>(source);
 }
 
+// A CFRunLoopTimer added to a run loop. The run loop keeps its own reference,
+// so dropping the Task does not stop it (as on the main queue); cancel()
+// invalidates it from any thread, which also takes it off the run loop.
+class RunLoopTimerTask : public Task {
+ public:
+  // Takes over a +1 reference (CFRunLoopTimerCreateWithHandler).
+  explicit RunLoopTimerTask(CFRunLoopTimerRef timer)
+      : timer_(CfHandle<CFRunLoopTimerRef>::adopt(timer)) {}
+  void cancel() override { CFRunLoopTimerInvalidate(timer_.get()); }
+  bool isCancelled() const override { return !CFRunLoopTimerIsValid(timer_.get()); }
+
+ private:
+  CfHandle<CFRunLoopTimerRef> timer_;
+};
+
 class NativeMainQueue : public MainQueue {
  public:
   void async(std::function<void()> block) override {
@@ -278,6 +293,23 @@ void NativeRunLoop::perform(std::function<void()> block) {
     (*body)();
   });
   CFRunLoopWakeUp(loop_.get());
+}
+
+std::shared_ptr<Task> NativeRunLoop::addTimer(std::uint64_t intervalNanos,
+                                              std::function<void()> block) {
+  if (intervalNanos == 0) intervalNanos = 1;
+  const CFTimeInterval interval = static_cast<CFTimeInterval>(intervalNanos) / 1e9;
+  auto body = std::make_shared<std::function<void()>>(std::move(block));
+  CFRunLoopTimerRef timer =
+      CFRunLoopTimerCreateWithHandler(kCFAllocatorDefault, CFAbsoluteTimeGetCurrent() + interval,
+                                      interval, 0, 0, ^(CFRunLoopTimerRef) {
+                                        (*body)();
+                                      });
+  // The agent relies on its timers as on its threads.
+  if (!timer) std::abort();
+  // The run loop retains the timer; the task takes over the creation's reference.
+  CFRunLoopAddTimer(loop_.get(), timer, kCFRunLoopCommonModes);
+  return std::make_shared<RunLoopTimerTask>(timer);
 }
 
 std::unique_ptr<Clock> makeClock() {

@@ -6,6 +6,7 @@
 #include <CoreFoundation/CoreFoundation.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/macos/cf_value.h"
 
@@ -24,26 +25,27 @@ constexpr std::size_t kMaxTranslation = 255;
 
 class NativeInputSource : public InputSource {
  public:
-  explicit NativeInputSource(TISInputSourceRef source)
-      : source_(CfHandle<TISInputSourceRef>::adopt(source)) {}
+  explicit NativeInputSource(CfHandle<TISInputSourceRef> source) : source_(std::move(source)) {}
   TISInputSourceRef ref() const { return source_.get(); }
 
  private:
   CfHandle<TISInputSourceRef> source_;
 };
 
-std::unique_ptr<InputSource> wrap(TISInputSourceRef source) {
+// Takes the +1 of a Copy call, adopted where the call is made.
+std::unique_ptr<InputSource> wrap(CfHandle<TISInputSourceRef> source) {
   if (!source) return nullptr;
-  return std::make_unique<NativeInputSource>(source);
+  return std::make_unique<NativeInputSource>(std::move(source));
 }
 
 class NativeTextInput : public TextInput {
  public:
   std::unique_ptr<InputSource> copyCurrentKeyboardLayoutInputSource() override {
-    return wrap(TISCopyCurrentKeyboardLayoutInputSource());
+    return wrap(CfHandle<TISInputSourceRef>::adopt(TISCopyCurrentKeyboardLayoutInputSource()));
   }
   std::unique_ptr<InputSource> copyCurrentASCIICapableKeyboardLayoutInputSource() override {
-    return wrap(TISCopyCurrentASCIICapableKeyboardLayoutInputSource());
+    return wrap(
+        CfHandle<TISInputSourceRef>::adopt(TISCopyCurrentASCIICapableKeyboardLayoutInputSource()));
   }
   std::optional<Data> unicodeKeyLayoutData(InputSource& source) override {
     auto* native = dynamic_cast<NativeInputSource*>(&source);

@@ -140,17 +140,29 @@ struct Staged {
   bool renamed = false;
 };
 
+// A closed peer's SIGPIPE must never end the process: Linux and recent macOS
+// SDKs have the send flag; an SDK without it gets the socket's own option,
+// which macOS has always had.
+#ifdef MSG_NOSIGNAL
+constexpr int kNoSigpipe = MSG_NOSIGNAL;
+bool keepSigpipeAway(int) {
+  return true;
+}
+#else
+constexpr int kNoSigpipe = 0;
+bool keepSigpipeAway(int fd) {
+  int on = 1;
+  return ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on) == 0 || errno == ENOTSOCK;
+}
+#endif
+
 }  // namespace
 
 bool writeAll(int fd, std::string_view bytes) {
-#ifdef MSG_NOSIGNAL
-  constexpr int kNoSignal = MSG_NOSIGNAL;
-#else
-  constexpr int kNoSignal = 0;  // the socket's SO_NOSIGPIPE does it there
-#endif
+  if (!keepSigpipeAway(fd)) return false;
   bool socket = true;
   while (!bytes.empty()) {
-    ssize_t n = socket ? ::send(fd, bytes.data(), bytes.size(), kNoSignal)
+    ssize_t n = socket ? ::send(fd, bytes.data(), bytes.size(), kNoSigpipe)
                        : ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && socket && errno == ENOTSOCK) {
       socket = false;

@@ -103,11 +103,48 @@ TEST_F(SelfCheckTest, NoClientAtAllFailsTheCheck) {
   EXPECT_TRUE(has(report, "ok simple client: refused"));
 }
 
-TEST_F(SelfCheckTest, AnApplicationTheSystemCannotFindFailsTheLoginItemQuestion) {
-  session->loginItems.setStatus(platform::LoginItemStatus::notFound);
-  const auto report = check();
-  EXPECT_FALSE(report.passed);
-  EXPECT_TRUE(has(report, "FAIL login item: the system does not find this application"));
+// Apple's notFound: the framework cannot find the service. A bundle run
+// from its build folder (a CI runner's) is not one the system knows: skipped
+// with its reason. Installed in an Applications folder it is a fault.
+TEST_F(SelfCheckTest, AnApplicationTheSystemCannotFindFailsOnlyWhereItIsInstalled) {
+  struct Case {
+    std::string bundlePath;
+    bool installed;
+  };
+  const Case cases[] = {
+      {"/Applications/Tollwick.app", true},
+      {"/Applications/Tollwick.app/", true},
+      {"/Users/someone/Applications/Tollwick.app", true},
+      {"/Users/runner/work/tollwick/tollwick/build-mac/Tollwick.app", false},
+      {"/Applications/Tollwick", false},
+      {"Applications/Tollwick.app", false},
+      {"/Applications", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bundlePath);
+    EXPECT_EQ(installedInApplicationsFolder(c.bundlePath), c.installed);
+    sim::SessionOptions options;
+    options.home = home.path().string();
+    options.bundlePath = c.bundlePath;
+    session = std::make_unique<sim::Session>(options);
+    session->loginItems.setStatus(platform::LoginItemStatus::notFound);
+    const auto report = check();
+    const std::string line = lineAbout(report, "login item:");
+    if (c.installed) {
+      EXPECT_FALSE(report.passed);
+      EXPECT_EQ(line,
+                "FAIL login item: the system does not find this application at " + c.bundlePath);
+      EXPECT_EQ(report.lines.back(), "FAIL self-check: failed");
+    } else {
+      EXPECT_TRUE(report.passed);
+      EXPECT_EQ(line, "skipped login item: the system does not find this application at " +
+                          c.bundlePath +
+                          ", which is not in an Applications folder (install it there and "
+                          "check again)");
+      EXPECT_EQ(report.lines.back(), "ok self-check: passed");
+    }
+  }
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <set>
 
+#include "platform/posix/unique_fd.h"
 #include "tests/helpers/deadline.h"
 #include "tests/helpers/temp_folder.h"
 
@@ -78,6 +82,34 @@ TEST(WholeFiles, ANameOfTheLongestLegalLengthIsWritten) {
   WholeWrite w = writeWholeFiles({{path, "long"}}, 0644);
   ASSERT_TRUE(w.ok) << w.why;
   EXPECT_EQ(readBytes(path), "long");
+}
+
+// A reader that went away: the write fails with EPIPE and no SIGPIPE is raised,
+// which would otherwise end the process. SIGPIPE is held back on this thread so
+// that one raised shows as pending instead of ending the test.
+TEST(WholeFiles, WritingToASocketWhosePeerIsGoneFailsWithoutSigpipe) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  UniqueFd ours(pair[0]);
+  ::close(pair[1]);
+  sigset_t pipeOnly, before, pending;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &pipeOnly, &before), 0);
+  errno = 0;
+  const bool written = writeAll(ours.get(), "to no one");
+  const int error = errno;
+  sigemptyset(&pending);
+  ASSERT_EQ(::sigpending(&pending), 0);
+  const bool raised = sigismember(&pending, SIGPIPE) == 1;
+  if (raised) {
+    const timespec now{0, 0};
+    ::sigtimedwait(&pipeOnly, nullptr, &now);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, EPIPE);
+  EXPECT_FALSE(raised);
 }
 
 // Another process changes a name between staging and renaming: the second

@@ -1,8 +1,12 @@
 // Exists only for scripts/check-macos, which compiles for an Apple target on a
-// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
-// C library libc++ needs there: what libc++ imports and the backend calls.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// machine without Apple's SDK; a Mac compiles against its real SDK. The part of
+// Darwin's C library libc++ uses for ctype<char>. Compared with the macOS SDK's
+// _ctype.h and runetype.h as copied in ziglang/zig
+// lib/libc/include/any-macos-any (5450a5b8, 52e83549): the _CTYPE_* mask
+// values, _RuneRange, _RuneEntry, _RuneCharClass and _RuneLocale's layout,
+// _DefaultRuneLocale. Apple defines the is*() and to*() calls inline in C++
+// over that table; here they are declared as the library functions of the same
+// names and types.
 #pragma once
 
 #include <sys/_types.h>
@@ -20,31 +24,45 @@ extern "C" {
 #define _CTYPE_X 0x00010000L
 #define _CTYPE_B 0x00020000L
 #define _CTYPE_R 0x00040000L
+#define _CTYPE_I 0x00080000L
+#define _CTYPE_T 0x00100000L
+#define _CTYPE_Q 0x00200000L
 
+#define _CACHED_RUNES (1 << 8)
+typedef __darwin_wchar_t __darwin_rune_t;
 typedef struct {
-  __darwin_ct_rune_t __min;
-  __darwin_ct_rune_t __max;
-  __darwin_ct_rune_t __map;
+  __darwin_rune_t __min;
+  __darwin_rune_t __max;
+  __darwin_rune_t __map;
   __uint32_t* __types;
+} _RuneEntry;
+typedef struct {
+  int __nranges;
+  _RuneEntry* __ranges;
 } _RuneRange;
+typedef struct {
+  char __name[14];
+  __uint32_t __mask;
+} _RuneCharClass;
 typedef struct {
   char __magic[8];
   char __encoding[32];
-  void* __sgetrune;
-  void* __sputrune;
-  __darwin_ct_rune_t __invalid_rune;
-  __uint32_t __runetype[256];
-  __darwin_ct_rune_t __maplower[256];
-  __darwin_ct_rune_t __mapupper[256];
+  __darwin_rune_t (*__sgetrune)(const char*, __darwin_size_t, char const**);
+  int (*__sputrune)(__darwin_rune_t, char*, __darwin_size_t, char**);
+  __darwin_rune_t __invalid_rune;
+  __uint32_t __runetype[_CACHED_RUNES];
+  __darwin_rune_t __maplower[_CACHED_RUNES];
+  __darwin_rune_t __mapupper[_CACHED_RUNES];
   _RuneRange __runetype_ext;
   _RuneRange __maplower_ext;
   _RuneRange __mapupper_ext;
   void* __variable;
   int __variable_len;
   int __ncharclasses;
-  void* __charclasses;
+  _RuneCharClass* __charclasses;
 } _RuneLocale;
 extern _RuneLocale _DefaultRuneLocale;
+extern _RuneLocale* _CurrentRuneLocale;
 
 int isascii(int);
 int isalnum(int);

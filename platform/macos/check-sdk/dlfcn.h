@@ -1,8 +1,9 @@
 // Exists only for scripts/check-macos, which compiles for an Apple target on a
-// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
-// C library libc++ needs there: what libc++ imports and the backend calls.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// machine without Apple's SDK; a Mac compiles against its real SDK. What the
+// native backend looks its private calls up with. Compared with the macOS SDK's
+// dlfcn.h (dyld) as copied in ziglang/zig lib/libc/include/any-macos-any
+// (0b58b617): the RTLD_* values (RTLD_DEFAULT is ((void*)-2)) and the
+// signatures.
 #pragma once
 
 extern "C" {
@@ -14,7 +15,7 @@ extern "C" {
 #define RTLD_NOLOAD 0x10
 #define RTLD_DEFAULT ((void*)-2)
 
-void* dlopen(const char*, int);
+void* dlopen(const char* __path, int __mode);
 void* dlsym(void*, const char*);
 int dlclose(void*);
 char* dlerror(void);

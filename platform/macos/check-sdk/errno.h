@@ -1,8 +1,9 @@
 // Exists only for scripts/check-macos, which compiles for an Apple target on a
-// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
-// C library libc++ needs there: what libc++ imports and the backend calls.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// machine without Apple's SDK; a Mac compiles against its real SDK. The error
+// numbers libc++ and the checked code use. Compared with the macOS SDK's
+// sys/errno.h as copied in ziglang/zig lib/libc/include/any-macos-any
+// (e844484f): __error and errno, and every value (Darwin's: EAGAIN 35, ELOOP
+// 62, ENOTEMPTY 66, ...). Path: Apple's errno.h only includes sys/errno.h.
 #pragma once
 
 extern "C" int* __error(void);

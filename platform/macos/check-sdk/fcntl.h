@@ -1,8 +1,11 @@
 // Exists only for scripts/check-macos, which compiles for an Apple target on a
-// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
-// C library libc++ needs there: what libc++ imports and the backend calls.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// machine without Apple's SDK; a Mac compiles against its real SDK. What the
+// shared POSIX file code opens, locks and flags files with. Compared with xnu's
+// bsd/sys/fcntl.h (apple-oss-distributions/xnu, 1031c584), which the SDK's
+// fcntl.h includes: every O_*, F_*, FD_*, AT_* and LOCK_* value (Darwin's:
+// O_NONBLOCK 0x4, O_NOFOLLOW 0x100, O_DIRECTORY 0x100000, O_CLOEXEC 0x1000000,
+// AT_FDCWD -2), the signatures and availability (openat 10.10). flock is
+// declared here, as Apple's sys/fcntl.h does.
 #pragma once
 
 #include <sys/_types.h>
@@ -12,6 +15,7 @@ extern "C" {
 #define O_RDONLY 0x0000
 #define O_WRONLY 0x0001
 #define O_RDWR 0x0002
+#define O_ACCMODE 0x0003
 #define O_NONBLOCK 0x00000004
 #define O_APPEND 0x00000008
 #define O_NOFOLLOW 0x00000100
@@ -30,9 +34,14 @@ extern "C" {
 #define AT_FDCWD -2
 #define AT_SYMLINK_NOFOLLOW 0x0020
 #define AT_REMOVEDIR 0x0080
+#define LOCK_SH 0x01
+#define LOCK_EX 0x02
+#define LOCK_NB 0x04
+#define LOCK_UN 0x08
 
 int open(const char*, int, ...);
-int openat(int, const char*, int, ...);
+int openat(int, const char*, int, ...) __attribute__((availability(macos, introduced = 10.10)));
 int fcntl(int, int, ...);
+int flock(int, int);
 
 }  // extern "C"

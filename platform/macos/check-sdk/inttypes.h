@@ -1,8 +1,11 @@
 // Exists only for scripts/check-macos, which compiles for an Apple target on a
-// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
-// C library libc++ needs there: what libc++ imports and the backend calls.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// machine without Apple's SDK; a Mac compiles against its real SDK. The printf
+// conversions the checked code uses. Compared line by line with the macOS
+// SDK's inttypes.h as copied in ziglang/zig lib/libc/include/any-macos-any
+// (2c2d3c11): the 64-bit conversions take Apple's length modifier "ll"
+// (int64_t is long long on Darwin), the 32-bit ones none, and the header
+// includes stdint.h; every value here agrees. The other conversions and
+// imaxabs, strtoimax and the rest are not used and not declared.
 #pragma once
 
 #include <stdint.h>

@@ -1,11 +1,13 @@
 // Exists only for scripts/check-macos, which compiles for an Apple target on a
-// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
-// C library libc++ needs there: what libc++ imports and the backend calls.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// machine without Apple's SDK; a Mac compiles against its real SDK. Compared
+// with the macOS SDK's locale.h and _locale.h as copied in ziglang/zig
+// lib/libc/include/any-macos-any (874c190c, 0b58b617): struct lconv's fields in
+// order, the LC_* values (Darwin's: LC_COLLATE 1, LC_CTYPE 2, ... LC_MESSAGES
+// 6) and the signatures. As there, locale_t's calls (newlocale, LC_*_MASK) are
+// not here but in xlocale.h.
 #pragma once
 
-#include <xlocale.h>
+#include <sys/_types.h>
 
 extern "C" {
 

@@ -1,8 +1,13 @@
 // Exists only for scripts/check-macos, which compiles for an Apple target on a
-// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
-// C library libc++ needs there: what libc++ imports and the backend calls.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// machine without Apple's SDK; a Mac compiles against its real SDK. The part of
+// Darwin's C library libc++ uses for <cmath>. Compared with the macOS SDK's
+// math.h as copied in ziglang/zig lib/libc/include/any-macos-any (3cc48cc7):
+// float_t and double_t, HUGE_VAL*, INFINITY, NAN, the FP_* values (FP_NAN 1 ...
+// FP_SUBNORMAL 5), FP_ILOGB0 and FP_ILOGBNAN, MATH_ERRNO, MATH_ERREXCEPT,
+// math_errhandling (a call there and here) and the signatures. Apple's
+// fpclassify, isfinite, isinf, isnan, isnormal and signbit are macros over
+// inline functions; here they are macros over the compiler's builtins, with the
+// same results (libc++ replaces both with its own templates).
 #pragma once
 
 extern "C" {
@@ -12,7 +17,7 @@ typedef double double_t;
 #define HUGE_VAL __builtin_huge_val()
 #define HUGE_VALF __builtin_huge_valf()
 #define HUGE_VALL __builtin_huge_vall()
-#define INFINITY __builtin_inff()
+#define INFINITY HUGE_VALF
 #define NAN __builtin_nanf("0x7fc00000")
 #define FP_NAN 1
 #define FP_INFINITE 2
@@ -23,7 +28,8 @@ typedef double double_t;
 #define FP_ILOGBNAN (-2147483647 - 1)
 #define MATH_ERRNO 1
 #define MATH_ERREXCEPT 2
-#define math_errhandling MATH_ERREXCEPT
+extern int __math_errhandling(void);
+#define math_errhandling (__math_errhandling())
 #define fpclassify(x) __builtin_fpclassify(FP_NAN, FP_INFINITE, FP_NORMAL, FP_SUBNORMAL, FP_ZERO, x)
 #define signbit(x) __builtin_signbit(x)
 #define isfinite(x) __builtin_isfinite(x)

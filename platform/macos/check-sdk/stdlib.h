@@ -1,8 +1,12 @@
 // Exists only for scripts/check-macos, which compiles for an Apple target on a
-// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
-// C library libc++ needs there: what libc++ imports and the backend calls.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// machine without Apple's SDK; a Mac compiles against its real SDK. The part of
+// Darwin's C library libc++ uses. Compared with the macOS SDK's stdlib.h,
+// _stdlib.h and _abort.h as copied in ziglang/zig
+// lib/libc/include/any-macos-any (8b739fa0, 727371be): div_t and its kin,
+// EXIT_*, RAND_MAX, MB_CUR_MAX (the variable __mb_cur_max, xlocale.h adds
+// MB_CUR_MAX_L), the signatures and the nullability Apple gives (atexit's,
+// bsearch's and qsort's functions non-null); aligned_alloc's availability
+// (10.15) with a preprocessed copy of the SDK's stdlib.h in the code index.
 #pragma once
 
 #include <sys/_types.h>
@@ -25,13 +29,15 @@ typedef struct {
 #define EXIT_FAILURE 1
 #define EXIT_SUCCESS 0
 #define RAND_MAX 0x7fffffff
-int ___mb_cur_max(void);
-#define MB_CUR_MAX (___mb_cur_max())
+extern int __mb_cur_max;
+#ifndef MB_CUR_MAX
+#define MB_CUR_MAX __mb_cur_max
+#endif
 
-[[noreturn]] void abort(void);
+[[noreturn]] void abort(void) __attribute__((__cold__));
 [[noreturn]] void exit(int);
 [[noreturn]] void _Exit(int);
-int atexit(void (*)(void));
+int atexit(void (*_Nonnull)(void));
 int abs(int) __attribute__((const));
 long labs(long) __attribute__((const));
 long long llabs(long long);
@@ -49,13 +55,16 @@ long strtol(const char*, char**, int);
 long long strtoll(const char*, char**, int);
 unsigned long strtoul(const char*, char**, int);
 unsigned long long strtoull(const char*, char**, int);
-void* bsearch(const void*, const void*, size_t, size_t, int (*)(const void*, const void*));
-void qsort(void*, size_t, size_t, int (*)(const void*, const void*));
+void* bsearch(const void* __key, const void* __base, size_t __nel, size_t __width,
+              int (*_Nonnull __compar)(const void*, const void*));
+void qsort(void* __base, size_t __nel, size_t __width,
+           int (*_Nonnull __compar)(const void*, const void*));
 void* malloc(size_t);
 void* calloc(size_t, size_t);
 void* realloc(void*, size_t);
 void free(void*);
-void* aligned_alloc(size_t, size_t);
+void* aligned_alloc(size_t __alignment, size_t __size)
+    __attribute__((availability(macos, introduced = 10.15)));
 int posix_memalign(void**, size_t, size_t);
 char* getenv(const char*);
 int system(const char*);

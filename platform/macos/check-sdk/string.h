@@ -1,8 +1,10 @@
 // Exists only for scripts/check-macos, which compiles for an Apple target on a
-// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
-// C library libc++ needs there: what libc++ imports and the backend calls.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// machine without Apple's SDK; a Mac compiles against its real SDK. The part of
+// Darwin's C library libc++ and the checked code use. Compared with the macOS
+// SDK's string.h (_string.h) as copied in ziglang/zig
+// lib/libc/include/any-macos-any (874c190c): each signature, strerror_r
+// returning int (POSIX's, not GNU's), strlcpy, and strnlen's availability
+// (10.7).
 #pragma once
 
 #include <sys/_types.h>

@@ -1,8 +1,11 @@
 // Exists only for scripts/check-macos, which compiles for an Apple target on a
-// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
-// C library libc++ needs there: what libc++ imports and the backend calls.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// machine without Apple's SDK; a Mac compiles against its real SDK. The time
+// calls libc++ and the native backend make. Compared with the macOS SDK's
+// time.h and _time.h as copied in ziglang/zig lib/libc/include/any-macos-any
+// (3405be6b, 9611c3ff): struct tm, CLOCKS_PER_SEC, TIME_UTC, clockid_t's values
+// (CLOCK_MONOTONIC 6, CLOCK_UPTIME_RAW 8, ...), the signatures and availability
+// (clock_gettime 10.12, timespec_get 10.15). The clocks Apple also marks 10.12
+// one by one are marked on the calls only.
 #pragma once
 
 #include <sys/_types.h>

@@ -1,8 +1,10 @@
 // Exists only for scripts/check-macos, which compiles for an Apple target on a
-// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
-// C library libc++ needs there: what libc++ imports and the backend calls.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// machine without Apple's SDK; a Mac compiles against its real SDK. The part of
+// Darwin's C library libc++ uses. Compared with the macOS SDK's wchar.h
+// (_wchar.h) and _types.h as copied in ziglang/zig
+// lib/libc/include/any-macos-any (9611c3ff, 5d907171): each signature, WEOF,
+// and WCHAR_MIN and WCHAR_MAX (Apple's __DARWIN_WCHAR_MIN and
+// __DARWIN_WCHAR_MAX for a 32-bit signed wchar_t).
 #pragma once
 
 #include <stdarg.h>
@@ -14,7 +16,7 @@ extern "C" {
 
 #define WEOF ((wint_t)-1)
 #ifndef WCHAR_MIN
-#define WCHAR_MIN __WCHAR_MIN__
+#define WCHAR_MIN (-0x7fffffff - 1)
 #endif
 #ifndef WCHAR_MAX
 #define WCHAR_MAX __WCHAR_MAX__

@@ -1,8 +1,11 @@
 // Exists only for scripts/check-macos, which compiles for an Apple target on a
-// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
-// C library libc++ needs there: what libc++ imports and the backend calls.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// machine without Apple's SDK; a Mac compiles against its real SDK. The part of
+// Darwin's C library libc++ uses. Compared with the macOS SDK's wctype.h,
+// _wctype.h and __wctype.h as copied in ziglang/zig
+// lib/libc/include/any-macos-any (52e83549, 3e9e7937): wctype_t (uint32),
+// wctrans_t, WEOF and the signatures. Apple defines the isw*() calls inline in
+// C++; here they are declared as the library functions of the same names and
+// types.
 #pragma once
 
 #include <sys/_types.h>

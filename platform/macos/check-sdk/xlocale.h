@@ -1,8 +1,12 @@
 // Exists only for scripts/check-macos, which compiles for an Apple target on a
-// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
-// C library libc++ needs there: what libc++ imports and the backend calls.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// machine without Apple's SDK; a Mac compiles against its real SDK. The
+// locale_t calls libc++ makes on Darwin. Compared with the macOS SDK's
+// xlocale.h, _xlocale.h, __xlocale.h and xlocale/ (_ctype.h, _stdio.h,
+// _stdlib.h, _string.h, _time.h, _wchar.h, _wctype.h, __wctype.h) as copied in
+// ziglang/zig lib/libc/include/any-macos-any: the LC_*_MASK values,
+// LC_GLOBAL_LOCALE, MB_CUR_MAX_L and every signature here. The is*_l() and
+// isw*_l() calls are inline there and declared here. Apple's xlocale.h adds
+// each part only after its base header; here all of it comes at once.
 #pragma once
 
 #include <stdarg.h>
@@ -62,7 +66,8 @@ int strcoll_l(const char*, const char*, locale_t);
 size_t strxfrm_l(char*, const char*, size_t, locale_t);
 int wcscoll_l(const wchar_t*, const wchar_t*, locale_t);
 size_t wcsxfrm_l(wchar_t*, const wchar_t*, size_t, locale_t);
-size_t strftime_l(char*, size_t, const char*, const struct tm*, locale_t);
+size_t strftime_l(char*, size_t, const char*, const struct tm*, locale_t)
+    __attribute__((__format__(__strftime__, 3, 0)));
 char* strptime_l(const char*, const char*, struct tm*, locale_t);
 double strtod_l(const char*, char**, locale_t);
 float strtof_l(const char*, char**, locale_t);

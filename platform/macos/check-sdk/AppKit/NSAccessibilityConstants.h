@@ -1,8 +1,10 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// SDK: macOS 14 (arm64). Compared with a public copy of Apple's
+// NSAccessibilityConstants.h (47473 characters; the index names no
+// repository): NSAccessibilityRole a typedef of NSString *, the roles
+// constants.
 #pragma once
 
 #include <AppKit/AppKitDefines.h>
@@ -10,6 +12,6 @@
 
 typedef NSString* NSAccessibilityRole;
 
+APPKIT_EXTERN NSAccessibilityRole const NSAccessibilityButtonRole;
 APPKIT_EXTERN NSAccessibilityRole const NSAccessibilityCheckBoxRole;
 APPKIT_EXTERN NSAccessibilityRole const NSAccessibilityStaticTextRole;
-APPKIT_EXTERN NSAccessibilityRole const NSAccessibilityButtonRole;

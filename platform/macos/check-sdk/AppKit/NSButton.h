@@ -3,8 +3,7 @@
 // only what platform/macos/ calls, as Apple documents it.
 // SDK: macOS 14 (arm64). Compared with the macOS 11.3 SDK's NSButton.h
 // text (a public copy): image nullable. That header does not declare
-// performClick:, which a button inherits from NSControl; NSControl.h was not
-// compared, so it stays here with a nullable sender, as Apple documents it.
+// performClick:, which a button inherits from NSControl.
 #pragma once
 
 #include <AppKit/NSControl.h>
@@ -15,7 +14,6 @@ NS_ASSUME_NONNULL_BEGIN
 
 @interface NSButton : NSControl
 @property(nullable, strong) NSImage* image;
-- (void)performClick:(nullable id)sender;
 @end
 
 NS_ASSUME_NONNULL_END

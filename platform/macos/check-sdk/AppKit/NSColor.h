@@ -4,8 +4,12 @@
 // SDK: macOS 14 (arm64). Compared with the macOS 11.3 SDK's NSColor.h text
 // (a public copy): colorWithSRGBRed:... (10.7) and the semantic colours
 // (label colours 10.10, separator and selected content 10.14) are non-null
-// and agree. controlAccentColor, colorWithAlphaComponent:, alphaComponent,
-// setFill and setStroke lie further in and were not compared.
+// and agree. The rest compared with phracker/MacOSX-SDKs
+// MacOSX10.15.sdk/System/Library/Frameworks/AppKit.framework/Versions/C/
+// Headers/NSColor.h: controlAccentColor a non-null class property (10.14),
+// colorWithAlphaComponent: non-null, alphaComponent a readonly CGFloat,
+// setFill and setStroke taking nothing and returning void; they agree. The
+// availabilities, all before 13.0, are left out.
 #pragma once
 
 #include <Foundation/Foundation.h>

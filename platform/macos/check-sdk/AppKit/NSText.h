@@ -1,13 +1,15 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// SDK: macOS 14 (arm64). Compared with phracker/MacOSX-SDKs
+// MacOSX11.0.sdk/System/Library/Frameworks/AppKit.framework/Versions/C/Headers/
+// NSText.h (Copyright 1994-2019): NSTextAlignment is an NSInteger enum; where
+// the ABI uses iOS values (arm64) centre is 1 and right 2, on Intel right is
+// 1 and centre 2.
 #pragma once
 
 #include <Foundation/Foundation.h>
 
-// Centre and right swap places between Intel Macs and the others.
 #if defined(__x86_64__)
 NS_ENUM(NSInteger, NSTextAlignment){
     NSTextAlignmentLeft = 0,

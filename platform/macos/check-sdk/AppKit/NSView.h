@@ -1,8 +1,14 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// SDK: macOS 14 (arm64). Compared with a public copy of the macOS 12 SDK's
+// NSView.h (Copyright 1994-2021; the index names no repository): subviews is
+// read-write copy of __kindof NSView, convertPoint:fromView: takes a nullable
+// view (nil: the window), toolTip nullable, NSViewWidthSizable 2 of an
+// NSUInteger option set; the view adopts NSAppearanceCustomization (whose
+// effectiveAppearance it had declared itself) and NSAccessibility. mouseUp:
+// comes from NSResponder.h, translatesAutoresizingMaskIntoConstraints from
+// NSLayoutConstraint.h.
 #pragma once
 
 #include <AppKit/NSAccessibilityProtocols.h>
@@ -10,25 +16,24 @@
 #include <AppKit/NSResponder.h>
 #include <Foundation/Foundation.h>
 
-@class NSEvent;
+NS_ASSUME_NONNULL_BEGIN
 
 NS_OPTIONS(NSUInteger, NSAutoresizingMaskOptions){
     NSViewWidthSizable = 2,
 };
 
-@interface NSView : NSResponder <NSAccessibility>
+@interface NSView : NSResponder <NSAppearanceCustomization, NSAccessibility>
 - (instancetype)initWithFrame:(NSRect)frameRect;
-@property NSRect frame;
-@property(readonly, getter=isFlipped) BOOL flipped;
-@property NSAutoresizingMaskOptions autoresizingMask;
-@property BOOL translatesAutoresizingMaskIntoConstraints;
-@property BOOL needsDisplay;
-@property(copy) NSString* toolTip;
-@property(readonly, strong) NSAppearance* effectiveAppearance;
-@property(readonly, copy) NSArray<NSView*>* subviews;
+@property(copy) NSArray<__kindof NSView*>* subviews;
 - (void)addSubview:(NSView*)view;
 - (void)removeFromSuperview;
+@property NSAutoresizingMaskOptions autoresizingMask;
+@property NSRect frame;
+@property(getter=isFlipped, readonly) BOOL flipped;
+- (NSPoint)convertPoint:(NSPoint)point fromView:(nullable NSView*)view;
+@property BOOL needsDisplay;
 - (void)drawRect:(NSRect)dirtyRect;
-- (NSPoint)convertPoint:(NSPoint)point fromView:(NSView*)view;
-- (void)mouseUp:(NSEvent*)event;
+@property(nullable, copy) NSString* toolTip;
 @end
+
+NS_ASSUME_NONNULL_END

@@ -1,8 +1,15 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// SDK: macOS 14 (arm64). Compared with phracker/MacOSX-SDKs
+// MacOSX11.0.sdk/System/Library/Frameworks/AppKit.framework/Versions/C/
+// Headers/NSWindow.h (Copyright 1994-2019): NSWindowStyleMask NSUInteger with
+// titled 1 << 0 and nonactivating panel 1 << 7, NSWindowCollectionBehavior
+// NSUInteger with can-join-all-spaces 1 << 0 and full-screen auxiliary
+// 1 << 8, NSWindowLevel an NSInteger whose floating and status levels are
+// static constants of CoreGraphics' levels, contentView nullable strong
+// __kindof NSView, backgroundColor null_resettable copy, orderOut: a nullable
+// sender.
 #pragma once
 
 #include <AppKit/AppKitDefines.h>
@@ -14,16 +21,13 @@
 @class NSColor;
 @class NSView;
 
+NS_ASSUME_NONNULL_BEGIN
+
 NS_OPTIONS(NSUInteger, NSWindowStyleMask){
     NSWindowStyleMaskBorderless = 0,
     NSWindowStyleMaskTitled = 1 << 0,
     NSWindowStyleMaskNonactivatingPanel = 1 << 7,
 };
-
-typedef NSInteger NSWindowLevel;
-// A static constant asked of CoreGraphics, not an exported variable.
-static const NSWindowLevel NSFloatingWindowLevel = kCGFloatingWindowLevel;
-static const NSWindowLevel NSStatusWindowLevel = kCGStatusWindowLevel;
 
 NS_OPTIONS(NSUInteger, NSWindowCollectionBehavior){
     NSWindowCollectionBehaviorDefault = 0,
@@ -32,24 +36,30 @@ NS_OPTIONS(NSUInteger, NSWindowCollectionBehavior){
     NSWindowCollectionBehaviorFullScreenAuxiliary = 1 << 8,
 };
 
+typedef NSInteger NSWindowLevel;
+static const NSWindowLevel NSFloatingWindowLevel = kCGFloatingWindowLevel;
+static const NSWindowLevel NSStatusWindowLevel = kCGStatusWindowLevel;
+
 @interface NSWindow : NSResponder
 - (instancetype)initWithContentRect:(NSRect)contentRect
                           styleMask:(NSWindowStyleMask)style
                             backing:(NSBackingStoreType)backingStoreType
                               defer:(BOOL)flag;
 @property(copy) NSString* title;
-@property NSWindowLevel level;
-@property BOOL hidesOnDeactivate;
-@property NSWindowCollectionBehavior collectionBehavior;
-@property(getter=isReleasedWhenClosed) BOOL releasedWhenClosed;
-@property(strong) NSView* contentView;
-@property BOOL ignoresMouseEvents;
-@property(getter=isOpaque) BOOL opaque;
-@property(null_resettable, copy) NSColor* backgroundColor;
-@property BOOL hasShadow;
+@property(nullable, strong) __kindof NSView* contentView;
 - (void)setFrameOrigin:(NSPoint)point;
-- (void)orderOut:(nullable id)sender;
-- (void)center;
-- (void)orderFrontRegardless;
 - (void)close;
+@property(getter=isReleasedWhenClosed) BOOL releasedWhenClosed;
+@property(null_resettable, copy) NSColor* backgroundColor;
+@property BOOL hidesOnDeactivate;
+- (void)center;
+- (void)orderOut:(nullable id)sender;
+- (void)orderFrontRegardless;
+@property NSWindowLevel level;
+@property BOOL hasShadow;
+@property(getter=isOpaque) BOOL opaque;
+@property NSWindowCollectionBehavior collectionBehavior;
+@property BOOL ignoresMouseEvents;
 @end
+
+NS_ASSUME_NONNULL_END

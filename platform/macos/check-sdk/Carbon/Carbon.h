@@ -1,10 +1,13 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
-// On a Mac this umbrella also brings CoreServices, where UCKeyTranslate lives
-// (CarbonCore/UnicodeUtilities.h); it is declared here to keep to one file.
+// SDK: macOS 14 (arm64). UCKeyTranslate and its constants compared with a
+// public copy of Apple's CarbonCore UnicodeUtilities.h (an older SDK's, with
+// EXTERN_API; the index names no repository): the ten parameters and their
+// types, kUCKeyAction down 0, up 1, auto-key 2, display 3, the no-dead-keys
+// mask 1L << 0. paramErr (-50, MacErrors.h) not compared. On a Mac this
+// umbrella reaches them through CoreServices; they are declared here to keep
+// to one file.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>

@@ -1,12 +1,19 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// SDK: macOS 14 (arm64). Compared line by line with the text of Apple's
+// open-source CoreFoundation CFArray.h (swift-corelibs-foundation,
+// CoreFoundation/Collections.subproj, 2017): the call-back types and
+// structure, kCFTypeArrayCallBacks, CFArrayRef bridged to NSArray, the four
+// calls' signatures, all inside CF_IMPLICIT_BRIDGING_ENABLED (CFArrayCreate
+// +1 by the Create rule, CFArrayGetValueAtIndex +0 by the Get rule). No
+// nullability markup there (Apple's documentation imports every argument as
+// implicitly unwrapped), so none here.
 #pragma once
 
 #include <CoreFoundation/CFBase.h>
 
+CF_IMPLICIT_BRIDGING_ENABLED
 extern "C" {
 
 typedef const void* (*CFArrayRetainCallBack)(CFAllocatorRef allocator, const void* value);
@@ -23,7 +30,7 @@ typedef struct {
 
 extern const CFArrayCallBacks kCFTypeArrayCallBacks;
 
-typedef const struct __CFArray* CFArrayRef;
+typedef const struct CF_BRIDGED_TYPE(NSArray) __CFArray* CFArrayRef;
 
 CFTypeID CFArrayGetTypeID(void);
 CFArrayRef CFArrayCreate(CFAllocatorRef allocator, const void** values, CFIndex numValues,
@@ -32,3 +39,4 @@ CFIndex CFArrayGetCount(CFArrayRef theArray);
 const void* CFArrayGetValueAtIndex(CFArrayRef theArray, CFIndex idx);
 
 }  // extern "C"
+CF_IMPLICIT_BRIDGING_DISABLED

@@ -6,5 +6,9 @@
 extern "C" {
 
 typedef double CFTimeInterval;
+// Seconds since 1 January 2001 00:00:00 GMT, as Apple's CFDate.h has it.
+typedef CFTimeInterval CFAbsoluteTime;
+
+CFAbsoluteTime CFAbsoluteTimeGetCurrent(void);
 
 }  // extern "C"

@@ -5,10 +5,14 @@
 // CoreGraphics/CGEventTypes.h text (an SDK of macOS 10.15 or later: it carries the
 // 10.15 access calls; the copy names no exact version): signatures, widths,
 // values, nullability. Nothing here is newer than 10.15.
-// The flag masks are spelled there through IOLLEvent.h's NX_ masks.
+// The flag masks are spelled there through IOLLEvent.h's NX_ masks. As
+// there, CFMachPortRef comes through CGRemoteOperation.h, since CGBase.h
+// brings CFBase.h only.
 #pragma once
 
 #include <CoreGraphics/CGBase.h>
+#include <CoreGraphics/CGRemoteOperation.h>
+#include <stdint.h>
 
 extern "C" {
 CF_ASSUME_NONNULL_BEGIN

@@ -1,8 +1,10 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// SDK: macOS 14 (arm64). Compared with Foundation.h of a public copy of the
+// macOS 10.14 SDK (phracker/MacOSX-SDKs): the CoreFoundation umbrella first,
+// then NSObjCRuntime.h and the Foundation headers (those declared here),
+// NSZone.h among them; NSNull.h, declared before and unused, is gone.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -19,7 +21,6 @@
 #include <Foundation/NSGeometry.h>
 #include <Foundation/NSKeyValueObserving.h>
 #include <Foundation/NSNotification.h>
-#include <Foundation/NSNull.h>
 #include <Foundation/NSObjCRuntime.h>
 #include <Foundation/NSObject.h>
 #include <Foundation/NSOperation.h>
@@ -28,3 +29,4 @@
 #include <Foundation/NSURL.h>
 #include <Foundation/NSUserDefaults.h>
 #include <Foundation/NSValue.h>
+#include <Foundation/NSZone.h>

@@ -5,8 +5,11 @@
 // IOKitUser IOKitLib.h (a copy with kIOMainPortDefault, the macOS 12 name):
 // the notification port calls, IOObjectRelease, the matching callback,
 // IOServiceMatching (returns retained) and IOServiceAddMatchingNotification
-// (consumes the dictionary) agree. IOIteratorNext, the mach types and
-// kIOFirstMatchNotification (IOKitKeys.h) were not compared.
+// (consumes the dictionary) agree. kIOFirstMatchNotification
+// "IOServiceFirstMatch" compared with alexey-lysiuk/macos-sdk
+// MacOSX10.15.sdk/System/Library/Frameworks/IOKit.framework/Versions/A/
+// Headers/IOKitKeys.h, where Apple defines it: it agrees. IOIteratorNext and
+// the mach types were not compared.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>

@@ -7,7 +7,12 @@
 // source's queue and its handlers nullable; the time constants agree. Those
 // copies spell mask, testcancel and the semaphore counts unsigned long and
 // long, the macOS 14 SDK uintptr_t and intptr_t: the same types on Darwin
-// LP64. queue.h (dispatch_async, the main queue) was not compared.
+// LP64. queue.h compared with the same project's dispatch/queue.h
+// (apple/swift-corelibs-libdispatch 1df729dd): dispatch_async takes a queue
+// and a block, both non-null, returns void, from macOS 10.6, as here; that
+// copy's inline dispatch_get_main_queue returns a dispatch_queue_t where
+// Apple's documentation of the macOS SDK gives dispatch_queue_main_t, a
+// subclass of it, kept here. dispatch_resume (object.h) was not compared.
 #pragma once
 
 #include <os/object.h>

@@ -1,8 +1,11 @@
 // Exists only for scripts/check-macos, which compiles the backend on a
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// SDK: macOS 14 (arm64). Compared line by line with a public copy of Apple's
+// sys/qos.h text (found by its text; the copy names no version): in C++
+// qos_class_t is an enum over unsigned int, user-interactive 0x21,
+// user-initiated 0x19, default 0x15, utility 0x11, background 0x09,
+// unspecified 0.
 #pragma once
 
 typedef enum : unsigned int {

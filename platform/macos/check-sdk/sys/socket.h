@@ -1,20 +1,17 @@
 // Exists only for scripts/check-macos, which compiles for an Apple target on a
-// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
-// C library: what the shared POSIX file code calls.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// machine without Apple's SDK; a Mac compiles against its real SDK. What the
+// shared POSIX file code sends with. Compared with the macOS SDK's sys/socket.h
+// as copied in ziglang/zig lib/libc/include/any-macos-any/sys/socket.h
+// (8d3deb5b): socklen_t (uint32, in sys/_types.h), MSG_NOSIGNAL's value (public
+// there for POSIX 2008 and later) and send's signature.
 #pragma once
 
 #include <sys/_types.h>
 
 extern "C" {
 
-typedef __uint32_t socklen_t;
-
-#define SOL_SOCKET 0xffff
-#define SO_NOSIGPIPE 0x1022
+#define MSG_NOSIGNAL 0x80000
 
 ssize_t send(int, const void*, size_t, int);
-int setsockopt(int, int, int, const void*, socklen_t);
 
 }  // extern "C"

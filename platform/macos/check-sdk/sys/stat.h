@@ -1,8 +1,11 @@
 // Exists only for scripts/check-macos, which compiles for an Apple target on a
-// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
-// C library libc++ needs there: what libc++ imports and the backend calls.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// machine without Apple's SDK; a Mac compiles against its real SDK. What the
+// shared POSIX file code checks files with. Compared with the macOS SDK's
+// sys/stat.h as copied in ziglang/zig lib/libc/include/any-macos-any
+// (6360de35): the 64-bit-inode struct stat (field order, widths and Darwin's
+// names: st_atimespec, st_mtimespec, st_ctimespec, st_birthtimespec), the
+// st_*time macros, the S_* values, the signatures and availability (fstatat and
+// mkdirat 10.10).
 #pragma once
 
 #include <sys/_types.h>
@@ -33,6 +36,7 @@ struct stat {
 #define st_atime st_atimespec.tv_sec
 #define st_mtime st_mtimespec.tv_sec
 #define st_ctime st_ctimespec.tv_sec
+#define st_birthtime st_birthtimespec.tv_sec
 
 #define S_IFMT 0170000
 #define S_IFIFO 0010000
@@ -58,9 +62,10 @@ struct stat {
 int stat(const char*, struct stat*);
 int lstat(const char*, struct stat*);
 int fstat(int, struct stat*);
-int fstatat(int, const char*, struct stat*, int);
+int fstatat(int, const char*, struct stat*, int)
+    __attribute__((availability(macos, introduced = 10.10)));
 int mkdir(const char*, mode_t);
-int mkdirat(int, const char*, mode_t);
+int mkdirat(int, const char*, mode_t) __attribute__((availability(macos, introduced = 10.10)));
 int fchmod(int, mode_t);
 mode_t umask(mode_t);
 

@@ -1,8 +1,8 @@
 // Exists only for scripts/check-macos, which compiles for an Apple target on a
-// machine without Apple's SDK; a Mac compiles against its real SDK. Part of the
-// C library: what the shared POSIX file code calls.
-// SDK: macOS 14 (arm64), from Apple's documentation and headers as known;
-// not yet compared line by line with that SDK's header text.
+// machine without Apple's SDK; a Mac compiles against its real SDK. What the
+// shared POSIX file code bounds names and paths with. Compared with xnu's
+// bsd/sys/syslimits.h (apple-oss-distributions/xnu): the values of NAME_MAX
+// (255) and PATH_MAX (1024).
 #pragma once
 
 #define NAME_MAX 255
