@@ -28,7 +28,8 @@ class Clock {
   virtual Timebase timebase() const = 0;
 };
 
-// A delayed or repeating main-queue task. Any thread may cancel.
+// A delayed or repeating task: a main-queue timer or a run loop's timer. Any
+// thread may cancel; a block already running finishes, none starts after.
 class Task {
  public:
   virtual ~Task() = default;
@@ -59,8 +60,9 @@ class RunLoopSource {
 
 enum class RunLoopMode { defaultMode, commonModes };
 
-// One thread's run loop. run() on its own thread only; stop() and perform()
-// from any thread.
+// One thread's run loop. run() on its own thread only; stop(), perform() and
+// addTimer() from any thread. A timer's block runs on the run loop's thread,
+// never on the caller's.
 class RunLoop {
  public:
   virtual ~RunLoop() = default;
@@ -71,6 +73,12 @@ class RunLoop {
   virtual void stop() = 0;
   // Runs block on this run loop's thread at its next turn.
   virtual void perform(std::function<void()> block) = 0;
+  // Runs block on this run loop's thread every intervalNanos (the first time
+  // one interval from now, on the continuous clock) until the task is
+  // cancelled, in every mode, while the loop runs. A firing missed while the
+  // thread was busy runs once, late; the next keep to the interval.
+  virtual std::shared_ptr<Task> addTimer(std::uint64_t intervalNanos,
+                                         std::function<void()> block) = 0;
 };
 
 enum class QualityOfService : int {

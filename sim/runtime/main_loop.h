@@ -47,10 +47,10 @@ class MainLoop : public platform::MainQueue {
   // Due time of the next pending task, if any.
   std::optional<std::uint64_t> nextDue() const;
   // Virtual clock: called on the main thread before each task runs, so that
-  // work other threads were handed (a listen-only tap's events) is done
-  // before the main thread looks, and the order stays the same every run
-  // (the clock's before-move hook does the same). Set once, before the
-  // loop runs.
+  // work other threads were handed (a listen-only tap's events, a HID
+  // manager's reports) is done before the main thread looks, and the order
+  // stays the same every run (the clock's before-move hook does the same).
+  // Set and cleared by SettleHooks while the loop does not run.
   void setBeforeTask(std::function<void()> hook);
 
  private:

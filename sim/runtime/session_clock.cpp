@@ -1,5 +1,6 @@
 #include "sim/runtime/session_clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -83,10 +84,43 @@ std::uint64_t SessionClock::eventTimestamp() const {
   return ticks > UINT64_MAX ? UINT64_MAX : std::uint64_t(ticks);
 }
 
+void SessionClock::addAlarm(std::weak_ptr<Alarm> alarm) {
+  std::lock_guard lock(alarmsMutex_);
+  std::erase_if(alarms_, [](const auto& weak) {
+    auto held = weak.lock();
+    return !held || !held->due();
+  });
+  alarms_.push_back(std::move(alarm));
+}
+
+std::pair<std::shared_ptr<SessionClock::Alarm>, std::uint64_t> SessionClock::nextAlarm(
+    std::uint64_t limit) {
+  std::pair<std::shared_ptr<Alarm>, std::uint64_t> next{nullptr, 0};
+  std::lock_guard lock(alarmsMutex_);
+  std::erase_if(alarms_, [&](const auto& weak) {
+    auto alarm = weak.lock();
+    auto due = alarm ? alarm->due() : std::nullopt;
+    if (!due) return true;
+    if (*due <= limit && (!next.first || *due < next.second)) next = {std::move(alarm), *due};
+    return false;
+  });
+  return next;
+}
+
 void SessionClock::setVirtualNow(std::uint64_t t) {
-  if (beforeMove_ && t > virtualNow_.load()) beforeMove_();
-  std::uint64_t cur = virtualNow_.load();
-  while (t > cur && !virtualNow_.compare_exchange_weak(cur, t)) {
+  for (;;) {
+    std::uint64_t cur = virtualNow_.load();
+    if (t <= cur) return;
+    if (beforeMove_) beforeMove_();
+    auto [alarm, due] = nextAlarm(t);
+    const std::uint64_t to = alarm ? std::max(due, cur) : t;
+    while (to > cur && !virtualNow_.compare_exchange_weak(cur, to)) {
+    }
+    if (!alarm) return;
+    // Outside any lock: the alarm waits for its own thread.
+    alarm->fire(to);
+    // What it did (its posts, the listeners they reached) settles at its time.
+    if (beforeMove_) beforeMove_();
   }
 }
 

@@ -8,6 +8,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include "platform/runtime.h"
 
@@ -40,13 +44,30 @@ class SessionClock : public platform::Clock {
   // nanoseconds when the time base is 1/1.
   std::uint64_t eventTimestamp() const;
 
-  // Virtual mode only: moves the continuous clock to t (never backwards); the
-  // uptime clock moves with it. Runs the before-move hook first.
+  // Virtual mode: work of another thread due at a time of this clock (a run
+  // loop's timer). The clock fires it when it moves past that time and waits
+  // until it has run.
+  class Alarm {
+   public:
+    virtual ~Alarm() = default;
+    // The continuous time it is due at; none once it fires no more.
+    virtual std::optional<std::uint64_t> due() const = 0;
+    // Runs what is due by `now` on the alarm's own thread; returns once it has run.
+    virtual void fire(std::uint64_t now) = 0;
+  };
+  // Virtual mode, any thread: the clock fires `alarm` for as long as it lives.
+  void addAlarm(std::weak_ptr<Alarm> alarm);
+
+  // Virtual mode only, one thread at a time (the main thread's loop): moves
+  // the continuous clock to t (never backwards); the uptime clock moves with
+  // it. Runs the before-move hook first; then, in due order, moves to each
+  // alarm due by t, fires it and runs the hook again, so the move ends only
+  // once what fell due on any thread has run.
   void setVirtualNow(std::uint64_t t);
   // Virtual mode: called before the clock moves on, so that what other
-  // threads were handed at the earlier time runs at that time (the window
-  // server's listen-only taps). Set and cleared by the hook's owner while no
-  // other thread uses the clock.
+  // threads were handed at the earlier time runs at that time (the session's
+  // settle, hooked by SettleHooks). Set and cleared by the hook's owner while
+  // no other thread uses the clock.
   void setBeforeMove(std::function<void()> hook) { beforeMove_ = std::move(hook); }
   // The machine sleeps for nanos: continuous and wall time move on by nanos,
   // uptime does not.
@@ -61,6 +82,11 @@ class SessionClock : public platform::Clock {
   std::atomic<std::uint64_t> timebase_{(1ull << 32) | 1};  // numerator << 32 | denominator
   std::atomic<std::uint64_t> timebaseChanges_{0};
   std::function<void()> beforeMove_;
+  // The earliest alarm due by `limit` (the first added among equals); drops
+  // the ones that fire no more.
+  std::pair<std::shared_ptr<Alarm>, std::uint64_t> nextAlarm(std::uint64_t limit);
+  std::mutex alarmsMutex_;
+  std::vector<std::weak_ptr<Alarm>> alarms_;  // alarmsMutex_; only live ones are kept
 };
 
 }  // namespace tollwick::sim

@@ -71,7 +71,8 @@ void SessionThreads::reapFinished() {
 
 std::shared_ptr<platform::RunLoop> SessionThreads::currentRunLoop() {
   if (!tRunLoop) {
-    tRunLoop = std::make_shared<ThreadRunLoop>();
+    tRunLoop =
+        clock_ ? std::make_shared<ThreadRunLoop>(*clock_) : std::make_shared<ThreadRunLoop>();
     std::lock_guard lock(mutex_);
     // Only loops that someone still holds: the list stays as long as they are.
     std::erase_if(runLoops_, [](const auto& weak) { return weak.expired(); });

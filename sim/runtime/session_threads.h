@@ -1,6 +1,7 @@
 // Threads with a name and a quality of service, their run loops, and counting
 // semaphores. The session joins every thread it started when it ends, so each
-// thread's run loop must have been stopped by then.
+// thread's run loop must have been stopped by then. Run loops' timers go by
+// the session clock given (the real monotonic clock without one).
 #pragma once
 
 #include <map>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/runtime.h"
+#include "sim/runtime/session_clock.h"
 #include "sim/runtime/thread_run_loop.h"
 
 namespace tollwick::sim {
@@ -23,6 +25,9 @@ struct ThreadInfo {
 
 class SessionThreads : public platform::Threads {
  public:
+  SessionThreads() = default;
+  // `clock` outlives the threads.
+  explicit SessionThreads(SessionClock& clock) : clock_(&clock) {}
   ~SessionThreads() override;
 
   void start(std::string name, platform::QualityOfService qos, std::function<void()> body) override;
@@ -41,6 +46,7 @@ class SessionThreads : public platform::Threads {
   std::size_t runLoopsKept() const;
 
  private:
+  SessionClock* const clock_ = nullptr;
   mutable std::mutex mutex_;
   std::vector<std::thread> threads_;
   std::vector<std::thread::id> finished_;  // ended, not yet joined

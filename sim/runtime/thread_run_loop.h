@@ -1,6 +1,7 @@
 // The run loop of one session thread: blocks are performed in order on that
-// thread while run() runs. run() on the owning thread; everything else from
-// any thread.
+// thread while run() runs, and its timers fire there (on the session clock:
+// by the loop itself on the real clock, by the clock as it moves on a virtual
+// one). run() on the owning thread; everything else from any thread.
 #pragma once
 
 #include <deque>
@@ -11,6 +12,8 @@
 
 #include "platform/runtime.h"
 #include "sim/runtime/futex_word.h"
+#include "sim/runtime/run_loop_timer.h"
+#include "sim/runtime/session_clock.h"
 
 namespace tollwick::sim {
 
@@ -26,6 +29,11 @@ class AttachableSource : public platform::RunLoopSource {
 
 class ThreadRunLoop : public platform::RunLoop, public std::enable_shared_from_this<ThreadRunLoop> {
  public:
+  // Timers on the real monotonic clock.
+  ThreadRunLoop() = default;
+  // Timers on `clock`, which outlives the loop.
+  explicit ThreadRunLoop(SessionClock& clock) : clock_(&clock) {}
+
   void addSource(std::shared_ptr<platform::RunLoopSource> source,
                  platform::RunLoopMode mode) override;
   void removeSource(const std::shared_ptr<platform::RunLoopSource>& source,
@@ -33,6 +41,12 @@ class ThreadRunLoop : public platform::RunLoop, public std::enable_shared_from_t
   void run() override;
   void stop() override;
   void perform(std::function<void()> block) override;
+  std::shared_ptr<platform::Task> addTimer(std::uint64_t intervalNanos,
+                                           std::function<void()> block) override;
+
+  // True on the calling thread while it is inside a ThreadRunLoop's run(): a
+  // session thread that runs taps or HID managers.
+  static bool runningHere();
 
   bool isRunning() const;
   // Sources added and not yet removed.
@@ -46,8 +60,19 @@ class ThreadRunLoop : public platform::RunLoop, public std::enable_shared_from_t
   // a source signalled and not yet performed when the loop ends is detached
   // without being performed.
   bool signal(const platform::RunLoopSource* source);
+  // As CFRunLoopRun ends when its mode is empty: stops now when the loop has
+  // neither sources nor timers, else once the last of them is gone.
+  void stopWhenEmpty();
+  // A cancelled timer leaves the loop.
+  void removeTimer(const RunLoopTimer* timer);
 
  private:
+  // Real clock: the next timer due, run when due.
+  std::shared_ptr<RunLoopTimer> nextTimer(std::uint64_t& due) const;  // mutex_ held
+  std::uint64_t now() const;
+  bool emptyLocked() const { return sources_.empty() && timers_.empty(); }  // mutex_ held
+
+  SessionClock* const clock_ = nullptr;
   mutable std::mutex mutex_;
   FutexWord wake_;  // moved on by every block queued and by stop()
   struct Held {
@@ -56,6 +81,8 @@ class ThreadRunLoop : public platform::RunLoop, public std::enable_shared_from_t
   };
   std::deque<std::function<void()>> blocks_;
   std::vector<Held> sources_;
+  std::vector<std::shared_ptr<RunLoopTimer>> timers_;  // not cancelled
+  bool stopWhenEmpty_ = false;
   std::size_t signalled_ = 0;  // sources_ with signalled set
   bool stopRequested_ = false;
   bool running_ = false;

@@ -176,6 +176,44 @@ TEST_F(RealTimeContractTest, ARunLoopStoppedAndEmptiedBeforeItRunsReturns) {
   t->ended->wait();  // a run() that never returned would hang here
 }
 
+// A run loop's timer runs its block on the loop's thread, interval after
+// interval, and never again once cancelled (here by its own third run).
+TEST_F(RealTimeContractTest, ARunLoopsTimerRunsOnItsThreadUntilCancelled) {
+  auto& p = platform();
+  auto t = std::make_shared<LoopThread>();
+  startLoopThread(p, t);
+  t->go->signal();
+  struct Fired {
+    std::mutex mutex;
+    std::shared_ptr<platform::Task> timer;  // mutex
+    std::vector<std::string> threads;       // mutex
+  };
+  auto fired = std::make_shared<Fired>();
+  auto timer = t->runLoop->addTimer(5 * kMilli, [fired] {
+    std::lock_guard hold(fired->mutex);
+    fired->threads.push_back(currentThreadTraits().name);
+    if (fired->threads.size() == 3) fired->timer->cancel();
+  });
+  ASSERT_NE(timer, nullptr);
+  {
+    std::lock_guard hold(fired->mutex);
+    fired->timer = timer;
+  }
+  EXPECT_TRUE(runMainUntil([&] {
+    std::lock_guard hold(fired->mutex);
+    return fired->threads.size() == 3;
+  }));
+  runMainUntil([] { return false; }, 50 * kMilli);  // ten intervals more
+  EXPECT_TRUE(timer->isCancelled());
+  {
+    std::lock_guard hold(fired->mutex);
+    EXPECT_EQ(fired->threads, std::vector<std::string>(3, "Tollwick contract loop"));
+  }
+  t->source->unscheduleFromRunLoop(t->runLoop, platform::RunLoopMode::defaultMode);
+  t->runLoop->stop();
+  t->ended->wait();
+}
+
 TEST_F(RealTimeContractTest, ASignalThatArrivedDuringStartUpIsDeliveredOnceTheSourceResumes) {
   auto& p = platform();
   // Sent before the source exists, while the signal is held back as it is

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/runtime/settle_hooks.h"
+
 namespace tollwick::sim {
 namespace {
 
@@ -17,22 +19,28 @@ struct MainLoopTest : ::testing::Test {
 };
 
 // What other threads were handed is settled before each task runs and before
-// the clock moves: a task never looks at half-done work.
-TEST_F(MainLoopTest, SettlesBeforeEachTaskAndBeforeTheClockMoves) {
+// the clock moves: a task never looks at half-done work. Once the hooks go,
+// nothing calls the settle any more (it may settle receivers already gone).
+TEST_F(MainLoopTest, SettlesBeforeEachTaskAndBeforeTheClockMovesWhileHooked) {
   int settles = 0;
   std::vector<int> seen;
-  loop.setBeforeTask([&] { ++settles; });
-  clock.setBeforeMove([&] { ++settles; });
+  {
+    SettleHooks hooks(clock, &loop, [&] { ++settles; });
+    loop.async([&] { seen.push_back(settles); });
+    loop.async([&] { seen.push_back(settles); });
+    loop.drain();
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    const int before = settles;
+    clock.setVirtualNow(clock.continuousNanos() + ms);
+    EXPECT_EQ(settles, before + 1);
+    clock.setVirtualNow(clock.continuousNanos());  // not moving: nothing to settle
+    EXPECT_EQ(settles, before + 1);
+  }
+  const int unhooked = settles;
   loop.async([&] { seen.push_back(settles); });
-  loop.async([&] { seen.push_back(settles); });
-  loop.drain();
-  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
-  const int before = settles;
-  clock.setVirtualNow(clock.continuousNanos() + ms);
-  EXPECT_EQ(settles, before + 1);
-  clock.setVirtualNow(clock.continuousNanos());  // not moving: nothing to settle
-  EXPECT_EQ(settles, before + 1);
-  clock.setBeforeMove(nullptr);
+  loop.advance(ms);
+  EXPECT_EQ(seen.size(), 3u);
+  EXPECT_EQ(settles, unhooked);
 }
 
 TEST_F(MainLoopTest, AdvanceRunsDueTasksInOrderAtTheirTime) {
