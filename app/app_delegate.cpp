@@ -62,8 +62,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   readNaturalScrolling();
   auto app = os_.workspace.frontmostApplication();
   frontmost_ = app ? app->bundleIdentifier() : std::nullopt;
-  tap_.setFrameQueue(&os_.mainQueue);
-  tap_.setOriginMark(&os_.panels.originMark());
+  tap_.setOriginMark(&os_.panels.originMark(), os_.mainQueue);
   tap_.setFrontmostApp(frontmost_);
   tap_.refreshBrackets();
   if (os_.defaults.boolForKey(setting_key::measurePointer)) {

@@ -76,15 +76,21 @@ MouseTap::MouseTap(platform::EventServices& services, platform::Threads& threads
 }
 
 MouseTap::~MouseTap() {
-  // Before any field the handler reads goes.
+  // Before any field the handler or a frame reads goes: the frames run on the
+  // tap's thread, counted with its callbacks, and none runs after this.
   tap = EventTapThread();
-  // The frames run on this, the main thread: none runs after this.
   std::shared_ptr<platform::Task> stopping;
   {
     std::lock_guard hold(runLock_);
     stopping = std::move(frameTask_);
   }
   if (stopping) stopping->cancel();
+  markDrawing_->gone = true;
+}
+
+void MouseTap::setOriginMark(platform::OriginMark* mark, platform::MainQueue& mainQueue) {
+  markDrawing_->mark = mark;
+  mainQueue_ = &mainQueue;
 }
 
 void MouseTap::update() {
@@ -107,6 +113,8 @@ void MouseTap::update() {
     tap.stop();
     tap = EventTapThread();
     tapMask = 0;
+    // The frame timer lived on that tap's thread.
+    endFrames();
   }
   if (mask == 0) return;
   tap = EventTapThread::start(services_, threads_, kThreadName, mask, false,
@@ -126,7 +134,10 @@ void MouseTap::stop() {
   tap.stop();
   tap = EventTapThread();
   tapMask = 0;
-  // A run still going ends: its phase ends now, not on a frame that never comes.
+  endFrames();
+}
+
+void MouseTap::endFrames() {
   std::shared_ptr<platform::Task> stopping;
   {
     std::lock_guard hold(runLock_);
@@ -246,13 +257,14 @@ void MouseTap::publishRun(const AutoscrollState& state, bool begins) {
       return;
     }
     run_ = state;
-    startTimer = frames_ && !framing_;
+    startTimer = !framing_;
     if (startTimer) framing_ = true;
   }
   if (!startTimer) return;
-  // Once a run, not a press: the timer's task is made here.
-  auto task = frames_->every(frameNanos_.load(), [this] { scrollFrame(); });
+  // Once a run, not a press: the timer's task is made here, on this tap's run loop.
+  auto task = EventTapThread::addTimerHere(frameNanos_.load(), [this] { scrollFrame(); });
   std::lock_guard hold(runLock_);
+  if (!task) framing_ = false;
   frameTask_ = std::move(task);
 }
 
@@ -290,8 +302,8 @@ void MouseTap::scrollFrame() {
   }
   placeMark(run.origin);
   // A tap the system disabled for a slow answer missed events: a release may be among them.
-  if (!phaseBegun_) runDisables_ = tap.disables();
-  if (!tap.isRunning() || tap.disables() != runDisables_)
+  if (!phaseBegun_) runDisables_ = EventTapThread::disablesHere();
+  if (!EventTapThread::isRunningHere() || EventTapThread::disablesHere() != runDisables_)
     return endRunFor("the event tap was disabled");
   const std::uint64_t now = timeBase_.now();
   const double seconds =
@@ -324,12 +336,18 @@ bool MouseTap::postScroll(std::int32_t dy, std::int32_t dx, std::int64_t phase) 
 }
 
 void MouseTap::placeMark(std::optional<platform::Point> at) {
-  if (!mark_ || at == markAt_) return;
-  if (at)
-    mark_->show(*at);
+  if (!mainQueue_ || at == markWanted_) return;
+  markWanted_ = at;
+  mainQueue_->async([drawing = markDrawing_, at] { drawing->place(at); });
+}
+
+void MouseTap::MarkDrawing::place(std::optional<platform::Point> to) {
+  if (gone || !mark || to == at) return;
+  if (to)
+    mark->show(*to);
   else
-    mark_->hide();
-  markAt_ = at;
+    mark->hide();
+  at = to;
 }
 
 void MouseTap::endRunFor(const char* fault) {

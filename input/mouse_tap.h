@@ -4,7 +4,8 @@
 // shortcut. An application left alone gets every event as it came. update, stop, refreshBrackets,
 // the setters and the destructor: main thread. handleEvent, rewriteWheel, handleButton,
 // postShortcut and recordWheel: the tap thread. copySwitches: any thread. The tap's handler uses
-// this object: the tap goes with it.
+// this object: the tap goes with it. Autoscroll's frame timer runs on the tap's thread, on its
+// run loop; the origin mark is drawn on the main thread, handed there by the main queue.
 #pragma once
 
 #include <atomic>
@@ -94,15 +95,12 @@ class MouseTap {
   void setAutoscroll(bool on);
   // Ends a hold or a run of autoscroll at the tap's next turn (sleep, quit).
   void endAutoscroll();
-  // The queue whose timer paces autoscroll's scroll events, one a frame of
-  // the display; without one a hold and move scrolls nothing. Set once,
-  // before the first update that can start the tap.
-  void setFrameQueue(platform::MainQueue* queue) { frames_ = queue; }
   // The display's frame interval, for the runs that start from now on. Any thread.
   void setFrameNanos(std::uint64_t nanos) { frameNanos_ = nanos; }
-  // The mark the frames show at a run's origin and hide when it ends. Set
-  // once, with the frame queue.
-  void setOriginMark(platform::OriginMark* mark) { mark_ = mark; }
+  // The mark the frames show at a run's origin and hide when it ends, drawn
+  // on the main thread through `mainQueue`. Set once, before the first
+  // update that can start the tap.
+  void setOriginMark(platform::OriginMark* mark, platform::MainQueue& mainQueue);
   // Whether scroll events are being posted now. Main thread.
   bool autoscrolling() const;
 
@@ -138,13 +136,17 @@ class MouseTap {
   // Tap thread: a run begins, its pointer moves, it ends.
   void publishRun(const AutoscrollState& state, bool begins);
   void endRun();
-  // Main thread, one a frame while a run goes on: posts the scroll toward
+  // Tap thread, one a frame while a run goes on: posts the scroll toward
   // the pointer, with its phase; the last one ends the phase.
   void scrollFrame();
   bool postScroll(std::int32_t dy, std::int32_t dx, std::int64_t phase);
-  // Main thread: the origin mark at `at`, or hidden for none.
+  // Main thread, once the tap has gone: a run still going ends now, its
+  // phase with it, not on a frame that never comes.
+  void endFrames();
+  // The frames' thread: hands the origin mark at `at`, or hidden for none,
+  // to the main queue when it changes.
   void placeMark(std::optional<platform::Point> at);
-  // Main thread: ends the run for a fault, logged once a run.
+  // Tap thread: ends the run for a fault, logged once a run.
   void endRunFor(const char* fault);
   const AppEntry& entryFor(const std::shared_ptr<const std::string>& app);
   // Main thread: whether app is on the list of applications left alone.
@@ -163,15 +165,23 @@ class MouseTap {
   AutoscrollState run_;
   bool framing_ = false;  // a frame timer is on, or being started
   std::shared_ptr<platform::Task> frameTask_;
-  platform::MainQueue* frames_ = nullptr;
   std::atomic<std::uint64_t> frameNanos_{autoscrollFrameNanos(0)};
-  // Main thread only: the frames' own.
+  // The frames' own: the tap thread's, and the main thread's once the tap has gone.
   bool phaseBegun_ = false;
   platform::Point rest_;  // fractions of a pixel still to scroll
   std::uint64_t lastFrame_ = 0;
   std::uint64_t runDisables_ = 0;
-  platform::OriginMark* mark_ = nullptr;
-  std::optional<platform::Point> markAt_;  // where the mark shows
+  std::optional<platform::Point> markWanted_;  // last handed to the main queue
+  // The mark as drawn, shared with the blocks handed to the main queue, which
+  // draw nothing once this object has gone. Its fields: main thread only.
+  struct MarkDrawing {
+    platform::OriginMark* mark = nullptr;
+    std::optional<platform::Point> at;  // where the mark shows
+    bool gone = false;
+    void place(std::optional<platform::Point> to);
+  };
+  const std::shared_ptr<MarkDrawing> markDrawing_ = std::make_shared<MarkDrawing>();
+  platform::MainQueue* mainQueue_ = nullptr;  // set once, before the tap starts
   // Main thread only.
   platform::EventMask tapMask = 0;
   std::optional<bool> loggedOn;

@@ -22,12 +22,73 @@ struct EventTapThread::State : std::enable_shared_from_this<State> {
   int inFlight = 0;  // mutex: handler calls running now
   std::atomic<std::uint64_t> disables{0};
   bool closed = false;  // mutex: the handle has gone; the handler is not called again
+
+  // Counts a call of the handler or a timer's block in flight: false once
+  // closed, and the call is not made.
+  bool enter() {
+    std::lock_guard hold(mutex);
+    if (closed) return false;
+    ++inFlight;
+    return true;
+  }
+  void leave() {
+    bool waited;
+    {
+      std::lock_guard hold(mutex);
+      --inFlight;
+      waited = closed;
+    }
+    // Only a handle that has gone waits; an open tap's events wake nobody.
+    if (waited) idle.notify_all();
+  }
 };
 
 namespace {
-// The state whose handler the calling thread is running, if any.
-thread_local const void* tRunning = nullptr;
+// The state whose handler or timer the calling thread is running, if any.
+thread_local void* tRunning = nullptr;
+
+// Marks the calling thread as running `state`'s handler or timer for a scope.
+class Running {
+ public:
+  explicit Running(void* state) : outer_(tRunning) { tRunning = state; }
+  ~Running() { tRunning = outer_; }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+ private:
+  void* const outer_;
+};
 }  // namespace
+
+EventTapThread::State* EventTapThread::here() {
+  return static_cast<State*>(tRunning);
+}
+
+std::shared_ptr<platform::Task> EventTapThread::addTimerHere(std::uint64_t intervalNanos,
+                                                             std::function<void()> block) {
+  State* state = here();
+  if (!state || !state->runLoop) return nullptr;
+  std::weak_ptr<State> weak = state->shared_from_this();
+  return state->runLoop->addTimer(intervalNanos, [weak, block = std::move(block)] {
+    auto self = weak.lock();
+    if (!self || !self->enter()) return;
+    {
+      Running running(self.get());
+      block();
+    }
+    self->leave();
+  });
+}
+
+bool EventTapThread::isRunningHere() {
+  State* state = here();
+  return state && isRunning(*state);
+}
+
+std::uint64_t EventTapThread::disablesHere() {
+  State* state = here();
+  return state ? state->disables.load(std::memory_order_relaxed) : 0;
+}
 
 EventTapThread EventTapThread::start(platform::EventServices& services, platform::Threads& threads,
                                      std::string name, platform::EventMask mask, bool listenOnly,
@@ -69,24 +130,13 @@ platform::Event* EventTapThread::tapCallback(platform::TapProxy, platform::Event
     if (self->services.portIsValid(*self->port)) self->services.tapEnable(*self->port, true);
     return event;
   }
-  if (!event) return event;
+  if (!event || !self->enter()) return event;
+  bool pass;
   {
-    std::lock_guard hold(self->mutex);
-    if (self->closed) return event;
-    ++self->inFlight;
+    Running running(self.get());
+    pass = self->handler(type, *event);
   }
-  const void* outer = tRunning;
-  tRunning = self.get();
-  const bool pass = self->handler(type, *event);
-  tRunning = outer;
-  bool waited;
-  {
-    std::lock_guard hold(self->mutex);
-    --self->inFlight;
-    waited = self->closed;
-  }
-  // Only a handle that has gone waits; an open tap's events wake nobody.
-  if (waited) self->idle.notify_all();
+  self->leave();
   return pass ? event : nullptr;
 }
 
@@ -95,10 +145,12 @@ std::uint64_t EventTapThread::disables() const {
 }
 
 bool EventTapThread::isRunning() const {
-  if (!state_) return false;
-  auto& services = state_->services;
-  return state_->port && services.portIsValid(*state_->port) &&
-         services.tapIsEnabled(*state_->port);
+  return state_ && isRunning(*state_);
+}
+
+bool EventTapThread::isRunning(const State& state) {
+  auto& services = state.services;
+  return state.port && services.portIsValid(*state.port) && services.tapIsEnabled(*state.port);
 }
 
 void EventTapThread::stop() {

@@ -4,9 +4,11 @@
 // and the handler on the tap's thread. The handle's state is shared by the
 // handle and the tap's thread. Going, the handle stops the tap and waits for
 // a callback in flight, so a handler may use its owner for as long as the
-// owner holds the handle.
+// owner holds the handle. The handler may start timers on the tap's own run
+// loop (addTimerHere), whose blocks count as callbacks do.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +48,19 @@ class EventTapThread {
   // Disables and invalidates the tap and stops its run loop; calls nothing
   // once the port is no longer valid.
   void stop();
+  // Tap thread only, from this tap's handler or one of its timers' blocks: a
+  // repeating timer on the tap's run loop (platform::RunLoop::addTimer). Its
+  // block runs on the tap's thread, counted as a callback: never once the
+  // handle has gone, and the handle's end waits for one in flight. Null
+  // elsewhere.
+  static std::shared_ptr<platform::Task> addTimerHere(std::uint64_t intervalNanos,
+                                                      std::function<void()> block);
+  // Tap thread only, where addTimerHere may be called: isRunning() and
+  // disables() of that tap (false and 0 elsewhere). The handle itself is the
+  // owner's to read.
+  static bool isRunningHere();
+  static std::uint64_t disablesHere();
+
   // The userInfo given to the system with tapCallback; none when empty.
   void* callbackContext() const { return state_.get(); }
 
@@ -59,6 +74,9 @@ class EventTapThread {
   explicit EventTapThread(std::shared_ptr<State> state) : state_(std::move(state)) {}
   static void threadMain(std::shared_ptr<State> state,
                          std::shared_ptr<platform::Semaphore> semaphore);
+  static bool isRunning(const State& state);
+  // The state whose handler or timer the calling thread is running, if any.
+  static State* here();
   void release();
 
   std::shared_ptr<State> state_;

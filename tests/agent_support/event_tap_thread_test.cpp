@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -82,6 +83,35 @@ TEST_F(EventTapThreadTest, HandlerRunsOnTheNamedUserInteractiveThread) {
   EXPECT_EQ(thread->qos, platform::QualityOfService::userInteractive);
   EXPECT_EQ(s.server.taps().at(0).threadName, "Tollwick test tap");
   tap.stop();
+}
+
+// The handler's timer runs on the tap's thread as one of its callbacks (the
+// tap is its "here"), paced by the session clock, and stops with the tap.
+TEST_F(EventTapThreadTest, AHandlersTimerRunsOnTheTapsThreadUntilTheTapGoes) {
+  constexpr std::uint64_t kInterval = 10'000'000;
+  EXPECT_EQ(EventTapThread::addTimerHere(kInterval, [] {}), nullptr) << "off a tap's thread";
+  EXPECT_FALSE(EventTapThread::isRunningHere());
+  std::shared_ptr<platform::Task> timer;  // the tap's thread, then read after a delivery
+  std::vector<std::string> ticks;         // the tap's thread while the clock waits
+  auto tap = EventTapThread::start(
+      s.server, s.threads, "Tollwick test tap", kWheel, false,
+      [&](platform::EventType, platform::Event&) {
+        if (!timer)
+          timer = EventTapThread::addTimerHere(kInterval, [&] {
+            auto info = sim::SessionThreads::current();
+            ticks.push_back((info ? info->name : "?") +
+                            (EventTapThread::isRunningHere() ? " running" : " stopped"));
+          });
+        return true;
+      });
+  ASSERT_TRUE(tap);
+  s.server.devices().scrollWheel(1, 0);
+  ASSERT_NE(timer, nullptr);
+  s.clock.setVirtualNow(s.clock.continuousNanos() + 2 * kInterval);
+  EXPECT_EQ(ticks, std::vector<std::string>(2, "Tollwick test tap running"));
+  tap = EventTapThread();
+  s.clock.setVirtualNow(s.clock.continuousNanos() + 5 * kInterval);
+  EXPECT_EQ(ticks.size(), 2u);
 }
 
 TEST_F(EventTapThreadTest, DisabledNoticeReEnablesTheTapAndNeverReachesTheHandler) {

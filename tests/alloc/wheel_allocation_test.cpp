@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <new>
 #include <string>
+#include <thread>
 
 #include "input/mouse_tap.h"
 #include "sim/events/received_event_log.h"
@@ -165,6 +168,31 @@ TEST(WheelAllocationTest, DeliveryThroughAModifyingAndAListenOnlyTapAllocatesNot
   auto got = s.server.received().events("short.app");
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.back().deltaAxis1, 3);
+}
+
+// What awaiting the listeners needs is set aside on its first call, whether
+// or not a listener lagged then: a listener behind for the first time later
+// (as on a loaded machine) costs no allocation.
+TEST(WheelAllocationTest, AwaitingAListenerBehindForTheFirstTimeAllocatesNothing) {
+  testing::TapSession s;
+  std::promise<void> open;
+  std::shared_future<void> gate = open.get_future().share();
+  auto listen = EventTapThread::start(s.server, s.threads, "listen",
+                                      platform::maskOf({platform::event_type::scrollWheel}), true,
+                                      [gate](platform::EventType, platform::Event&) {
+                                        gate.wait();
+                                        return true;
+                                      });
+  ASSERT_TRUE(listen.isRunning());
+  s.server.awaitListeners();  // nobody behind
+  sim::SessionEvent event(platform::event_type::scrollWheel, 0);
+  s.server.deliver(event);  // the listener is held at it
+  std::thread opener([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    open.set_value();
+  });
+  EXPECT_EQ(testutil::allocationsDuring([&] { s.server.awaitListeners(); }), 0);
+  opener.join();
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 
 #include <array>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "input/autoscroll_feel.h"
 #include "input/mouse_tap.h"
 #include "sim/runtime/main_loop.h"
+#include "sim/runtime/session_threads.h"
 #include "sim/ui/session_panels.h"
 #include "tests/helpers/tap_session.h"
 
@@ -28,11 +31,110 @@ std::ostream& operator<<(std::ostream& out, const Button& b) {
   return out << "{" << b.type << " " << b.number << "}";
 }
 
+// The thread each call is made on: a session thread's name, else "main"
+// (the test's) or "other".
+std::string callingThread(const platform::MainQueue& main) {
+  if (auto info = sim::SessionThreads::current()) return info->name;
+  return main.isMainThread() ? "main" : "other";
+}
+
+// The window server as the tap sees it, noting the thread each post comes from.
+class PostThreads : public platform::EventServices {
+ public:
+  PostThreads(platform::EventServices& server, const platform::MainQueue& main)
+      : server_(server), main_(main) {}
+  std::shared_ptr<platform::MachPort> tapCreate(platform::TapLocation location,
+                                                platform::TapPlacement placement,
+                                                platform::TapOptions options,
+                                                platform::EventMask mask,
+                                                platform::TapCallback callback,
+                                                void* userInfo) override {
+    return server_.tapCreate(location, placement, options, mask, callback, userInfo);
+  }
+  void tapEnable(platform::MachPort& port, bool on) override { server_.tapEnable(port, on); }
+  bool tapIsEnabled(platform::MachPort& port) override { return server_.tapIsEnabled(port); }
+  bool portIsValid(platform::MachPort& port) override { return server_.portIsValid(port); }
+  void portInvalidate(platform::MachPort& port) override { server_.portInvalidate(port); }
+  std::shared_ptr<platform::RunLoopSource> createRunLoopSource(
+      std::shared_ptr<platform::MachPort> port) override {
+    return server_.createRunLoopSource(std::move(port));
+  }
+  std::unique_ptr<platform::EventSource> createSource(platform::EventSourceState state) override {
+    return server_.createSource(state);
+  }
+  platform::EventFlags flagsState(platform::EventSourceState state) override {
+    return server_.flagsState(state);
+  }
+  std::unique_ptr<platform::Event> createKeyboardEvent(platform::EventSource* source,
+                                                       std::uint16_t key, bool down) override {
+    return server_.createKeyboardEvent(source, key, down);
+  }
+  std::unique_ptr<platform::Event> createMouseEvent(platform::EventSource* source,
+                                                    platform::EventType type, platform::Point at,
+                                                    std::int64_t button) override {
+    return server_.createMouseEvent(source, type, at, button);
+  }
+  std::unique_ptr<platform::Event> createPixelScrollEvent(platform::EventSource* source,
+                                                          std::int32_t dy,
+                                                          std::int32_t dx) override {
+    return server_.createPixelScrollEvent(source, dy, dx);
+  }
+  void post(platform::TapLocation location, platform::Event& event) override {
+    if (event.type() == et::scrollWheel) {
+      std::lock_guard hold(mutex_);
+      scrollThreads_.insert(callingThread(main_));
+    }
+    server_.post(location, event);
+  }
+  bool preflightPostEventAccess() override { return server_.preflightPostEventAccess(); }
+  bool requestPostEventAccess() override { return server_.requestPostEventAccess(); }
+
+  // The threads the scroll events were posted from.
+  std::set<std::string> scrollThreads() const {
+    std::lock_guard hold(mutex_);
+    return scrollThreads_;
+  }
+
+ private:
+  platform::EventServices& server_;
+  const platform::MainQueue& main_;
+  mutable std::mutex mutex_;
+  std::set<std::string> scrollThreads_;
+};
+
+// The session's origin mark, noting the thread each show and hide comes from.
+class MarkThreads : public platform::OriginMark {
+ public:
+  MarkThreads(platform::OriginMark& mark, const platform::MainQueue& main)
+      : mark_(mark), main_(main) {}
+  void show(platform::Point at) override {
+    note();
+    mark_.show(at);
+  }
+  void hide() override {
+    note();
+    mark_.hide();
+  }
+  std::set<std::string> threads() const {
+    std::lock_guard hold(mutex_);
+    return threads_;
+  }
+
+ private:
+  void note() {
+    std::lock_guard hold(mutex_);
+    threads_.insert(callingThread(main_));
+  }
+  platform::OriginMark& mark_;
+  const platform::MainQueue& main_;
+  mutable std::mutex mutex_;
+  std::set<std::string> threads_;
+};
+
 struct AutoscrollTapTest : ::testing::Test {
   AutoscrollTapTest() {
     frames.bindToCurrentThread();
-    mouseTap.setFrameQueue(&frames);
-    mouseTap.setOriginMark(&panels.originMark());
+    mouseTap.setOriginMark(&mark, frames);
     s.server.received().setFrontmost([this] { return front; });
     mouseTap.setFrontmostApp(front);
     mouseTap.update();
@@ -66,11 +168,32 @@ struct AutoscrollTapTest : ::testing::Test {
 
   std::string front = "com.apple.Safari";
   testing::TapSession s;
-  sim::MainLoop frames{s.clock};
+  sim::MainLoop frames{s.clock};  // the main queue
   std::uint64_t frameNanos = autoscrollFrameNanos(0);
   sim::SessionPanels panels;
-  MouseTap mouseTap{s.server, s.threads, s.textInput, s.timeBase, s.logger};
+  MarkThreads mark{panels.originMark(), frames};
+  PostThreads services{s.server, frames};
+  MouseTap mouseTap{services, s.threads, s.textInput, s.timeBase, s.logger};
 };
+
+// The frames are the tap thread's: the clock moving on scrolls with no turn of
+// the main queue, and only that turn draws the mark.
+TEST_F(AutoscrollTapTest, FramesRunOnTheTapsThreadAndTheMarkIsDrawnOnTheMainThread) {
+  const platform::Point origin = s.server.devices().cursor();
+  s.server.devices().buttonDown(2);
+  s.server.devices().moveMouse(0, 60);
+  s.clock.setVirtualNow(s.clock.continuousNanos() + 2 * frameNanos);
+  EXPECT_EQ(scrolls().size(), 2u) << "the clock's move waits for the frames due";
+  EXPECT_FALSE(panels.markShownAt()) << "handed to the main queue, not drawn yet";
+  frames.drain();
+  EXPECT_EQ(panels.markShownAt(), origin);
+
+  s.server.devices().buttonUp(2);
+  frame(2);
+  EXPECT_FALSE(panels.markShownAt());
+  EXPECT_EQ(services.scrollThreads(), std::set<std::string>{"Tollwick wheel and buttons"});
+  EXPECT_EQ(mark.threads(), std::set<std::string>{"main"});
+}
 
 TEST_F(AutoscrollTapTest, AClickStaysAClickAndAHoldAndMoveIsTollwicks) {
   const std::vector<Button> click{{et::otherMouseDown, 2}, {et::otherMouseUp, 2}};
@@ -202,7 +325,7 @@ TEST_F(AutoscrollTapTest, TheOriginMarkShowsAtThePressWhileARunGoesOnAndEveryEnd
     frame(2);
     EXPECT_FALSE(panels.markShownAt());  // a click until the pointer moves on
     s.server.devices().moveMouse(0, 60);
-    EXPECT_FALSE(panels.markShownAt());  // drawn by the frames, on the main thread
+    EXPECT_FALSE(panels.markShownAt());  // a frame hands it to the main queue
     frame();
     EXPECT_EQ(panels.markShownAt(), origin);
     s.server.devices().moveMouse(40, 40);
