@@ -64,6 +64,7 @@ Session::Session(SessionOptions options)
       folder_(options_.home),
       clock(options_.clockMode),
       mainLoop(clock),
+      threads(clock),
       log(clock, "Tollwick", folder_.systemLog, options_.logToStderr),
       windowServer(permissions, clock),
       hid(mainLoop, permissions),
@@ -109,8 +110,14 @@ Session::~Session() {
   threads.joinAll();
 }
 
+void Session::settle() {
+  // Managers first: a manager's callback may post an event to the taps; a
+  // tap's callback hands nothing to a manager.
+  hid.awaitManagers();
+  windowServer.awaitListeners();
+}
+
 void Session::wire() {
-  mainLoop.setBeforeTask([this] { windowServer.awaitListeners(); });
   windowServer.received().setFrontmost([this] { return workspace.frontmostBundle(); });
   if (auto screen = system.mainScreen()) {
     windowServer.devices().setScreenSize(screen->width, screen->height);

@@ -31,6 +31,7 @@
 #include "sim/runtime/session_clock.h"
 #include "sim/runtime/session_signals.h"
 #include "sim/runtime/session_threads.h"
+#include "sim/runtime/settle_hooks.h"
 #include "sim/store/session_defaults.h"
 #include "sim/store/session_preferences.h"
 #include "sim/ui/session_panels.h"
@@ -115,6 +116,11 @@ class Session {
   // Times the machine file was written.
   std::uint64_t machineSaves() const { return machineSaves_.load(); }
 
+  // Blocks until every receiver has run, or let go, what it was handed so
+  // far: each HID manager, then each event tap. The virtual clock does this
+  // before it moves on, the main loop before each task.
+  void settle();
+
   // Virtual clock: run due main-queue work, or move time forward.
   void drain() { mainLoop.drain(); }
   void advance(std::uint64_t nanos) { mainLoop.advance(nanos); }
@@ -181,6 +187,9 @@ class Session {
   bool loading_ = false;
   // The live natural-scrolling setting the window server applies.
   std::atomic<bool> naturalScrolling_{true};
+  // Declared last: set once everything it settles exists, unhooked first,
+  // after the destructor has joined the session's threads.
+  SettleHooks settleHooks_{clock, &mainLoop, [this] { settle(); }};
 };
 
 }  // namespace tollwick::sim

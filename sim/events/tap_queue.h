@@ -12,12 +12,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "platform/events.h"
 #include "sim/events/session_event.h"
-#include "sim/runtime/futex_word.h"
+#include "sim/runtime/sequence_numbers.h"
+#include "sim/runtime/slot_ring.h"
 #include "sim/runtime/thread_annotations.h"
 
 namespace tollwick::sim {
@@ -52,13 +52,15 @@ class TapQueue {
   // handed so far. Its sequence number; 0 when closed or a notice already waits.
   std::uint64_t pushNotice(const SessionEvent& notice) EXCLUDES(mutex_);
   // Entries handed out so far: the number awaitDone takes to wait for them all.
-  std::uint64_t handed() const EXCLUDES(mutex_);
-  bool doneWith(std::uint64_t sequence) const EXCLUDES(mutex_);
+  std::uint64_t handed() const { return numbers_.handed(); }
+  bool doneWith(std::uint64_t sequence) const { return numbers_.doneWith(sequence); }
   // Blocks in the kernel until done reaches `sequence`; with a deadline, at
   // most until then. False when the deadline passed first.
-  bool awaitDone(std::uint64_t sequence,
-                 std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) const
-      EXCLUDES(mutex_);
+  bool awaitDone(
+      std::uint64_t sequence,
+      std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) const {
+    return numbers_.awaitDone(sequence, deadline);
+  }
 
   // The tap's thread: runs the entries to the end. Each event is timed from
   // its hand-out; one slower than the time-out disables the tap, and the
@@ -80,26 +82,19 @@ class TapQueue {
     std::uint64_t handedAt = 0;
     Kind kind = Kind::event;
   };
-  Entry& slot(std::size_t index) REQUIRES(mutex_) { return ring_[(head_ + index) % slots_]; }
-  void complete(std::size_t entries) REQUIRES(mutex_);
 
   const platform::TapCallback callback_;
   void* const userInfo_;
   const platform::TapProxy proxy_;
   const std::size_t events_;
-  const std::size_t slots_;  // events_ and one notice
 
   mutable Mutex mutex_;
   bool closed_ GUARDED_BY(mutex_) = false;
-  // head_ first; the entry at head_ stays in place while its callback runs.
-  const std::unique_ptr<Entry[]> ring_;  // reached through slot() only
-  std::size_t head_ GUARDED_BY(mutex_) = 0;
-  std::size_t count_ GUARDED_BY(mutex_) = 0;
+  // events_ and one notice; the front entry stays in place while its callback runs.
+  SlotRing<Entry> ring_ GUARDED_BY(mutex_);
   bool noticeWaiting_ GUARDED_BY(mutex_) = false;
   bool running_ GUARDED_BY(mutex_) = false;
-  std::uint64_t handed_ GUARDED_BY(mutex_) = 0;
-  std::uint64_t done_ GUARDED_BY(mutex_) = 0;
-  mutable FutexWord moved_;  // moved on whenever done_ grows
+  SequenceNumbers numbers_;  // handed and completed under mutex_
 };
 
 }  // namespace tollwick::sim

@@ -15,12 +15,12 @@ namespace et = platform::event_type;
 namespace fld = platform::field;
 
 namespace {
-// A run loop with no sources left ends, as CFRunLoopRun does.
+// A run loop with no sources and no timers left ends, as CFRunLoopRun does.
 void detachFrom(const std::shared_ptr<ThreadRunLoop>& loop,
                 const std::shared_ptr<platform::RunLoopSource>& source) {
   if (!loop || !source) return;
   loop->removeSource(source, platform::RunLoopMode::commonModes);
-  if (loop->sourceCount() == 0) loop->stop();
+  loop->stopWhenEmpty();
 }
 }  // namespace
 
@@ -188,12 +188,51 @@ WindowServer::WindowServer(Permissions& permissions, SessionClock& clock)
       registry->revoke(perms->accessibility(), perms->inputMonitoring());
   });
   matching_.reserve(8);
-  // Listen-only callbacks run at the time they were handed their event.
-  if (clock_.isVirtual()) clock_.setBeforeMove([this] { awaitListeners(); });
+  deliveryThread_ = std::thread([this] { deliverHandedPosts(); });
 }
 
 WindowServer::~WindowServer() {
-  if (clock_.isVirtual()) clock_.setBeforeMove(nullptr);
+  ending_.store(true);
+  deliveryWake_.bump();
+  deliveryThread_.join();
+}
+
+void WindowServer::deliverHandedPosts() {
+  for (;;) {
+    const std::uint32_t seen = deliveryWake_.load();
+    if (ending_.load()) return;
+    bool handed;
+    {
+      MutexLock lock(postedMutex_);
+      handed = postsDelivered_.load() < lastHandedPost_;
+    }
+    if (handed) {
+      MutexLock deliver(deliverMutex_);
+      drainPosted();
+      continue;
+    }
+    deliveryWake_.waitWhile(seen);
+  }
+}
+
+bool WindowServer::awaitHandedPosts() {
+  std::uint64_t last;
+  {
+    MutexLock lock(postedMutex_);
+    last = lastHandedPost_;
+  }
+  const auto limit = waitLimit();
+  for (;;) {
+    const std::uint32_t seen = postsDone_.load();
+    if (postsDelivered_.load() >= last) return true;
+    std::optional<std::chrono::nanoseconds> left;
+    if (limit) {
+      left = std::chrono::duration_cast<std::chrono::nanoseconds>(*limit -
+                                                                  std::chrono::steady_clock::now());
+      if (left->count() <= 0) return false;
+    }
+    postsDone_.waitWhile(seen, left);
+  }
 }
 
 std::shared_ptr<platform::MachPort> WindowServer::tapCreate(
@@ -318,12 +357,22 @@ std::unique_ptr<platform::Event> WindowServer::createPixelScrollEvent(platform::
 void WindowServer::post(platform::TapLocation, platform::Event& event) {
   if (!permissions_.accessibility()) return;
   devices_.notePosted(event);
+  const bool inTapCallback = ReceiverCallback::inTapCallback();
+  // A receiver's own thread, outside its callback: delivering here could wait
+  // for this thread (a modifying tap runs its callback on it).
+  const bool handOver = !ReceiverCallback::running() && ThreadRunLoop::runningHere();
   {
     MutexLock lock(postedMutex_);
     posted_.push_back(SessionEvent::copyOf(event));
+    ++postsQueued_;
+    if (handOver) lastHandedPost_ = postsQueued_;
+  }
+  if (handOver) {
+    deliveryWake_.bump();
+    return;
   }
   // Inside a tap callback the delivery in progress delivers it when it is done.
-  if (ReceiverCallback::inTapCallback()) return;
+  if (inTapCallback) return;
   MutexLock deliver(deliverMutex_);
   drainPosted();
 }
@@ -355,6 +404,8 @@ void WindowServer::drainPosted() {
       posted_.pop_front();
     }
     deliverLocked(next);
+    postsDelivered_.fetch_add(1);
+    postsDone_.bump();
   }
 }
 
@@ -469,10 +520,15 @@ void WindowServer::tell(Tap& tap, platform::EventType reason, bool wait) {
 void WindowServer::awaitListeners() {
   // A tap callback waiting for the listeners would wait for itself.
   if (ReceiverCallback::inTapCallback()) return;
+  // First the handed posts: their deliveries hand the listeners more.
+  if (!ThreadRunLoop::runningHere()) awaitHandedPosts();
   // Each tap's queue as it stands now; reused by the thread, so no allocation.
   thread_local std::vector<std::pair<std::shared_ptr<Tap>, std::uint64_t>> waits;
   {
     std::lock_guard lock(registry_->mutex);
+    // Room for every tap, whether or not it lags this time: how much the
+    // wait needs must not depend on how the threads happened to run.
+    waits.reserve(registry_->taps.size() + registry_->retired.size());
     for (const auto* list : {&registry_->taps, &registry_->retired})
       for (const auto& tap : *list) {
         const std::uint64_t handed = tap->queue->handed();

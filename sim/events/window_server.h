@@ -8,12 +8,16 @@
 // thread waits for its answer. A listen-only tap is handed a copy in its
 // TapQueue and the delivering thread goes on at once; awaitListeners() waits,
 // tap by tap, for what each was handed so far. Events posted from inside a tap
-// callback are delivered after the event being delivered. deliver(),
+// callback are delivered after the event being delivered; events posted from
+// a tap's or HID manager's thread outside a callback are handed to the window
+// server's delivery thread, in order, and the poster goes on (as CGEventPost
+// does), since delivering them may need that very thread. deliver(),
 // disableTap() and the device calls abort when made from inside a tap or HID
 // manager callback (they would wait for the delivery that waits for that
 // callback). The rules in full: docs/delivery.md.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -21,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/events.h"
@@ -28,6 +33,7 @@
 #include "sim/events/input_devices.h"
 #include "sim/events/received_event_log.h"
 #include "sim/events/session_event.h"
+#include "sim/runtime/futex_word.h"
 #include "sim/runtime/session_clock.h"
 #include "sim/runtime/thread_annotations.h"
 
@@ -46,6 +52,8 @@ enum class TapDisableReason { timeout, userInput };
 
 class WindowServer : public platform::EventServices {
  public:
+  // Starts the delivery thread; the destructor stops and joins it, and what it
+  // was still handed is not delivered.
   WindowServer(Permissions& permissions, SessionClock& clock);
   ~WindowServer() override;
   WindowServer(const WindowServer&) = delete;
@@ -76,7 +84,10 @@ class WindowServer : public platform::EventServices {
   std::unique_ptr<platform::Event> createPixelScrollEvent(platform::EventSource* source,
                                                           std::int32_t dy,
                                                           std::int32_t dx) override;
-  // Without Accessibility the event is discarded, as macOS does.
+  // Without Accessibility the event is discarded, as macOS does. From a tap's
+  // or HID manager's thread outside its callback the event is handed to the
+  // delivery thread and the caller goes on; inside a tap callback it is
+  // delivered after the event in progress; elsewhere before post returns.
   void post(platform::TapLocation location, platform::Event& event) override;
   bool preflightPostEventAccess() override;
   bool requestPostEventAccess() override;
@@ -85,10 +96,13 @@ class WindowServer : public platform::EventServices {
   // event ends as the application received it. False when a tap dropped it.
   // Waits for each modifying tap's answer, never for a listen-only tap's.
   bool deliver(SessionEvent& event);
-  // Blocks (in the kernel) until each tap's queue has run, or let go with its
+  // Blocks (in the kernel) until the events handed to the delivery thread so
+  // far are delivered, then until each tap's queue has run, or let go with its
   // tap, every entry it was handed so far (listen-only events, notices),
   // whatever later deliveries from other threads hand out meanwhile. On the
-  // real clock at most the tap time-out. Returns at once inside a tap callback.
+  // real clock at most the tap time-out for each. Returns at once inside a tap
+  // callback; on a tap's or HID manager's thread it does not wait for the
+  // delivery thread (whose deliveries may wait for that thread).
   void awaitListeners();
 
   // The session's input devices (each call delivers through the taps), and
@@ -127,6 +141,10 @@ class WindowServer : public platform::EventServices {
   // until its callback has returned (on the real clock, at most the time-out).
   void tell(Tap& tap, platform::EventType reason, bool wait);
   void drainPosted() REQUIRES(deliverMutex_);
+  // The delivery thread: delivers what posts from receivers' threads handed it.
+  void deliverHandedPosts();
+  // Until the posts handed to the delivery thread so far are delivered.
+  bool awaitHandedPosts();
   std::uint64_t tapTimeout() const;
   // When a wait for a receiver gives up: never on a virtual clock.
   std::optional<std::chrono::steady_clock::time_point> waitLimit() const;
@@ -144,6 +162,15 @@ class WindowServer : public platform::EventServices {
 
   mutable Mutex postedMutex_;
   std::deque<SessionEvent> posted_ GUARDED_BY(postedMutex_);
+  // Posts are numbered as they are queued; delivered counts those delivered
+  // (in queue order), and moves postsDone_ on.
+  std::uint64_t postsQueued_ GUARDED_BY(postedMutex_) = 0;
+  std::uint64_t lastHandedPost_ GUARDED_BY(postedMutex_) = 0;  // the delivery thread's latest
+  std::atomic<std::uint64_t> postsDelivered_{0};
+  FutexWord postsDone_;
+  FutexWord deliveryWake_;  // moved on by a post handed to the delivery thread, and by the end
+  std::atomic<bool> ending_{false};
+  std::thread deliveryThread_;  // last: started once everything it uses is made
 };
 
 }  // namespace tollwick::sim

@@ -33,16 +33,15 @@ bool deviceMatches(const Dict& matching, const std::vector<HidDeviceStore::Usage
   });
 }
 
-// The run loop of a manager that takes this device's values now; none when it
-// is closed, unscheduled, without a callback or matching other devices.
-std::shared_ptr<ThreadRunLoop> loopFor(HidManagerState& state,
-                                       const std::vector<HidDeviceStore::Usage>& usages,
-                                       const std::string& product) {
-  std::lock_guard lock(state.mutex);
-  if (!state.open || !state.callback || !state.runLoop || !state.matching ||
-      !deviceMatches(*state.matching, usages, product))
-    return nullptr;
-  return state.runLoop;
+// Adds the manager to the hand-off when it takes this device's values now:
+// open, scheduled, with a callback and matching the device.
+void collectOne(MotionHandoff& handoff, std::shared_ptr<HidManagerState> state,
+                const std::vector<HidDeviceStore::Usage>& usages, const std::string& product) {
+  std::lock_guard lock(state->mutex);
+  if (!state->open || !state->callback || !state->runLoop || !state->matching ||
+      !deviceMatches(*state->matching, usages, product))
+    return;
+  handoff.add(state, state->runLoop, state->source);
 }
 
 }  // namespace
@@ -54,11 +53,16 @@ void HidManagers::track(std::shared_ptr<HidManagerState> state) {
 
 void HidManagers::collect(MotionHandoff& handoff, const std::vector<HidDeviceStore::Usage>& usages,
                           const std::string& product) const {
+  for (const auto& weak : managers_)
+    if (auto state = weak.lock()) collectOne(handoff, std::move(state), usages, product);
+}
+
+void HidManagers::unsettled(std::vector<Waiting>& waiting) const {
   for (const auto& weak : managers_) {
     auto state = weak.lock();
     if (!state) continue;
-    auto runLoop = loopFor(*state, usages, product);
-    if (runLoop) handoff.add(std::move(state), std::move(runLoop));
+    const std::uint64_t sequence = state->queue.handed();
+    if (!state->queue.doneWith(sequence)) waiting.emplace_back(std::move(state), sequence);
   }
 }
 

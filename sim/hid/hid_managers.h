@@ -1,10 +1,11 @@
 // The HID managers handed out, and which of them take a device's motion
-// (handed over by MotionHandoff). SessionHid's lock held.
+// (handed over by MotionHandoff, each through its own queue). SessionHid's lock held.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/hid.h"
@@ -22,6 +23,10 @@ class HidManagers {
   // matching fits the device.
   void collect(MotionHandoff& handoff, const std::vector<HidDeviceStore::Usage>& usages,
                const std::string& product) const;
+  // A manager and the last number handed to its queue.
+  using Waiting = std::pair<std::shared_ptr<HidManagerState>, std::uint64_t>;
+  // Appends each manager whose queue has not yet run all it was handed.
+  void unsettled(std::vector<Waiting>& waiting) const;
 
  private:
   std::vector<std::weak_ptr<HidManagerState>> managers_;

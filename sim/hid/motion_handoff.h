@@ -1,24 +1,25 @@
 // One mouse report on its way to the HID managers whose matching fits its
-// device: the report's X and Y values and the sender's release travel as one
-// block on each manager's run loop, and the sender sleeps once, in the kernel,
-// until every block has handed the values to its callback or dropped them (a
-// manager closed or unscheduled meanwhile). A run loop that ends runs the
-// blocks queued on it, or refuses new ones, so the sender is never left
-// waiting. The slots are kept between reports: once it has seen as many
-// managers, a report allocates nothing here.
-// add: SessionHid's lock held. send: without it, one report at a time (the
-// owner serialises), never from inside a tap or manager callback (it would
-// wait for itself; MouseMotion::report aborts there).
+// device: send queues the report's X and Y values on each manager's own
+// queue (HidReportQueue) and wakes its run loop; awaitDone then waits, per
+// manager, until that manager's done reaches the number its report took, so
+// what other managers or other senders' reports do meanwhile cannot end the
+// wait early. A manager closed, unscheduled or gone, or a run loop that ends,
+// lets its reports go, so the sender is never left waiting for it. The slots
+// are kept between reports: once it has seen as many managers, a report
+// allocates nothing here.
+// add: SessionHid's lock held. send and awaitDone: without it, one report at
+// a time through one hand-off (its owner serialises), never from inside a tap
+// or manager callback (MouseMotion::report aborts there).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "platform/hid.h"
+#include "platform/runtime.h"
 #include "sim/hid/session_hid_manager.h"
-#include "sim/runtime/futex_word.h"
 #include "sim/runtime/thread_run_loop.h"
 
 namespace tollwick::sim {
@@ -31,31 +32,28 @@ class MotionHandoff {
 
   // Forgets the managers of the last report.
   void clear();
-  // One manager of this report, scheduled on `loop`.
-  void add(std::shared_ptr<HidManagerState> state, std::shared_ptr<ThreadRunLoop> loop);
-  // Hands (x, y) to every manager added since clear; returns once each has
-  // run or dropped its block. Lets go of the managers and loops.
+  // One manager of this report, with the run loop and source it is scheduled with.
+  void add(std::shared_ptr<HidManagerState> state, std::shared_ptr<ThreadRunLoop> loop,
+           std::shared_ptr<platform::RunLoopSource> source);
+  // Queues (x, y) on every manager added since clear, in order; waits only
+  // for room in a full queue.
   void send(const platform::HidValue& x, const platform::HidValue& y);
+  // Returns once each manager has run or let go of what send handed it.
+  // Lets go of the managers.
+  void awaitDone();
   // Managers added since clear.
   std::size_t size() const { return used_; }
 
  private:
   struct Slot {
-    MotionHandoff* owner = nullptr;
     std::shared_ptr<HidManagerState> state;
     std::shared_ptr<ThreadRunLoop> loop;
+    std::shared_ptr<platform::RunLoopSource> source;
+    std::uint64_t sequence = 0;  // the report's number in the manager's queue; 0: none
   };
-  // On the manager's thread.
-  void handOver(const Slot& slot);
-  // One block done; the last wakes the sender.
-  void release();
 
   std::vector<Slot> slots_;  // the first used_ belong to this report
   std::size_t used_ = 0;
-  platform::HidValue x_{}, y_{};  // written before the blocks are queued
-  std::mutex mutex_;              // guards left_; the last release wakes under it
-  std::size_t left_ = 0;
-  FutexWord done_;  // moved on when left_ reaches 0
 };
 
 }  // namespace tollwick::sim

@@ -2,6 +2,7 @@
 
 #include "sim/hid/hid_persistence.h"
 #include "sim/hid/session_hid_manager.h"
+#include "sim/runtime/receiver_callback.h"
 
 namespace tollwick::sim {
 
@@ -216,6 +217,19 @@ bool SessionHid::reportMotion(MotionHandoff& handoff, std::uint64_t deviceId, st
   handoff.send({platform::kHidPageGenericDesktop, platform::kHidUsageGdX, dx, timestamp},
                {platform::kHidPageGenericDesktop, platform::kHidUsageGdY, dy, timestamp});
   return true;
+}
+
+void SessionHid::awaitManagers() {
+  // A manager's callback waiting for the managers would wait for itself.
+  if (ReceiverCallback::running()) return;
+  // Each manager's queue as it stands now; reused by the thread, so no allocation.
+  thread_local std::vector<HidManagers::Waiting> waits;
+  {
+    std::lock_guard lock(mutex_);
+    managers_.unsettled(waits);
+  }
+  for (const auto& [state, handed] : waits) state->queue.awaitDone(handed);
+  waits.clear();
 }
 
 std::optional<HidDeviceStore::MouseInfo> SessionHid::mouseInfo(std::uint64_t deviceId) const {

@@ -55,14 +55,18 @@ class SessionHid : public platform::HidServices {
   std::uint64_t connect(HidDeviceStore::DeviceKind kind);
   std::uint64_t connect(HidDeviceStore::DeviceKind kind, HidDeviceStore::DeviceOptions options);
   bool disconnect(std::uint64_t deviceId);
-  // One report as the system hands it on: its X and Y values go to every
-  // open, scheduled manager whose matching fits the device, one block each
-  // through `handoff`, and this returns once each has been handed to its
-  // callback or dropped. Managers of other devices are not waited for. The
-  // caller sends one report at a time through a hand-off; never from a
-  // manager's own thread. False for an unknown device or a keyboard.
+  // One report as the system hands it on: its X and Y values are queued on
+  // every open, scheduled manager whose matching fits the device, in the
+  // order reports come, through `handoff`; handoff.awaitDone() then waits
+  // for those managers alone. Waits only for room in a full queue. One report
+  // at a time through a hand-off; never from a manager's own thread. False
+  // for an unknown device or a keyboard.
   bool reportMotion(MotionHandoff& handoff, std::uint64_t deviceId, std::int64_t dx,
                     std::int64_t dy, std::uint64_t timestamp);
+  // Blocks (in the kernel) until each manager has run, or let go, every
+  // report handed to it so far, manager by manager, whatever later reports
+  // hand out meanwhile. Returns at once inside a receiver's callback.
+  void awaitManagers();
   // Resolution and report rate of a mouse or trackpad; none for other ids.
   std::optional<HidDeviceStore::MouseInfo> mouseInfo(std::uint64_t deviceId) const;
   // The first connected mouse that is not a trackpad; 0 when there is none.

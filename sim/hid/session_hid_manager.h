@@ -1,7 +1,8 @@
 // One HID manager handed to the agent (IOHIDManager): its matching, its value
-// callback, open or closed, and the run loop it is scheduled on. Its calls
-// come from any thread; its state is shared with the deliveries queued on its
-// run loop, so that a manager closed or gone meanwhile drops them.
+// callback, open or closed, the run loop it is scheduled on and its queue of
+// reports. Its calls come from any thread; its state is shared with the
+// reports on their way to it, so that a manager closed, unscheduled or gone
+// meanwhile lets them go.
 #pragma once
 
 #include <memory>
@@ -10,11 +11,13 @@
 
 #include "platform/hid.h"
 #include "sim/app/permissions.h"
+#include "sim/hid/hid_report_queue.h"
 #include "sim/runtime/thread_run_loop.h"
 
 namespace tollwick::sim {
 
-// Guarded by its mutex; the session's lock may be held when it is taken.
+// Guarded by its mutex; the session's lock may be held when it is taken. The
+// queue locks itself, never while the mutex is held.
 struct HidManagerState {
   std::mutex mutex;
   std::optional<platform::Dict> matching;
@@ -23,6 +26,9 @@ struct HidManagerState {
   void* sender = nullptr;
   bool open = false;
   std::shared_ptr<ThreadRunLoop> runLoop;
+  // In runLoop: runs the queue on its thread when signalled.
+  std::shared_ptr<platform::RunLoopSource> source;
+  HidReportQueue queue;
 };
 
 class SessionHidManager : public platform::HidManager {
@@ -43,6 +49,10 @@ class SessionHidManager : public platform::HidManager {
   int close(std::uint32_t options) override;
 
  private:
+  class Source;
+  // Takes the manager off its run loop; its waiting reports are let go.
+  void unschedule(const std::shared_ptr<platform::RunLoop>* only);
+
   Permissions& permissions_;
   std::shared_ptr<HidManagerState> state_;
 };

@@ -61,8 +61,11 @@ bool MouseMotion::report(std::uint64_t deviceId, std::int64_t dx, std::int64_t d
   const PointerDelta delta = reportDelta(*acceleration, slider(), dx, dy);
   server_.awaitListeners();  // the last report's pointer event is seen before these values
   // The event system hands the values on before the window server moves the
-  // pointer, as on the machine: one block per matching manager, one wait.
+  // pointer, as on the machine. A measurement counts the values that arrived
+  // before each pointer event its listener sees; without this wait the two
+  // threads would race and its windows would differ run to run.
   if (!hid_.reportMotion(handoff_, deviceId, dx, dy, clock_.uptimeNanos())) return false;
+  handoff_.awaitDone();
   server_.devices().moveMouse(delta.dx, delta.dy);
   moved_.dx += delta.dx;
   moved_.dy += delta.dy;

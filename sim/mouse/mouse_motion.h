@@ -1,6 +1,7 @@
 // A mouse report on its way through the system: its HID values to every open,
-// scheduled HID manager, then the pointer motion that the device's
-// acceleration makes of it, delivered through the window server.
+// scheduled HID manager, waited for manager by manager, then the pointer
+// motion that the device's acceleration makes of it, delivered through the
+// window server.
 // report: the main thread or the hand's thread, never a tap's or a manager's
 // thread (it waits for both). Reports are delivered one at a time.
 #pragma once

@@ -11,6 +11,8 @@
 #include <tuple>
 
 #include "sim/files/safe_file.h"
+#include "sim/ui/box_blur.h"
+#include "sim/ui/png_encoding.h"
 
 namespace tollwick::sim {
 
@@ -143,30 +145,6 @@ platform::Size layoutSize(PangoLayout* layout) {
   return {double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
 }
 
-// Three box blurs approximate a Gaussian; one channel of 8 bits.
-void boxBlur(unsigned char* data, int width, int height, int stride, int radius) {
-  if (radius <= 0) return;
-  std::vector<unsigned char> line(std::size_t(std::max(width, height)));
-  auto pass = [&](int count, int length, auto at) {
-    for (int i = 0; i < count; ++i) {
-      for (int j = 0; j < length; ++j) line[std::size_t(j)] = *at(i, j);
-      int sum = 0;
-      for (int j = -radius; j <= radius; ++j)
-        sum += (j >= 0 && j < length) ? line[std::size_t(j)] : 0;
-      for (int j = 0; j < length; ++j) {
-        *at(i, j) = static_cast<unsigned char>(sum / (2 * radius + 1));
-        int out = j - radius, in = j + radius + 1;
-        if (out >= 0) sum -= line[std::size_t(out)];
-        if (in < length) sum += line[std::size_t(in)];
-      }
-    }
-  };
-  for (int round = 0; round < 3; ++round) {
-    pass(height, width, [&](int y, int x) { return data + y * stride + x; });
-    pass(width, height, [&](int x, int y) { return data + y * stride + x; });
-  }
-}
-
 }  // namespace
 
 Rgba resolveColor(const Color& color, Appearance appearance) {
@@ -279,7 +257,7 @@ void CairoGraphicsContext::drawWithShadow(Draw draw) {
     cairo_surface_flush(mask);
     double blur =
         std::isfinite(shadow_->blurRadius) ? std::clamp(shadow_->blurRadius, 0.0, 64.0) : 0;
-    boxBlur(cairo_image_surface_get_data(mask), width_, height_,
+    blurInk(cairo_image_surface_get_data(mask), width_, height_,
             cairo_image_surface_get_stride(mask), int(std::lround(blur * scale_ / 2)));
     cairo_surface_mark_dirty(mask);
     double dx = std::isfinite(shadow_->offset.width) ? shadow_->offset.width : 0;
@@ -359,15 +337,11 @@ Rgba CairoGraphicsContext::pixelAt(platform::Point p) const {
 
 bool CairoGraphicsContext::writePng(const std::string& path, std::string* why) const {
   cairo_surface_flush(surface_);
-  std::string bytes;
-  auto append = [](void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-  };
   std::string reason = "the picture could not be encoded";
+  const auto bytes = encodePng(cairo_image_surface_get_data(surface_), width_, height_,
+                               cairo_image_surface_get_stride(surface_));
   // Never into a FIFO or through a link at the name; a picture cut short never replaces one.
-  bool ok = cairo_surface_write_to_png_stream(surface_, append, &bytes) == CAIRO_STATUS_SUCCESS &&
-            writeWhole(path, bytes, 0644, reason);
+  bool ok = bytes && writeWhole(path, *bytes, 0644, reason);
   if (!ok && why) *why = reason;
   return ok;
 }

@@ -17,6 +17,7 @@
 #include "sim/events/window_server.h"
 #include "sim/runtime/session_clock.h"
 #include "sim/runtime/session_threads.h"
+#include "sim/runtime/settle_hooks.h"
 
 namespace tollwick::testing {
 
@@ -59,7 +60,9 @@ struct TapSession {
   sim::WindowServer server{permissions, clock};
   sim::SessionTextInput textInput;
   TimeBase timeBase{clock};
-  sim::SessionThreads threads;  // declared last: joined first
+  // Listen-only callbacks run at the time they were handed their event.
+  sim::SettleHooks settle{clock, nullptr, [this] { server.awaitListeners(); }};
+  sim::SessionThreads threads{clock};  // declared last: joined first
 };
 
 // For what ends on another thread without a timer (a thread winding down).

@@ -30,6 +30,7 @@ class MovementCollectorTest : public testing::AgentFixture {
   // One report's values, handed to the collector before this returns.
   void values(std::int64_t dx, std::int64_t dy, std::uint64_t stamp) {
     session->hid.reportMotion(handoff, mouse, dx, dy, stamp);
+    handoff.awaitDone();
   }
   void pointerAt(std::uint64_t millis, double dx = 1) {
     session->clock.setVirtualNow(base + millis * kMillis);

@@ -13,6 +13,7 @@
 #include "sim/session.h"
 #include "sim/ui/cairo_graphics_context.h"
 #include "tests/helpers/deadline.h"
+#include "tests/helpers/descriptors.h"
 #include "tests/helpers/temp_folder.h"
 #include "tools/session_controller.h"
 
@@ -109,10 +110,8 @@ TEST(HostilePaths, AFifoALinkOrAHugeFileAtEveryPathIsNeverWaitedOnOrWrittenThrou
         fs::create_symlink(t.name == "measurement folder" ? scratch.path() : fs::path(victim),
                            path);
       } else {
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, off_t(5) << 30), 0);  // 5 GB, sparse
-        ::close(fd);
+        sim::UniqueFd file = testutil::openFile(path, O_WRONLY | O_CREAT, 0600);
+        ASSERT_EQ(::ftruncate(file.get(), off_t(5) << 30), 0);  // 5 GB, sparse
       }
       const std::string outcome = testutil::runWithDeadline([&] {
         Session s(SessionOptions::scripted(home));

@@ -12,6 +12,7 @@
 
 #include "platform/posix/whole_files.h"
 #include "sim/files/safe_file.h"
+#include "sim/files/unique_fd.h"
 #include "sim/hid/hid_journal.h"
 #include "sim/session.h"
 #include "sim/store/plist_file.h"
@@ -255,9 +256,9 @@ TEST_F(HostileFileTest, AFifoAtThePathNeverBlocksAndIsMovedAside) {
   auto polled = std::async(std::launch::async, [&] { defaults.poll(); });
   bool returned = polled.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
   if (!returned) {
-    // Let the blocked open finish, so the test can end.
-    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0) ::close(fd);
+    // Let the blocked open finish, so the test can end; with no reader left
+    // this open fails, and nothing is blocked.
+    sim::UniqueFd unblock(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
   }
   polled.wait();
   ASSERT_TRUE(returned) << "reading a FIFO blocked";

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "sim/hid/motion_handoff.h"
 #include "sim/hid/pointer_model.h"
 #include "sim/mouse/simulated_hand.h"
 #include "tests/helpers/agent_fixture.h"
@@ -248,6 +251,58 @@ TEST_F(MouseMotionTest, ANewReportsValuesFollowTheLastPointerEventsListener) {
   EXPECT_EQ(order.seen, "vpvpvp");
   manager->close(0);
   session->windowServer.portInvalidate(*port);
+  session->threads.joinAll();
+}
+
+// The session settles every receiver, the HID managers too, before its clock
+// moves on and before each main-loop task: a report handed to a manager
+// without its sender waiting has run by then, however slow the manager.
+TEST_F(MouseMotionTest, TheSessionSettlesTheManagersBeforeTimeMovesAndBeforeEachTask) {
+  session->setPermission(Permission::inputMonitoring, true);
+  const std::uint64_t mouse = session->hid.firstMouse();
+  struct Slow {
+    std::atomic<int> values{0};
+    std::shared_future<void> gate;
+  } slow;
+  auto manager = session->hid.createManager();
+  manager->setDeviceMatching(Dict{{"DeviceUsagePage", Value(1)}, {"DeviceUsage", Value(2)}});
+  manager->registerInputValueCallback(
+      [](void* context, int, void*, const platform::HidValue&) {
+        auto* s = static_cast<Slow*>(context);
+        s->gate.wait();
+        s->values.fetch_add(1);
+      },
+      &slow);
+  ASSERT_EQ(manager->open(0), platform::kHidReturnSuccess);
+  testutil::runManagerOnItsThread(*session, *manager);
+  const std::function<int()> settlePoints[] = {
+      [&] {
+        session->advance(1'000'000);
+        return slow.values.load();
+      },
+      [&] {
+        int seen = -1;
+        session->mainLoop.async([&] { seen = slow.values.load(); });
+        session->drain();
+        return seen;
+      },
+  };
+  int expected = 0;
+  for (const auto& settle : settlePoints) {
+    std::promise<void> open;
+    slow.gate = open.get_future().share();
+    MotionHandoff handoff;
+    ASSERT_TRUE(session->hid.reportMotion(handoff, mouse, 1, 1, session->now()));
+    // Let on later than the settle would return if it did not wait.
+    std::thread opener([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      open.set_value();
+    });
+    expected += 2;
+    EXPECT_EQ(settle(), expected);
+    opener.join();
+  }
+  manager->close(0);
   session->threads.joinAll();
 }
 

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -286,6 +288,7 @@ TEST_F(SessionHidTest, ManagerDeliversMotionOnItsRunLoopOnlyWhenOpenAndPermitted
   std::thread device([&] { runLoop->run(); });
   MotionHandoff handoff;
   EXPECT_TRUE(hid.reportMotion(handoff, mouse, 1, 1, 10));  // not open: dropped
+  EXPECT_EQ(handoff.size(), 0u);
 
   permissions.set(Permission::inputMonitoring, true);
   ASSERT_EQ(manager->open(0), platform::kHidReturnSuccess);
@@ -294,6 +297,7 @@ TEST_F(SessionHidTest, ManagerDeliversMotionOnItsRunLoopOnlyWhenOpenAndPermitted
   const auto late =
       hid.connect(Kind::mouse, {.product = "Later Mouse", .services = 1, .clickTime = {}});
   EXPECT_TRUE(hid.reportMotion(handoff, late, 5, 0, 2000));
+  hid.awaitManagers();
   const auto deviceThread = device.get_id();
   runLoop->stop();
   device.join();
@@ -329,10 +333,14 @@ TEST_F(SessionHidTest, ManagerClosedBeforeDeliveryDropsQueuedValues) {
   std::thread device([&] { runLoop->run(); });
   busy.get_future().wait();
   MotionHandoff handoff;
-  auto sent =
-      std::async(std::launch::async, [&] { return hid.reportMotion(handoff, mouse, 1, 1, 10); });
+  auto sent = std::async(std::launch::async, [&] {
+    hid.reportMotion(handoff, mouse, 1, 1, 10);
+    handoff.awaitDone();
+  });
   EXPECT_EQ(sent.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
   manager->close(0);
+  EXPECT_EQ(sent.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+      << "a closed manager lets its reports go at once";
   free.set_value();
   sent.wait();
   runLoop->stop();
@@ -353,8 +361,9 @@ TEST_F(SessionHidTest, MotionFromAnotherThreadArrivesOnTheManagersThread) {
   std::thread device([&] { runLoop->run(); });
 
   MotionHandoff handoff;
+  // More than the queue holds: the sender waits for room, nothing is lost.
   for (int i = 0; i < 50; ++i) hid.reportMotion(handoff, mouse, i, -i, 100 + i);
-  // Each report was handed over before reportMotion returned.
+  hid.awaitManagers();
   EXPECT_EQ(received.values.size(), 100u);
   EXPECT_EQ(received.thread, device.get_id());
   manager->unscheduleFromRunLoop(runLoop, platform::RunLoopMode::defaultMode);
@@ -415,8 +424,11 @@ TEST_F(SessionHidTest, AReportWaitsOnceForTheManagersOfItsDeviceOnly) {
   std::thread device([&] { mice.loop->run(); });
 
   MotionHandoff handoff;
-  auto sent =
-      std::async(std::launch::async, [&] { return hid.reportMotion(handoff, mouse, 3, -4, 77); });
+  auto sent = std::async(std::launch::async, [&] {
+    const bool known = hid.reportMotion(handoff, mouse, 3, -4, 77);
+    handoff.awaitDone();
+    return known;
+  });
   EXPECT_EQ(sent.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
       << "the sender waits until the values are handed over";
   open.set_value();
@@ -434,6 +446,7 @@ TEST_F(SessionHidTest, AReportWaitsOnceForTheManagersOfItsDeviceOnly) {
 
   // The same hand-off carries the next report; a keyboard sends none.
   EXPECT_TRUE(hid.reportMotion(handoff, mouse, 1, 0, 78));
+  handoff.awaitDone();
   EXPECT_EQ(held.values.size(), 4u);
   EXPECT_FALSE(hid.reportMotion(handoff, hid.connect(Kind::keyboard), 1, 0, 79));
   EXPECT_FALSE(hid.reportMotion(handoff, 999, 1, 0, 80));
@@ -450,21 +463,24 @@ TEST_F(SessionHidTest, AManagerOrRunLoopThatGoesNeverLeavesTheReportWaiting) {
   permissions.set(Permission::inputMonitoring, true);
   struct Case {
     const char* name;
-    bool queued;  // the report waits for the block before `meanwhile`
+    bool queued;  // the report is queued before `meanwhile`
+    // Queued: what lets the report go before the manager's run loop runs at
+    // all (none: the run loop's end does). Not queued: done after the end.
     std::function<void(ManagerOnLoop&)> meanwhile;
-    std::size_t delivered;
   };
   const Case cases[] = {
-      {"closed", true, [](ManagerOnLoop& m) { m.manager->close(0); }, 0},
+      {"closed", true, [](ManagerOnLoop& m) { m.manager->close(0); }},
       {"unscheduled", true,
        [](ManagerOnLoop& m) {
          m.manager->unscheduleFromRunLoop(m.loop, platform::RunLoopMode::defaultMode);
-       },
-       0},
-      {"destroyed", true, [](ManagerOnLoop& m) { m.manager.reset(); }, 0},
-      // A run loop that ends runs what was queued on it as it winds down.
-      {"its run loop stopped", true, [](ManagerOnLoop&) {}, 2},
-      {"its run loop ended before", false, [](ManagerOnLoop&) {}, 0},
+       }},
+      {"destroyed", true, [](ManagerOnLoop& m) { m.manager.reset(); }},
+      // A run loop that ends lets what waits go unrun, as a tap's does.
+      {"its run loop stopped", true, nullptr},
+      {"its run loop ended before", false, nullptr},
+      // Open again, it takes the report, which its ended run loop cannot run.
+      {"opened again after its run loop ended", false,
+       [](ManagerOnLoop& m) { m.manager->open(0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -473,20 +489,130 @@ TEST_F(SessionHidTest, AManagerOrRunLoopThatGoesNeverLeavesTheReportWaiting) {
     if (!c.queued) {
       m.loop->stop();
       m.loop->run();
+      if (c.meanwhile) c.meanwhile(m);
     }
     MotionHandoff handoff;
-    auto sent =
-        std::async(std::launch::async, [&] { return hid.reportMotion(handoff, mouse, 5, 5, 100); });
+    auto sent = std::async(std::launch::async, [&] {
+      const bool known = hid.reportMotion(handoff, mouse, 5, 5, 100);
+      handoff.awaitDone();
+      return known;
+    });
     if (c.queued) {
       EXPECT_EQ(sent.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
-      c.meanwhile(m);
+      if (c.meanwhile) {
+        c.meanwhile(m);
+        EXPECT_EQ(sent.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+            << "let go at once, not at the run loop's end";
+      }
       m.loop->stop();
       m.loop->run();  // on this thread, as the manager's
     }
     mustFinish(sent, c.name);
     EXPECT_TRUE(sent.get());
-    EXPECT_EQ(received.values.size(), c.delivered);
+    EXPECT_TRUE(received.values.empty());
   }
+}
+
+// A manager's values, read from the test's thread; a report whose timestamp
+// has a gate waits in the callback until the test lets it on.
+struct Gated {
+  std::mutex mutex;
+  std::vector<platform::HidValue> values;
+  std::map<std::uint64_t, std::shared_future<void>> gates;  // set up front
+  static void callback(void* context, int, void*, const platform::HidValue& value) {
+    auto* self = static_cast<Gated*>(context);
+    auto gate = self->gates.find(value.timestamp);
+    if (value.usage == 0x30 && gate != self->gates.end()) gate->second.wait();
+    std::lock_guard lock(self->mutex);
+    self->values.push_back(value);
+  }
+  std::size_t count() {
+    std::lock_guard lock(mutex);
+    return values.size();
+  }
+};
+
+// Each sender waits for what it handed to each manager: neither a fast
+// manager nor another thread's report ends the wait early, and a slow manager
+// holds only the reports it has not yet run.
+TEST_F(SessionHidTest, AReportsWaitIsPerManagerAndPerReport) {
+  const auto mouse = hid.connect(Kind::mouse);
+  permissions.set(Permission::inputMonitoring, true);
+  std::promise<void> first, second;
+  Gated slow;
+  slow.gates = {{1, first.get_future().share()}, {2, second.get_future().share()}};
+  Gated fast;
+  ManagerOnLoop slowManager(hid, kMice, &Gated::callback, &slow);
+  ManagerOnLoop fastManager(hid, kMice, &Gated::callback, &fast);
+  std::thread slowThread([&] { slowManager.loop->run(); });
+  std::thread fastThread([&] { fastManager.loop->run(); });
+  auto report = [&](MotionHandoff& handoff, std::uint64_t stamp) {
+    return std::async(std::launch::async, [&, stamp] {
+      const bool known = hid.reportMotion(handoff, mouse, 1, 1, stamp);
+      handoff.awaitDone();
+      return known;
+    });
+  };
+  MotionHandoff one, two;
+  auto sentOne = report(one, 1);
+  EXPECT_EQ(sentOne.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  auto sentTwo = report(two, 2);
+  // The fast manager runs both reports; the slow one is held at the first.
+  for (int i = 0; i < 1000 && fast.count() < 4; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(fast.count(), 4u);
+  // Both reports are handed out by now: the settle takes both.
+  auto settled = std::async(std::launch::async, [&] { hid.awaitManagers(); });
+  EXPECT_EQ(sentOne.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  EXPECT_EQ(sentTwo.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+  first.set_value();
+  mustFinish(sentOne, "for the slow manager's first report");
+  // The slow manager's second report still runs: its sender and the settle wait.
+  EXPECT_EQ(sentTwo.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  EXPECT_EQ(settled.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+  EXPECT_EQ(slow.count(), 2u);
+  second.set_value();
+  mustFinish(sentTwo, "for the slow manager's second report");
+  settled.wait();
+  for (Gated* manager : {&slow, &fast}) {
+    EXPECT_EQ(manager->count(), 4u);
+    for (std::size_t i = 0; i < manager->count(); ++i)
+      EXPECT_EQ(manager->values[i].timestamp, 1 + i / 2);
+  }
+  for (auto* m : {&slowManager, &fastManager}) m->loop->stop();
+  slowThread.join();
+  fastThread.join();
+}
+
+// A full queue holds its sender until a slot frees; no report is dropped.
+TEST_F(SessionHidTest, AFullQueueHoldsItsSenderUntilThereIsRoom) {
+  const auto mouse = hid.connect(Kind::mouse);
+  permissions.set(Permission::inputMonitoring, true);
+  std::promise<void> open;
+  Gated held;
+  const std::uint64_t reports = HidReportQueue::kReports + 1;
+  held.gates = {{1, open.get_future().share()}};
+  ManagerOnLoop m(hid, kMice, &Gated::callback, &held);
+  std::thread device([&] { m.loop->run(); });
+  MotionHandoff handoff;
+  std::atomic<std::uint64_t> handed{0};
+  auto sent = std::async(std::launch::async, [&] {
+    for (std::uint64_t stamp = 1; stamp <= reports; ++stamp) {
+      hid.reportMotion(handoff, mouse, std::int64_t(stamp), 0, stamp);
+      handed = stamp;
+    }
+    return true;
+  });
+  EXPECT_EQ(sent.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
+      << "the report after a full queue waits for room";
+  EXPECT_EQ(handed.load(), reports - 1);
+  open.set_value();
+  mustFinish(sent, "for room");
+  hid.awaitManagers();
+  EXPECT_EQ(held.count(), 2 * reports);
+  for (std::uint64_t i = 0; i < held.count(); ++i) EXPECT_EQ(held.values[i].timestamp, 1 + i / 2);
+  m.loop->stop();
+  device.join();
 }
 
 }  // namespace
