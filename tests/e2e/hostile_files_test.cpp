@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 
+#include "sim/files/unique_fd.h"
 #include "tests/e2e/session_folder_fixture.h"
 
 namespace tollwick::e2e {
@@ -27,14 +28,12 @@ mode_t modeOf(const std::string& path) {
 
 // The immutable flag refuses every change in a folder, even root's.
 bool setImmutable(const std::string& path, bool on) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return false;
+  const sim::UniqueFd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return false;
   int flags = 0;
-  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (::ioctl(folder.get(), FS_IOC_GETFLAGS, &flags) != 0) return false;
   flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-  ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  ::close(fd);
-  return ok;
+  return ::ioctl(folder.get(), FS_IOC_SETFLAGS, &flags) == 0;
 }
 
 TEST_F(HostileFiles, APlantedLockIsMovedAsideAndAChangeNotKeptFails) {

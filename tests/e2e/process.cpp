@@ -103,6 +103,11 @@ Process::Status Process::wait(std::chrono::milliseconds deadline) {
   return status_;
 }
 
+Process::Status Process::finish() {
+  reap(0);
+  return status_;
+}
+
 std::string Process::out() const {
   return readFile(outPath_);
 }

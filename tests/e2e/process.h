@@ -41,6 +41,8 @@ class Process {
   bool signal(int signo);
   // Waits up to `deadline` for the child to end.
   Status wait(std::chrono::milliseconds deadline);
+  // Waits, blocked in the kernel, for as long as the child runs.
+  Status finish();
   // True while the child has not ended.
   bool running();
 

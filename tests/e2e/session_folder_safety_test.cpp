@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
 #include "tests/e2e/session_folder_fixture.h"
+#include "tests/helpers/descriptors.h"
 
 namespace tollwick::e2e {
 namespace {
@@ -113,30 +116,31 @@ TEST_F(SessionFolderSafety, TheClientRefusesAServerOfAnotherUser) {
   auto r0 = client({"state"});  // makes the session folder
   ASSERT_EQ(r0.status, 0) << r0.err;
   std::string path = home() + "/.session/control.sock";
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  sim::UniqueFd server = testutil::unixStreamSocket();
+  const sockaddr_un addr = testutil::unixAddress(path);
+  ASSERT_EQ(::bind(server.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
   ::chmod(path.c_str(), 0666);
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
+  testutil::FdPair ready = testutil::makePipe();
   pid_t child = ::fork();
   if (child == 0) {
     // The other user listens and answers with a faked state.
-    ::close(ready[0]);
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::listen(fd, 4) != 0) ::_exit(3);
-    if (::write(ready[1], "r", 1) != 1) ::_exit(3);
-    int peer = ::accept(fd, nullptr, nullptr);
+    ready.first.reset();
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::listen(server.get(), 4) != 0) ::_exit(3);
+    if (::write(ready.second.get(), "r", 1) != 1) ::_exit(3);
+    const sim::UniqueFd peer(::accept(server.get(), nullptr, nullptr));
     std::string fake = "{\"status\":0,\"out\":\"accessibility: granted\\n\",\"err\":\"\"}\n";
-    if (peer >= 0 && ::write(peer, fake.data(), fake.size()) < 0) ::_exit(4);
+    if (peer && ::write(peer.get(), fake.data(), fake.size()) < 0) ::_exit(4);
     ::_exit(0);
   }
-  ::close(fd);
-  ::close(ready[1]);
+  // Never on to the kill below with -1, which would reach every process.
+  ASSERT_GT(child, 0) << "fork: " << std::strerror(errno);
+  // The server and the pipe's writing end are the child's now: the read
+  // below ends when the child does.
+  server.reset();
+  ready.second.reset();
   char byte = 0;
-  bool listening = ::read(ready[0], &byte, 1) == 1;
-  ::close(ready[0]);
+  bool listening = ::read(ready.first.get(), &byte, 1) == 1;
+  ready.first.reset();
   auto r = client({"state"});
   ::kill(child, SIGKILL);
   int status = 0;

@@ -1,9 +1,9 @@
 // The live agent over a long use and a long rest: 200,000 wheel notches leave
 // its memory where it stood after the first 10,000, with no thread or tap
 // added; at rest none of its threads wakes.
-#include <dirent.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -24,12 +24,11 @@ long statusField(const std::string& statusPath, const std::string& field) {
 
 std::vector<std::string> tasks(pid_t pid) {
   std::vector<std::string> out;
-  std::string folder = "/proc/" + std::to_string(pid) + "/task";
-  if (DIR* dir = ::opendir(folder.c_str())) {
-    while (dirent* entry = ::readdir(dir))
-      if (entry->d_name[0] != '.') out.push_back(folder + "/" + entry->d_name);
-    ::closedir(dir);
-  }
+  // The process may end while its threads are listed: then the list stops.
+  std::error_code gone;
+  for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid) + "/task", gone), end;
+       !gone && it != end; it.increment(gone))
+    out.push_back(it->path().string());
   return out;
 }
 

@@ -1,14 +1,12 @@
 #include "tools/control_client.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 #include <thread>
 
 #include "sim/files/safe_file.h"
-#include "sim/files/unique_fd.h"
+#include "tests/helpers/descriptors.h"
 
 namespace tollwick::tools {
 namespace {
@@ -22,9 +20,9 @@ TEST(ControlClientTest, ReadsALongReplyWholeAndRefusesOneOverTheLimit) {
   };
   for (auto c :
        {Case{5, 100, true}, Case{3'000'000, 4'000'000, true}, Case{3'000'000, 1'000'000, false}}) {
-    int fds[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    sim::UniqueFd reader(fds[0]), writerEnd(fds[1]);
+    testutil::FdPair ends = testutil::makeSocketPair();
+    sim::UniqueFd& reader = ends.first;
+    sim::UniqueFd& writerEnd = ends.second;
     std::string line(c.length, 'x');
     line += '\n';
     std::thread writer([&] {
