@@ -4,12 +4,17 @@
 // window server; then the same with a guided measurement's MovementCollector
 // running, which adds a HID manager on its own thread and a second
 // listen-only tap. Aim: the measurement adds at most 2x. Time is wall time;
-// CPU is the whole process's, every thread.
+// CPU is the whole process's, every thread. At the end the program prints
+// each pointer report's time against the floor (pointer_report_bare) and the
+// measurement's own ratio, from this run's figures.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_session.h"
 #include "measurement/movement_collector.h"
@@ -96,6 +101,48 @@ void pointer_report_bare(benchmark::State& state) {
 }
 BENCHMARK(pointer_report_bare);
 
+// The console's report, and the real time per iteration of each run kept for
+// the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    // With repetitions, the median (reported after them) stands for the benchmark.
+    for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median)) continue;
+      const std::string& args = run.run_name.args;
+      nanos_[run.run_name.function_name + (args.empty() ? "" : "/" + args)] =
+          run.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const double* floor = find("pointer_report_bare");
+    const double* plain = find("pointer_report/0");
+    const double* measured = find("pointer_report/1");
+    if (floor && plain) std::printf("pointer_report/0 / floor: %.2fx\n", *plain / *floor);
+    if (floor && measured) std::printf("pointer_report/1 / floor: %.2fx\n", *measured / *floor);
+    if (plain && measured)
+      std::printf("pointer_report/1 / pointer_report/0: %.2fx (aim: at most 2x)\n",
+                  *measured / *plain);
+  }
+
+ private:
+  const double* find(const std::string& name) const {
+    auto it = nanos_.find(name);
+    return it == nanos_.end() ? nullptr : &it->second;
+  }
+  std::map<std::string, double> nanos_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
