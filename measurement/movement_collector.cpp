@@ -13,10 +13,9 @@ MovementCollector::MovementCollector(platform::Platform& os) : os_(os) {}
 
 MovementCollector::~MovementCollector() {
   stop();
+  // Waits for the tap's thread to end: a HID callback may still run on it
+  // meanwhile, and uses this object.
   tap_ = EventTapThread();
-  // The HID thread ends once its run loop returns; one last callback may run
-  // on it meanwhile, and uses this object.
-  if (deviceEnded_ && std::this_thread::get_id() != deviceThread_) deviceEnded_->wait();
 }
 
 bool MovementCollector::start() {
@@ -41,23 +40,12 @@ bool MovementCollector::start() {
     manager_.reset();
     return false;
   }
-  auto started = os_.threads.makeSemaphore(0);
-  deviceEnded_ = os_.threads.makeSemaphore(0);
-  os_.threads.start("Tollwick measurement: mouse", platform::QualityOfService::userInteractive,
-                    [this, started, ended = deviceEnded_] { deviceThreadMain(started, ended); });
-  started->wait();
+  // The values and the pointer events come in turn on one thread, each report's
+  // values before its pointer event: a window counts what came before it,
+  // without a lock held across the two or a second thread to wait for.
+  tapRunLoop_ = tap_.runLoop();
+  manager_->scheduleWithRunLoop(tapRunLoop_, platform::RunLoopMode::defaultMode);
   return true;
-}
-
-void MovementCollector::deviceThreadMain(std::shared_ptr<platform::Semaphore> started,
-                                         std::shared_ptr<platform::Semaphore> ended) {
-  auto runLoop = os_.threads.currentRunLoop();
-  if (manager_) manager_->scheduleWithRunLoop(runLoop, platform::RunLoopMode::defaultMode);
-  deviceRunLoop_ = runLoop;
-  deviceThread_ = std::this_thread::get_id();
-  started->signal();
-  runLoop->run();
-  ended->signal();
 }
 
 void MovementCollector::inputValueCallback(void* context, int, void*,
@@ -145,14 +133,11 @@ void MovementCollector::stop() {
   if (tap_ && !tapStopped_) tap_.stop();
   tapStopped_ = true;
   if (manager_) {
-    if (deviceRunLoop_) {
-      manager_->unscheduleFromRunLoop(deviceRunLoop_, platform::RunLoopMode::defaultMode);
-      deviceRunLoop_->stop();
-    }
+    manager_->unscheduleFromRunLoop(tapRunLoop_, platform::RunLoopMode::defaultMode);
     manager_->close(0);
   }
   manager_.reset();
-  deviceRunLoop_.reset();
+  tapRunLoop_.reset();
 }
 
 }  // namespace tollwick

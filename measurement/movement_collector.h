@@ -1,17 +1,16 @@
 // Gathers raw device motion (HID values, in counts) against cursor motion
 // (pointer events, in points) into windows of 30 to 90 ms while a measurement
 // runs. Owned through a shared pointer by the measurement; a pointer callback
-// in flight holds it too. start, stop and setPhase: main thread. handleValue
-// and inputValueCallback: the HID thread "Tollwick measurement: mouse".
-// handlePointer: the tap thread "Tollwick measurement: pointer". The copying
-// accessors: any thread. The destructor stops both threads and waits for them.
+// in flight holds it too. start, stop and setPhase: main thread. handleValue,
+// inputValueCallback and handlePointer: the tap thread "Tollwick measurement:
+// pointer", where the HID manager is scheduled too. The copying accessors:
+// any thread. The destructor stops the thread and waits for it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -46,8 +45,8 @@ class MovementCollector : public std::enable_shared_from_this<MovementCollector>
   // True when both the HID manager and the pointer listener run; on false
   // nothing of the collector keeps running.
   bool start();
-  // Stops the listener and the HID thread and closes the manager. A second
-  // stop calls nothing.
+  // Stops the listener and its thread and closes the manager. A second stop
+  // calls nothing.
   void stop();
   // Whether the manager is open or the listener runs.
   bool isCollecting() const;
@@ -75,8 +74,6 @@ class MovementCollector : public std::enable_shared_from_this<MovementCollector>
 
  private:
   void closeWindow(double seconds);  // with lock_ held
-  void deviceThreadMain(std::shared_ptr<platform::Semaphore> started,
-                        std::shared_ptr<platform::Semaphore> ended);
 
   platform::Platform& os_;
   // Fields, in order.
@@ -93,12 +90,8 @@ class MovementCollector : public std::enable_shared_from_this<MovementCollector>
   std::optional<platform::Point> lastLocation_;    // tap thread
   std::uint64_t windowStart_ = 0;                  // tap thread
   std::unique_ptr<platform::HidManager> manager_;  // main thread
-  // Written by the HID thread before it signals start; then the main thread's.
-  std::shared_ptr<platform::RunLoop> deviceRunLoop_;
-  std::thread::id deviceThread_;
-  // Signalled by the HID thread once its run loop has returned; none before start.
-  std::shared_ptr<platform::Semaphore> deviceEnded_;
-  bool tapStopped_ = false;  // main thread
+  std::shared_ptr<platform::RunLoop> tapRunLoop_;  // main thread: the manager's
+  bool tapStopped_ = false;                        // main thread
   // Main thread. Declared last: it goes first, before what its handler reads.
   EventTapThread tap_;
 };

@@ -14,6 +14,8 @@ struct EventTapThread::State : std::enable_shared_from_this<State> {
   std::shared_ptr<platform::MachPort> port;  // written once by start
   // Written once by the tap thread before it signals start; read after.
   std::shared_ptr<platform::RunLoop> runLoop;
+  // Signalled by the tap thread once its run loop has returned.
+  std::shared_ptr<platform::Semaphore> ended;
   platform::EventServices& services;
   platform::Threads& threads;
 
@@ -46,6 +48,8 @@ struct EventTapThread::State : std::enable_shared_from_this<State> {
 namespace {
 // The state whose handler or timer the calling thread is running, if any.
 thread_local void* tRunning = nullptr;
+// The state whose tap thread the calling thread is, if any.
+thread_local void* tThreadOf = nullptr;
 
 // Marks the calling thread as running `state`'s handler or timer for a scope.
 class Running {
@@ -99,6 +103,7 @@ EventTapThread EventTapThread::start(platform::EventServices& services, platform
                                  options, mask, tapCallback, state.get());
   if (!port) return {};
   state->port = std::move(port);
+  state->ended = threads.makeSemaphore(0);
   auto semaphore = threads.makeSemaphore(0);
   threads.start(std::move(name), platform::QualityOfService::userInteractive,
                 [state, semaphore] { threadMain(state, semaphore); });
@@ -115,8 +120,10 @@ void EventTapThread::threadMain(std::shared_ptr<State> state,
     runLoop->addSource(std::move(source), platform::RunLoopMode::commonModes);
   }
   state->runLoop = runLoop;
+  tThreadOf = state.get();
   semaphore->signal();
   runLoop->run();
+  state->ended->signal();
 }
 
 platform::Event* EventTapThread::tapCallback(platform::TapProxy, platform::EventType type,
@@ -158,10 +165,16 @@ void EventTapThread::stop() {
   stopped_ = true;
   auto& services = state_->services;
   auto& port = state_->port;
-  if (!port || !services.portIsValid(*port)) return;
-  services.tapEnable(*port, false);
-  services.portInvalidate(*port);
+  if (port && services.portIsValid(*port)) {
+    services.tapEnable(*port, false);
+    services.portInvalidate(*port);
+  }
+  // Also when the system invalidated the port: the thread must still end.
   if (state_->runLoop) state_->runLoop->stop();
+}
+
+std::shared_ptr<platform::RunLoop> EventTapThread::runLoop() const {
+  return state_ ? state_->runLoop : nullptr;
 }
 
 void EventTapThread::release() {
@@ -174,6 +187,7 @@ void EventTapThread::release() {
     const int own = tRunning == state_.get() ? 1 : 0;
     state_->idle.wait(hold, [&] { return state_->inFlight <= own; });
   }
+  if (tThreadOf != state_.get()) state_->ended->wait();
   state_.reset();
   stopped_ = false;
 }

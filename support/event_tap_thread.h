@@ -36,7 +36,7 @@ class EventTapThread {
   EventTapThread(const EventTapThread&) = delete;
   EventTapThread& operator=(const EventTapThread&) = delete;
   // Stops the tap unless stop ran, then waits until no callback is in flight
-  // (one running on the calling thread itself is not waited for).
+  // and the tap's thread has ended (on the tap's own thread, for neither).
   ~EventTapThread();
 
   // A tap is held.
@@ -45,9 +45,14 @@ class EventTapThread {
   bool isRunning() const;
   // How often the system has disabled the tap (and the callback re-enabled it).
   std::uint64_t disables() const;
-  // Disables and invalidates the tap and stops its run loop; calls nothing
-  // once the port is no longer valid.
+  // Disables and invalidates the tap while its port is valid, and stops its
+  // run loop.
   void stop();
+  // The tap thread's run loop, for a source whose callbacks must run on the
+  // tap's thread, in turn with its events (the measurement's HID manager).
+  // Such callbacks are not counted as the tap's: what they use must outlive
+  // the handle, whose end waits for the thread. Null when empty.
+  std::shared_ptr<platform::RunLoop> runLoop() const;
   // Tap thread only, from this tap's handler or one of its timers' blocks: a
   // repeating timer on the tap's run loop (platform::RunLoop::addTimer). Its
   // block runs on the tap's thread, counted as a callback: never once the

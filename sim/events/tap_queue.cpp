@@ -32,11 +32,18 @@ std::uint64_t TapQueue::pushNotice(const SessionEvent& notice) {
 }
 
 void TapQueue::run(Runner& runner) {
+  // What came after the start waits for its own signal, so the run loop can
+  // take another source's earlier work first.
+  std::size_t left = 0;
+  {
+    MutexLock lock(mutex_);
+    left = ring_.size();
+  }
   for (;;) {
     Entry* entry = nullptr;
     {
       MutexLock lock(mutex_);
-      if (closed_ || ring_.size() == 0) return;
+      if (closed_ || ring_.size() == 0 || left == 0) return;
       entry = &ring_.front();
       running_ = true;
     }
@@ -66,6 +73,7 @@ void TapQueue::run(Runner& runner) {
     if (entry->kind == Kind::notice) noticeWaiting_ = false;
     ring_.pop();
     numbers_.complete(1);
+    --left;
   }
 }
 

@@ -62,7 +62,7 @@ class TapQueue {
     return numbers_.awaitDone(sequence, deadline);
   }
 
-  // The tap's thread: runs the entries to the end. Each event is timed from
+  // The tap's thread: runs the entries queued as it begins. Each event is timed from
   // its hand-out; one slower than the time-out disables the tap, and the
   // entry becomes the notice that says so, run before anything else.
   void run(Runner& runner) EXCLUDES(mutex_);

@@ -40,7 +40,7 @@ class HidReportQueue {
   void awaitDone(std::uint64_t sequence) const { numbers_.awaitDone(sequence); }
 
   // The manager's thread: hands each report's values to `callback`, in
-  // order, to the end of the queue.
+  // order, up to the last one queued as it begins.
   void run(platform::HidValueCallback callback, void* context, void* sender) EXCLUDES(mutex_);
 
   // The manager was closed or unscheduled, or its run loop ended: the

@@ -61,11 +61,12 @@ bool MouseMotion::report(std::uint64_t deviceId, std::int64_t dx, std::int64_t d
   const PointerDelta delta = reportDelta(*acceleration, slider(), dx, dy);
   server_.awaitListeners();  // the last report's pointer event is seen before these values
   // The event system hands the values on before the window server moves the
-  // pointer, as on the machine. A measurement counts the values that arrived
-  // before each pointer event its listener sees; without this wait the two
-  // threads would race and its windows would differ run to run.
+  // pointer, as on the machine, and neither waits for the other's receivers.
+  // A manager and a listener on one thread take them in that order (its run
+  // loop performs its sources in the order they were signalled); on two
+  // threads they race, as they may on the machine.
   if (!hid_.reportMotion(handoff_, deviceId, dx, dy, clock_.uptimeNanos())) return false;
-  handoff_.awaitDone();
+  handoff_.clear();
   server_.devices().moveMouse(delta.dx, delta.dy);
   moved_.dx += delta.dx;
   moved_.dy += delta.dy;

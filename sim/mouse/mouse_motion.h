@@ -1,9 +1,10 @@
-// A mouse report on its way through the system: its HID values to every open,
-// scheduled HID manager, waited for manager by manager, then the pointer
-// motion that the device's acceleration makes of it, delivered through the
-// window server.
+// A mouse report on its way through the system: its HID values queued on
+// every open, scheduled HID manager, then the pointer motion that the
+// device's acceleration makes of it, delivered through the window server.
+// Neither waits for the other's receivers; the settle waits for both.
 // report: the main thread or the hand's thread, never a tap's or a manager's
-// thread (it waits for both). Reports are delivered one at a time.
+// thread (it waits for the listeners, and for room in a full manager queue).
+// Reports are delivered one at a time.
 #pragma once
 
 #include <array>

@@ -75,6 +75,14 @@ std::shared_ptr<RunLoopTimer> ThreadRunLoop::nextTimer(std::uint64_t& due) const
   return next;
 }
 
+std::vector<ThreadRunLoop::Held>::iterator ThreadRunLoop::firstSignalled() {
+  auto first = sources_.end();
+  for (auto it = sources_.begin(); it != sources_.end(); ++it)
+    if (it->signalled && (first == sources_.end() || it->signalledAt < first->signalledAt))
+      first = it;
+  return first;
+}
+
 void ThreadRunLoop::addSource(std::shared_ptr<platform::RunLoopSource> source,
                               platform::RunLoopMode) {
   if (!source) return;
@@ -120,8 +128,7 @@ void ThreadRunLoop::run() {
       continue;
     }
     if (signalled_ > 0) {
-      auto it = std::find_if(sources_.begin(), sources_.end(),
-                             [](const Held& held) { return held.signalled; });
+      auto it = firstSignalled();
       it->signalled = false;
       --signalled_;
       auto source = it->source;
@@ -204,6 +211,9 @@ bool ThreadRunLoop::signal(const platform::RunLoopSource* source) {
     auto it = std::find_if(sources_.begin(), sources_.end(),
                            [&](const Held& held) { return held.source.get() == source; });
     if (it == sources_.end()) return false;
+    // Signalled again, it goes behind those signalled since: a perform that
+    // began after the earlier signal may have run what it was for.
+    it->signalledAt = ++signals_;
     if (it->signalled) return true;  // already awake for it
     it->signalled = true;
     ++signalled_;

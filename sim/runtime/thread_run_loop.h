@@ -55,8 +55,11 @@ class ThreadRunLoop : public platform::RunLoop, public std::enable_shared_from_t
   // Blocks queued before the end still run as the loop winds down.
   bool tryPerform(std::function<void()> block);
   // Marks a source of this loop as having work and wakes the loop, which then
-  // calls its perform() once however often it was signalled. Allocates
-  // nothing. False once the loop has ended or when the source is not in it;
+  // calls its perform() once however often it was signalled; signalled sources
+  // are performed in the order of their latest signal. A perform runs what
+  // its queue held when it began, so a HID manager and a tap on one thread
+  // see a report's values before its pointer event.
+  // Allocates nothing. False once the loop has ended or when the source is not in it;
   // a source signalled and not yet performed when the loop ends is detached
   // without being performed.
   bool signal(const platform::RunLoopSource* source);
@@ -78,12 +81,16 @@ class ThreadRunLoop : public platform::RunLoop, public std::enable_shared_from_t
   struct Held {
     std::shared_ptr<platform::RunLoopSource> source;
     bool signalled = false;
+    std::uint64_t signalledAt = 0;  // signals_ at its latest signal
   };
+  // The signalled source whose latest signal is oldest; signalled_ > 0. mutex_ held.
+  std::vector<Held>::iterator firstSignalled();
   std::deque<std::function<void()>> blocks_;
   std::vector<Held> sources_;
   std::vector<std::shared_ptr<RunLoopTimer>> timers_;  // not cancelled
   bool stopWhenEmpty_ = false;
   std::size_t signalled_ = 0;  // sources_ with signalled set
+  std::uint64_t signals_ = 0;  // signals counted so far
   bool stopRequested_ = false;
   bool running_ = false;
   bool finished_ = false;

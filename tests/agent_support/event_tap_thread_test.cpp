@@ -191,6 +191,24 @@ TEST_F(EventTapThreadTest, StopDisablesInvalidatesAndStopsThenCallsNothing) {
       &notice);
 }
 
+// The system may invalidate the port first (the tap's permission taken back):
+// the handle's end still stops the thread's run loop, and waits for it.
+TEST_F(EventTapThreadTest, AHandleEndsItsThreadThoughTheSystemInvalidatedThePortFirst) {
+  ::testing::NiceMock<MockEventServices> services;
+  auto port = std::make_shared<platform::MachPort>();
+  ON_CALL(services, tapCreate(_, _, _, _, _, _)).WillByDefault(Return(port));
+  ON_CALL(services, portIsValid(_)).WillByDefault(Return(false));
+  std::shared_ptr<platform::RunLoop> loop;
+  {
+    auto tap = EventTapThread::start(services, s.threads, "mocked", kWheel, true,
+                                     [](platform::EventType, platform::Event&) { return true; });
+    ASSERT_TRUE(tap);
+    loop = tap.runLoop();
+    ASSERT_TRUE(loop);
+  }
+  EXPECT_FALSE(std::static_pointer_cast<sim::ThreadRunLoop>(loop)->isRunning());
+}
+
 TEST_F(EventTapThreadTest, StopRightAfterStartEndsTheThreadAndUnregistersTheTap) {
   for (int i = 0; i < 1000; ++i) {
     auto tap = start(i % 2 == 1);

@@ -116,7 +116,8 @@ TEST_F(MovementCollectorTest, KeepsOnlyWindowsThatCarryEnoughMotion) {
 TEST_F(MovementCollectorTest, StopLeavesNothingRunningAndASecondStopCallsNothing) {
   const int before = session->threads.liveThreads();
   ASSERT_TRUE(collector->start());
-  EXPECT_EQ(session->threads.liveThreads(), before + 2);
+  // One thread: the manager is scheduled on the listener's.
+  EXPECT_EQ(session->threads.liveThreads(), before + 1);
   auto taps = session->windowServer.taps();
   ASSERT_FALSE(taps.empty());
   EXPECT_EQ(taps.back().threadName, "Tollwick measurement: pointer");
@@ -163,7 +164,7 @@ TEST_F(MovementCollectorTest, ACallbackInFlightKeepsTheCollectorAlive) {
   event.inFlight.get_future().wait();
   collector->stop();
   collector.reset();
-  session->threads.joinAll();  // the HID thread has let go
+  session->threads.joinAll();  // the tap's thread has ended
   EXPECT_FALSE(watch.expired());
   event.release.set_value();
   callback.join();

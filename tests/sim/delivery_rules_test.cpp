@@ -117,6 +117,7 @@ TEST_F(ManagerRulesTest, AReportFromInsideAHidManagerCallbackAborts) {
           manager->open(0);
           testutil::runManagerOnItsThread(*session, *manager);
           session->mouseMotion.report(session->hid.firstMouse(), 3, -4);
+          session->hid.awaitManagers();  // the report does not wait for them
         },
         "MouseMotion::report called from inside a tap or HID manager callback");
     if (HasFailure()) return;

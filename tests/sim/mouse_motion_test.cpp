@@ -106,6 +106,7 @@ TEST_F(MouseMotionTest, AReportReachesTheManagersAndMovesThePointer) {
 
   const platform::Point before = session->windowServer.devices().cursor();
   ASSERT_TRUE(session->mouseMotion.report(mouse, 3, -4));
+  session->hid.awaitManagers();  // the report does not wait for them; the settle does
   ASSERT_EQ(seen.values.size(), 2u);
   EXPECT_EQ(seen.thread, "hid");
   EXPECT_EQ(seen.values[0].usage, 0x30u);
@@ -200,24 +201,19 @@ TEST_F(MouseMotionTest, EveryChangeOfTheServicesAccelerationShowsInTheNextReport
   EXPECT_NEAR(session->mouseMotion.gain(fresh, 10).value_or(-1) * 10, own, 1e-3);
 }
 
-// A listen-only tap is not waited for, yet the next report's values come only
-// after it has seen the last report's pointer event, at the same instant too.
-TEST_F(MouseMotionTest, ANewReportsValuesFollowTheLastPointerEventsListener) {
+// A manager and a listen-only tap scheduled on one thread, as the
+// measurement's are, take each report's values before its pointer event,
+// though the report waits for neither: even when both were queued while the
+// thread was busy, and the tap's source was added first.
+TEST_F(MouseMotionTest, AManagerAndAListenerOnOneThreadTakeEachReportInOrder) {
   session->setPermission(Permission::inputMonitoring, true);
   const std::uint64_t mouse = session->hid.firstMouse();
-  struct Order {
-    std::mutex mutex;
-    std::string seen;
-    void add(char c) {
-      std::lock_guard lock(mutex);
-      seen += c;
-    }
-  } order;
+  std::string order;  // the loop's thread only, until it is read after the settle
   auto manager = session->hid.createManager();
   manager->setDeviceMatching(Dict{{"DeviceUsagePage", Value(1)}, {"DeviceUsage", Value(2)}});
   manager->registerInputValueCallback(
       [](void* context, int, void*, const platform::HidValue& value) {
-        if (value.usage == 0x30) static_cast<Order*>(context)->add('v');
+        if (value.usage == 0x30) *static_cast<std::string*>(context) += 'v';
       },
       &order);
   ASSERT_EQ(manager->open(0), platform::kHidReturnSuccess);
@@ -225,32 +221,42 @@ TEST_F(MouseMotionTest, ANewReportsValuesFollowTheLastPointerEventsListener) {
       platform::TapLocation::session, platform::TapPlacement::headInsert,
       platform::TapOptions::listenOnly, platform::maskOf({platform::event_type::mouseMoved}),
       [](platform::TapProxy, platform::EventType, platform::Event* e, void* info) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a slow listener
-        static_cast<Order*>(info)->add('p');
+        *static_cast<std::string*>(info) += 'p';
         return e;
       },
       &order);
   ASSERT_TRUE(port);
+  std::shared_ptr<platform::RunLoop> loop;
   auto ready = session->threads.makeSemaphore(0);
-  for (const char* name : {"hid", "tap"})
-    session->threads.start(name, platform::QualityOfService::utility, [&, name] {
-      auto loop = session->threads.currentRunLoop();
-      if (std::string(name) == "hid")
-        manager->scheduleWithRunLoop(loop, platform::RunLoopMode::defaultMode);
-      else
-        loop->addSource(session->windowServer.createRunLoopSource(port),
-                        platform::RunLoopMode::commonModes);
-      ready->signal();
-      loop->run();
+  session->threads.start("measurement", platform::QualityOfService::utility, [&, ready] {
+    loop = session->threads.currentRunLoop();
+    loop->addSource(session->windowServer.createRunLoopSource(port),
+                    platform::RunLoopMode::commonModes);
+    manager->scheduleWithRunLoop(loop, platform::RunLoopMode::defaultMode);
+    ready->signal();
+    loop->run();
+  });
+  ready->wait();
+  for (int i = 0; i < 3; ++i) {
+    // The thread is held busy while the report queues both.
+    std::promise<void> busy;
+    std::promise<void> release;
+    loop->perform([&] {
+      busy.set_value();
+      release.get_future().wait();
     });
-  ready->wait();
-  ready->wait();
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(session->mouseMotion.report(mouse, 2, 0));
-  session->windowServer.awaitListeners();
-  std::lock_guard lock(order.mutex);
-  EXPECT_EQ(order.seen, "vpvpvp");
+    busy.get_future().wait();
+    std::thread reporter([&] { EXPECT_TRUE(session->mouseMotion.report(mouse, 2, 0)); });
+    // The report returns without waiting for the thread.
+    reporter.join();
+    release.set_value();
+    session->hid.awaitManagers();
+    session->windowServer.awaitListeners();
+  }
+  EXPECT_EQ(order, "vpvpvp");
   manager->close(0);
   session->windowServer.portInvalidate(*port);
+  loop->stop();
   session->threads.joinAll();
 }
 
