@@ -44,7 +44,9 @@ TEST_F(InputOverlap, NotchesDuringForcedAppliesAreAllRewritten) {
 TEST_F(InputOverlap, AMoveWhileTheHandMovesIsRefusedAndTheHandGoesOn) {
   auto agent = startAgent();
   ASSERT_TRUE(eventually([&] { return client({"pointer"}).status == 0; })) << agent->err();
-  ASSERT_EQ(client({"hand", "slow", "3"}).status, 0);
+  // Long enough to be still moving after the clients below, each a process
+  // of its own, on a loaded machine under a sanitizer.
+  ASSERT_EQ(client({"hand", "slow", "10"}).status, 0);
   const auto during = client({"move", "10", "0"});
   EXPECT_EQ(during.status, 1);
   EXPECT_NE(during.err.find("still moving"), std::string::npos) << during.err;
@@ -54,7 +56,7 @@ TEST_F(InputOverlap, AMoveWhileTheHandMovesIsRefusedAndTheHandGoesOn) {
       [&] {
         return client({"move", "10", "0"}).status == 0;
       },
-      std::chrono::milliseconds(15000)));
+      std::chrono::milliseconds(30000)));
   ASSERT_EQ(client({"quit"}).status, 0);
   EXPECT_EQ(agent->wait(kDeadline), 0) << agent->err();
 }
