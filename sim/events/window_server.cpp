@@ -363,6 +363,10 @@ void WindowServer::post(platform::TapLocation, platform::Event& event) {
   const bool handOver = !ReceiverCallback::running() && ThreadRunLoop::runningHere();
   {
     MutexLock lock(postedMutex_);
+    if (posted_.size() >= kMaxPosted) {
+      ++postsDropped_;
+      return;
+    }
     posted_.push_back(SessionEvent::copyOf(event));
     ++postsQueued_;
     if (handOver) lastHandedPost_ = postsQueued_;
@@ -375,6 +379,11 @@ void WindowServer::post(platform::TapLocation, platform::Event& event) {
   if (inTapCallback) return;
   MutexLock deliver(deliverMutex_);
   drainPosted();
+}
+
+std::uint64_t WindowServer::droppedPosts() const {
+  MutexLock lock(postedMutex_);
+  return postsDropped_;
 }
 
 bool WindowServer::preflightPostEventAccess() {

@@ -89,6 +89,11 @@ class WindowServer : public platform::EventServices {
   // delivery thread and the caller goes on; inside a tap callback it is
   // delivered after the event in progress; elsewhere before post returns.
   void post(platform::TapLocation location, platform::Event& event) override;
+  // Posted events that may wait for delivery (a callback's posts wait for its
+  // end, a receiver thread's for the delivery thread); one more is dropped,
+  // as a flooded event system drops input, and counted.
+  static constexpr std::size_t kMaxPosted = 4096;
+  std::uint64_t droppedPosts() const;
   bool preflightPostEventAccess() override;
   bool requestPostEventAccess() override;
 
@@ -166,6 +171,7 @@ class WindowServer : public platform::EventServices {
   // (in queue order), and moves postsDone_ on.
   std::uint64_t postsQueued_ GUARDED_BY(postedMutex_) = 0;
   std::uint64_t lastHandedPost_ GUARDED_BY(postedMutex_) = 0;  // the delivery thread's latest
+  std::uint64_t postsDropped_ GUARDED_BY(postedMutex_) = 0;
   std::atomic<std::uint64_t> postsDelivered_{0};
   FutexWord postsDone_;
   FutexWord deliveryWake_;  // moved on by a post handed to the delivery thread, and by the end

@@ -78,6 +78,20 @@ TEST_F(DeliveryRulesTest, ACallThatWouldWaitForItsOwnTapCallbackAborts) {
   }
 }
 
+// A callback that floods the window server with posts: they wait for its end,
+// and those past the bound are dropped and counted, not kept without end.
+TEST_F(DeliveryRulesTest, PostsWaitingForDeliveryAreBounded) {
+  testing::TapSession s;
+  static constexpr std::size_t kPosts = WindowServer::kMaxPosted + 100;
+  runInsideTap(s, false, [](testing::TapSession& session) {
+    auto key = session.server.createKeyboardEvent(nullptr, 33, true);
+    for (std::size_t i = 0; i < kPosts; ++i) session.server.post(platform::TapLocation::hid, *key);
+  });
+  EXPECT_EQ(s.server.droppedPosts(), 100u);
+  // The wheel event and every post that was kept reached the application.
+  EXPECT_EQ(s.server.received().count("com.apple.Safari"), WindowServer::kMaxPosted + 1);
+}
+
 // What a callback may do: post (delivered after the event in progress) and
 // await the listeners (returns at once) go on without a wait.
 TEST_F(DeliveryRulesTest, PostingAndAwaitingFromInsideATapCallbackGoOn) {
