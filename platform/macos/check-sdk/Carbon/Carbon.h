@@ -5,7 +5,8 @@
 // public copy of Apple's CarbonCore UnicodeUtilities.h (an older SDK's, with
 // EXTERN_API; the index names no repository): the ten parameters and their
 // types, kUCKeyAction down 0, up 1, auto-key 2, display 3, the no-dead-keys
-// mask 1L << 0. paramErr (-50, MacErrors.h) not compared. On a Mac this
+// mask 1L << 0. paramErr compared with MacErrors.h's value as a public copy
+// of an Apple IOKit header repeats it: -50 in an anonymous enum. On a Mac this
 // umbrella reaches them through CoreServices; they are declared here to keep
 // to one file.
 #pragma once

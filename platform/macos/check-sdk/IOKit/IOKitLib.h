@@ -8,8 +8,11 @@
 // (consumes the dictionary) agree. kIOFirstMatchNotification
 // "IOServiceFirstMatch" compared with alexey-lysiuk/macos-sdk
 // MacOSX10.15.sdk/System/Library/Frameworks/IOKit.framework/Versions/A/
-// Headers/IOKitKeys.h, where Apple defines it: it agrees. IOIteratorNext and
-// the mach types were not compared.
+// Headers/IOKitKeys.h, where Apple defines it: it agrees. IOIteratorNext
+// (io_object_t from io_iterator_t) agrees with that IOKitLib.h; io_object_t a
+// mach_port_t with io_iterator_t and io_service_t from it, as a public copy
+// of Apple's IOTypes.h has them; io_name_t char[128] (device_types.h);
+// mach_port_t an unsigned int (__darwin_natural_t on arm64).
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>

@@ -12,7 +12,8 @@
 // and a block, both non-null, returns void, from macOS 10.6, as here; that
 // copy's inline dispatch_get_main_queue returns a dispatch_queue_t where
 // Apple's documentation of the macOS SDK gives dispatch_queue_main_t, a
-// subclass of it, kept here. dispatch_resume (object.h) was not compared.
+// subclass of it, kept here. dispatch_resume compared with the same
+// project's dispatch/object.h: void, one object, non-null, from macOS 10.6.
 #pragma once
 
 #include <os/object.h>

@@ -4,8 +4,8 @@
 // SDK: macOS 14 (arm64). Compared with a public copy of IOKitUser's
 // hid.subproj/IOHIDBase.h text (the nullability-annotated form): the three
 // Ref types, the value callback (context and sender nullable). Apple declares
-// kIOHIDOptionsTypeNone in IOHIDKeys.h, which IOHIDBase.h includes; that
-// header was not compared.
+// kIOHIDOptionsTypeNone in IOHIDKeys.h, which IOHIDBase.h includes: compared
+// with a public copy of IOHIDFamily's IOHIDKeys.h, 0x00 in an anonymous enum.
 #pragma once
 
 #include <CoreFoundation/CoreFoundation.h>
