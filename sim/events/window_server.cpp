@@ -204,7 +204,7 @@ void WindowServer::deliverHandedPosts() {
     bool handed;
     {
       MutexLock lock(postedMutex_);
-      handed = postsDelivered_.load() < lastHandedPost_;
+      handed = !postNumbers_.doneWith(lastHandedPost_);
     }
     if (handed) {
       MutexLock deliver(deliverMutex_);
@@ -221,18 +221,7 @@ bool WindowServer::awaitHandedPosts() {
     MutexLock lock(postedMutex_);
     last = lastHandedPost_;
   }
-  const auto limit = waitLimit();
-  for (;;) {
-    const std::uint32_t seen = postsDone_.load();
-    if (postsDelivered_.load() >= last) return true;
-    std::optional<std::chrono::nanoseconds> left;
-    if (limit) {
-      left = std::chrono::duration_cast<std::chrono::nanoseconds>(*limit -
-                                                                  std::chrono::steady_clock::now());
-      if (left->count() <= 0) return false;
-    }
-    postsDone_.waitWhile(seen, left);
-  }
+  return postNumbers_.awaitDone(last, waitLimit());
 }
 
 std::shared_ptr<platform::MachPort> WindowServer::tapCreate(
@@ -368,8 +357,8 @@ void WindowServer::post(platform::TapLocation, platform::Event& event) {
       return;
     }
     posted_.push_back(SessionEvent::copyOf(event));
-    ++postsQueued_;
-    if (handOver) lastHandedPost_ = postsQueued_;
+    const std::uint64_t number = postNumbers_.hand();
+    if (handOver) lastHandedPost_ = number;
   }
   if (handOver) {
     deliveryWake_.bump();
@@ -413,8 +402,7 @@ void WindowServer::drainPosted() {
       posted_.pop_front();
     }
     deliverLocked(next);
-    postsDelivered_.fetch_add(1);
-    postsDone_.bump();
+    postNumbers_.complete(1);
   }
 }
 

@@ -34,6 +34,7 @@
 #include "sim/events/received_event_log.h"
 #include "sim/events/session_event.h"
 #include "sim/runtime/futex_word.h"
+#include "sim/runtime/sequence_numbers.h"
 #include "sim/runtime/session_clock.h"
 #include "sim/runtime/thread_annotations.h"
 
@@ -167,13 +168,11 @@ class WindowServer : public platform::EventServices {
 
   mutable Mutex postedMutex_;
   std::deque<SessionEvent> posted_ GUARDED_BY(postedMutex_);
-  // Posts are numbered as they are queued; delivered counts those delivered
-  // (in queue order), and moves postsDone_ on.
-  std::uint64_t postsQueued_ GUARDED_BY(postedMutex_) = 0;
+  // Posts are numbered as they are queued (under postedMutex_) and done as
+  // they are delivered, in queue order (under deliverMutex_).
+  SequenceNumbers postNumbers_;
   std::uint64_t lastHandedPost_ GUARDED_BY(postedMutex_) = 0;  // the delivery thread's latest
   std::uint64_t postsDropped_ GUARDED_BY(postedMutex_) = 0;
-  std::atomic<std::uint64_t> postsDelivered_{0};
-  FutexWord postsDone_;
   FutexWord deliveryWake_;  // moved on by a post handed to the delivery thread, and by the end
   std::atomic<bool> ending_{false};
   std::thread deliveryThread_;  // last: started once everything it uses is made
