@@ -34,16 +34,13 @@ std::uint64_t TapQueue::pushNotice(const SessionEvent& notice) {
 void TapQueue::run(Runner& runner) {
   // What came after the start waits for its own signal, so the run loop can
   // take another source's earlier work first.
-  std::size_t left = 0;
-  {
-    MutexLock lock(mutex_);
-    left = ring_.size();
-  }
+  std::optional<std::size_t> left;  // entries queued as the run began, not yet run
   for (;;) {
     Entry* entry = nullptr;
     {
       MutexLock lock(mutex_);
-      if (closed_ || ring_.size() == 0 || left == 0) return;
+      if (!left) left = ring_.size();
+      if (closed_ || ring_.size() == 0 || *left == 0) return;
       entry = &ring_.front();
       running_ = true;
     }
@@ -73,7 +70,7 @@ void TapQueue::run(Runner& runner) {
     if (entry->kind == Kind::notice) noticeWaiting_ = false;
     ring_.pop();
     numbers_.complete(1);
-    --left;
+    --*left;
   }
 }
 

@@ -26,16 +26,13 @@ std::uint64_t HidReportQueue::push(const platform::HidValue& x, const platform::
 void HidReportQueue::run(platform::HidValueCallback callback, void* context, void* sender) {
   // Reports queued after the start wait for their own signal, as a tap's
   // events do: a run loop's sources take their turns in order.
-  std::size_t left = 0;
-  {
-    MutexLock lock(mutex_);
-    left = ring_.size();
-  }
+  std::optional<std::size_t> left;  // reports queued as the run began, not yet run
   for (;;) {
     Report report;
     {
       MutexLock lock(mutex_);
-      if (closed_ || ring_.size() == 0 || left == 0) return;
+      if (!left) left = ring_.size();
+      if (closed_ || ring_.size() == 0 || *left == 0) return;
       report = ring_.front();
       running_ = true;
     }
@@ -49,7 +46,7 @@ void HidReportQueue::run(platform::HidValueCallback callback, void* context, voi
     // A close meanwhile forgot the rest but left this one in place.
     ring_.pop();
     numbers_.complete(1);
-    --left;
+    --*left;
   }
 }
 
