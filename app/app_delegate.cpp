@@ -167,6 +167,7 @@ void AppDelegate::applySwitches(bool force) {
     appLogger_->info("switches: %{public}s", {switchesText});
   }
   menuBar_->showEnabled(readEnabled(defaults));
+  menuBar_->showNotApplied(pointer_.notApplied());
 
   inputMonitoringGranted_ = os_.hid.checkAccess(platform::HidRequestType::listenEvent) ==
                             platform::HidAccessType::granted;

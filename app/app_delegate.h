@@ -59,6 +59,8 @@ class AppDelegate : public platform::ApplicationDelegate,
   void promptOnce(MissingPermission permission);
   void requestAccess(MissingPermission permission) override;
   void openPrivacyPane(MissingPermission permission);
+  // Judged by the tap when one is wanted, else by the post-event preflight.
+  bool accessibilityGranted();
 
   // Device arrival and termination signals.
   void watchDevices();

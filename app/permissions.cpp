@@ -25,10 +25,17 @@ MissingPermission AppDelegate::missingPermission() {
   return MissingPermission::none;
 }
 
+bool AppDelegate::accessibilityGranted() {
+  auto& d = os_.defaults;
+  // A wanted tap the system refuses is a missing grant, whatever the preflight says.
+  if ((readScroll(d) || readButtons(d)) && !tap_.tapRunning()) return false;
+  return os_.events.preflightPostEventAccess();
+}
+
 void AppDelegate::promptOnce(MissingPermission permission) {
   if (permission == MissingPermission::none) return;
   const bool granted = permission == MissingPermission::accessibility
-                           ? os_.events.preflightPostEventAccess()
+                           ? accessibilityGranted()
                            : os_.hid.checkAccess(platform::HidRequestType::listenEvent) ==
                                  platform::HidAccessType::granted;
   if (granted) return;
@@ -42,6 +49,12 @@ void AppDelegate::requestAccess(MissingPermission permission) {
     return;
   }
   os_.defaults.setBool(askedKey(permission), true);
+  // The system's request shows nothing for a grant it already reports: only
+  // the pane, where the user turns it off and on, helps the tap then.
+  if (permission == MissingPermission::accessibility && os_.events.preflightPostEventAccess()) {
+    openPrivacyPane(permission);
+    return;
+  }
   os_.application.activate();
   if (permission == MissingPermission::inputMonitoring)
     os_.hid.requestAccess(platform::HidRequestType::listenEvent);

@@ -123,10 +123,16 @@ void MouseTap::update() {
                               });
   bool on = bool(tap);
   tapMask = on ? mask : 0;
-  if (loggedOn != on) {
-    loggedOn = on;
-    logger_->info("%{public}s",
-                  {on ? "event tap on" : "event tap refused (no Accessibility access)"});
+  // Judged by the tap: a preflight that says yes does not make a refusal a grant.
+  const std::string state =
+      on ? "event tap on"
+      : services_.preflightPostEventAccess()
+          ? "event tap refused although Accessibility access is granted (turn "
+            "Tollwick off and on again in Privacy & Security, Accessibility)"
+          : "event tap refused (no Accessibility access)";
+  if (loggedTap_ != state) {
+    loggedTap_ = state;
+    logger_->info("%{public}s", {state});
   }
 }
 

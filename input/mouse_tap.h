@@ -184,7 +184,7 @@ class MouseTap {
   platform::MainQueue* mainQueue_ = nullptr;  // set once, before the tap starts
   // Main thread only.
   platform::EventMask tapMask = 0;
-  std::optional<bool> loggedOn;
+  std::string loggedTap_;  // the tap's state as last logged
   std::vector<std::string> leftAloneApps_;
   std::optional<std::string> frontmost_;
 

@@ -15,6 +15,9 @@ namespace {
 std::string countText(int n, const std::string& one, const std::string& many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
+std::string notAppliedText(const std::string& product) {
+  return "Pointer settings not applied to " + product;
+}
 }  // namespace
 
 MenuBarItem::MenuBarItem(MenuBarApp& app, platform::Platform& os, std::string displayName)
@@ -27,6 +30,14 @@ MenuBarItem::MenuBarItem(MenuBarApp& app, platform::Platform& os, std::string di
   menu_->setAutoenablesItems(false);
   item_->setMenu(menu_);
   if (auto* button = item_->button()) button->setToolTip(displayName_);
+}
+
+void MenuBarItem::showNotApplied(const std::vector<std::string>& products) {
+  if (products == notApplied_) return;
+  notApplied_ = products;
+  std::string toolTip = displayName_;
+  for (const auto& product : products) toolTip += "\n" + notAppliedText(product);
+  if (auto* button = item_->button()) button->setToolTip(toolTip);
 }
 
 void MenuBarItem::showEnabled(bool enabled) {
@@ -68,6 +79,14 @@ void MenuBarItem::menuNeedsUpdate(platform::Menu&) {
                       [this](bool) { toggleSetting(readScroll, setting_key::scroll); });
   buttonsRow_ = addRow("Buttons", "Back/forward mouse buttons.",
                        [this](bool) { toggleSetting(readButtons, setting_key::buttons); });
+  for (const auto& product : notApplied_) {
+    auto warning = platform::MenuItem::make(notAppliedText(product), nullptr, "");
+    warning->isEnabled = false;
+    warning->toolTip =
+        "macOS refused them or did not keep them. " + displayName_ +
+        " installs them again when the mouse is plugged in, after sleep, or when a row changes.";
+    menu_->addItem(warning);
+  }
   addWheelItems();
 
   MissingPermission missing = app_.missingPermission();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "menubar/menu_bar_app.h"
 #include "menubar/switch_row.h"
@@ -21,6 +22,10 @@ class MenuBarItem : public platform::MenuDelegate {
 
   // Updates the icon when the enabled state differs from what it last showed.
   void showEnabled(bool enabled);
+  // The mice (by product name) that do not keep Tollwick's pointer settings:
+  // a disabled row each under the switch rows, and a line each in the status
+  // item's tooltip. Empty clears them.
+  void showNotApplied(const std::vector<std::string>& products);
   void menuNeedsUpdate(platform::Menu& menu) override;
   void refreshRows();
 
@@ -62,6 +67,8 @@ class MenuBarItem : public platform::MenuDelegate {
   std::shared_ptr<SwitchRow> loginRow_;
   // The enabled state the icon last showed; none until the first showEnabled.
   std::optional<bool> shownOn_;
+  // What the last showNotApplied gave.
+  std::vector<std::string> notApplied_;
 };
 
 }  // namespace tollwick

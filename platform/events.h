@@ -137,7 +137,8 @@ class EventServices {
 
   // CGEventTapCreate: a port, or none when the permission the tap needs is
   // missing (Accessibility for an active tap; Input Monitoring or
-  // Accessibility for a listen-only one).
+  // Accessibility for a listen-only one). The preflight below can say yes
+  // while this refuses: a refused tap is a missing grant all the same.
   virtual std::shared_ptr<MachPort> tapCreate(TapLocation location, TapPlacement placement,
                                               TapOptions options, EventMask mask,
                                               TapCallback callback, void* userInfo) = 0;

@@ -1,5 +1,7 @@
 #include "pointer/pointer_acceleration.h"
 
+#include <algorithm>
+
 #include "pointer/accel_curve.h"
 #include "pointer/click_time.h"
 #include "pointer/curve_description.h"
@@ -18,6 +20,15 @@ std::optional<std::int64_t> integerProperty(const std::optional<platform::Value>
   return std::nullopt;
 }
 
+std::string productOf(platform::HidServiceClient& service) {
+  const auto value = service.copyProperty("Product");
+  return value && value->asString() ? *value->asString() : std::string("?");
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& name) {
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
 }  // namespace
 
 PointerAcceleration::PointerAcceleration(platform::HidServices& hid,
@@ -30,6 +41,7 @@ bool PointerAcceleration::apply(PointerMode mode) {
   auto client = makeClient();
   if (!client) return false;
   servicesMissing_ = false;
+  installation_.clear();
   preferences_.synchronize();
   bool ok = true;
   const auto pointers = pointerServices(*client);
@@ -38,12 +50,15 @@ bool PointerAcceleration::apply(PointerMode mode) {
     const platform::Value linearValue(linear ? 1 : 0);
     const platform::Value curves = curvesFor(mode);
     for (const auto& service : pointers) {
+      mouse_ = &installation_.try_emplace(productOf(*service), true).first->second;
       const bool okLinear = setServiceProperty(linearValue, kLinearScalingKey, *service);
       const bool okCurves = setServiceProperty(curves, kCurvesKey, *service);
       ok = ok && okLinear && okCurves;  // a refusal does not stop the loop
     }
+    mouse_ = nullptr;
   }
   const bool okClick = applyClickTime(mode != PointerMode::system, *client);
+  if (!servicesMissing_) noteReadBack();
   // No list means nothing was installed: not a success, so the caller retries.
   return ok && okClick && !servicesMissing_;
 }
@@ -98,14 +113,33 @@ bool PointerAcceleration::setServiceProperty(const platform::Value& value, const
   const bool accepted = service.setProperty(key, value);
   const auto readBack = service.copyProperty(key);
   const bool inPlace = readBack && *readBack == value;
+  // A refusal is not in place either: the mouse goes on without the value.
+  if (mouse_ && !inPlace) *mouse_ = false;
   if (logger_->isEnabled(platform::LogLevel::info)) {
-    const auto productValue = service.copyProperty("Product");
-    const std::string product =
-        productValue && productValue->asString() ? *productValue->asString() : std::string("?");
+    const std::string product = productOf(service);
     logger_->info("set %{public}s %{public}s %{public}s accepted=%{bool}d inPlace=%{bool}d",
                   {product, key, describeValue(value, preferences_), accepted, inPlace});
   }
   return accepted;
+}
+
+void PointerAcceleration::noteReadBack() {
+  streaks_ = streaks_.after(installation_);
+  auto now = streaks_.notApplied();
+  for (const auto& product : now)
+    if (!contains(notApplied_, product))
+      logger_->log(
+          platform::LogLevel::error,
+          "pointer settings not applied to %{public}s: %ld installations in a row did not read "
+          "back (refused, or taken and not kept)",
+          {product, std::int64_t(ReadBackStreaks::kWarnAfter)});
+  for (const auto& product : notApplied_)
+    if (!contains(now, product))
+      logger_->info(installation_.count(product)
+                        ? "pointer settings applied to %{public}s again: they read back"
+                        : "pointer settings: %{public}s is gone",
+                    {product});
+  notApplied_ = std::move(now);
 }
 
 bool PointerAcceleration::applyClickTime(bool active, platform::HidEventSystemClient& client) {
@@ -122,8 +156,12 @@ bool PointerAcceleration::applyClickTime(bool active, platform::HidEventSystemCl
   bool ok = true;
   for (const auto& service : mouseServices(client)) {
     const auto own = integerProperty(service->copyProperty(kClickTimeKey));
-    if (own && *own != target)
-      ok = setServiceProperty(platform::Value(target), kClickTimeKey, *service) && ok;
+    if (!own || *own == target) continue;
+    // A trackpad's click time is not among the mice's pointer settings.
+    auto mouse = installation_.find(productOf(*service));
+    mouse_ = mouse == installation_.end() ? nullptr : &mouse->second;
+    ok = setServiceProperty(platform::Value(target), kClickTimeKey, *service) && ok;
+    mouse_ = nullptr;
   }
   return ok;
 }

@@ -8,12 +8,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/defaults.h"
 #include "platform/hid.h"
 #include "platform/log.h"
 #include "platform/value.h"
 #include "pointer/pointer_mode.h"
+#include "pointer/read_back_streaks.h"
 
 namespace tollwick {
 
@@ -31,6 +33,11 @@ class PointerAcceleration {
   // event system reports none.
   std::optional<std::int64_t> lastGlobalClickTime() const { return lastGlobalClickTime_; }
 
+  // The mice (by product name) whose last two installations did not read
+  // back in place, in name order; logged once as a mouse joins or leaves.
+  // An apply that could not see the mice leaves it as it was.
+  const std::vector<std::string>& notApplied() const { return notApplied_; }
+
  private:
   std::unique_ptr<platform::HidEventSystemClient> makeClient();
   platform::HidServiceList mouseServices(platform::HidEventSystemClient& client);
@@ -40,6 +47,8 @@ class PointerAcceleration {
   bool applyClickTime(bool active, platform::HidEventSystemClient& client);
   platform::Value curvesFor(PointerMode mode);
   bool systemLinearScaling();
+  // The streaks after this apply's installation, and the log of what changed.
+  void noteReadBack();
 
   platform::HidServices& hid_;
   platform::Preferences& preferences_;
@@ -47,6 +56,12 @@ class PointerAcceleration {
   std::shared_ptr<platform::Logger> logger_;
   std::optional<std::int64_t> lastGlobalClickTime_;
   bool servicesMissing_ = false;  // this apply could not copy the service list
+  // This apply's mice (pointer services by product) and whether each is in place.
+  ReadBackStreaks::Installation installation_;
+  // The entry of the mouse being written, or none (a trackpad, the event system).
+  bool* mouse_ = nullptr;
+  ReadBackStreaks streaks_;
+  std::vector<std::string> notApplied_;
 };
 
 }  // namespace tollwick

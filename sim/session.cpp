@@ -191,6 +191,7 @@ void Session::loadMachine() {
       };
       permissions.set(Permission::accessibility, flag("accessibility"));
       permissions.set(Permission::inputMonitoring, flag("inputMonitoring"));
+      permissions.setTapRefused(flag("tapRefused"));
       auto count = [&](const char* key) {
         auto* v = platform::find(*p->asDict(), key);
         auto n = v && v->asInteger() ? *v->asInteger() : 0;
@@ -277,6 +278,7 @@ platform::Dict Session::machineState() {
   state["permissions"] =
       platform::Dict{{"accessibility", permissions.accessibility()},
                      {"inputMonitoring", permissions.inputMonitoring()},
+                     {"tapRefused", permissions.tapRefused()},
                      {"accessibilityRequests", permissions.accessibilityRequests.load()},
                      {"inputMonitoringRequests", permissions.inputMonitoringRequests.load()}};
   state["hid"] = hid.saveState();

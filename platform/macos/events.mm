@@ -173,7 +173,9 @@ class NativeEventServices : public EventServices {
     CFMachPortRef port = CGEventTapCreate(
         static_cast<CGEventTapLocation>(location), static_cast<CGEventTapPlacement>(placement),
         static_cast<CGEventTapOptions>(options), mask, tapTrampoline, record.get());
-    // NULL when the permission the tap needs is missing.
+    // NULL when the permission the tap needs is missing, also while
+    // CGPreflightPostEventAccess says yes (a grant the tap no longer gets):
+    // the agent judges Accessibility by this result, not by the preflight.
     if (!port) return nullptr;
     return std::make_shared<NativeMachPort>(std::move(record), port);
   }

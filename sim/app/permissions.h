@@ -56,6 +56,14 @@ class Permissions {
     onRequest_ = std::move(listener);
   }
 
+  // The system refuses an event tap although Accessibility is granted and the
+  // post-event preflight says yes, as macOS does with a grant it no longer
+  // honours for the tap (one left from an earlier build of the application).
+  bool tapRefused() const { return tapRefused_.load(); }
+  void setTapRefused(bool refused) {
+    if (tapRefused_.exchange(refused) != refused) ++changes_;
+  }
+
   // Counts grants, withdrawals and requests shown (the machine file keeps them).
   std::uint64_t changes() const { return changes_.load(); }
 
@@ -66,6 +74,7 @@ class Permissions {
  private:
   std::atomic<bool> accessibility_{false};
   std::atomic<bool> inputMonitoring_{false};
+  std::atomic<bool> tapRefused_{false};
   std::atomic<std::uint64_t> changes_{0};
   std::mutex mutex_;
   std::vector<Listener> listeners_;

@@ -228,7 +228,8 @@ std::shared_ptr<platform::MachPort> WindowServer::tapCreate(
     platform::TapLocation, platform::TapPlacement placement, platform::TapOptions options,
     platform::EventMask mask, platform::TapCallback callback, void* userInfo) {
   bool listenOnly = options == platform::TapOptions::listenOnly;
-  bool ax = permissions_.accessibility();
+  // The preflight says yes to a grant the tap no longer gets.
+  bool ax = permissions_.accessibility() && !permissions_.tapRefused();
   if (listenOnly ? !(ax || permissions_.inputMonitoring()) : !ax) return nullptr;
   if (!callback) return nullptr;
   auto tap = std::make_shared<Tap>();

@@ -52,6 +52,7 @@ const HidDeviceStore::Device* HidDeviceStore::add(DeviceKind kind, const DeviceO
   device.product = options.product.empty() ? defaultProduct(kind) : options.product;
   device.cpi = std::clamp(options.cpi, kMinCpi, kMaxCpi);
   device.reportRate = std::clamp(options.reportRate, kMinReportRate, kMaxReportRate);
+  if (options.notKept) device.faults.emplace(kEveryKey, Fault::notKept);
   for (int i = 0; i < std::max(1, options.services); ++i) {
     Service service{state_.nextServiceId++,
                     usagesOf(kind),
@@ -158,6 +159,7 @@ bool HidDeviceStore::write(Dict& properties, const FaultMap& faults, const std::
                            const Value& value, bool* changed) {
   *changed = false;
   auto fault = faults.find(key);
+  if (fault == faults.end()) fault = faults.find(kEveryKey);
   if (fault != faults.end()) return fault->second == Fault::notKept;
   if (const Value* old = platform::find(properties, key); old && old->v == value.v) return true;
   if (!putIfFits(properties, key, value)) return false;

@@ -33,6 +33,7 @@ class HidDeviceStore {
     std::optional<std::int64_t> clickTime;  // the device's own "HIDClickTime"
     int cpi = kDefaultCpi;                  // resolution, counts per inch
     int reportRate = kDefaultReportRate;    // reports a second
+    bool notKept = false;                   // every property write accepted and not kept
   };
   struct MouseInfo {
     int cpi = kDefaultCpi;
@@ -41,6 +42,8 @@ class HidDeviceStore {
   // refuse: a write returns false and the old value stays; notKept: a write
   // returns true but the old value stays.
   enum class Fault { refuse, notKept };
+  // A fault under this key applies to every key without one of its own.
+  static constexpr const char* kEveryKey = "*";
   // Failures of the event system itself: the service list cannot be copied,
   // no notification port can be made, a matching registration fails.
   enum class SystemFault { serviceList, notificationPort, matching };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/helpers/agent_fixture.h"
+#include "tests/helpers/full_machine.h"
 
 namespace tollwick {
 namespace {
@@ -46,6 +47,42 @@ TEST_F(HidFailuresTest, AServiceThatVanishesBeforeTheWriteIsRetriedWithoutIt) {
   EXPECT_TRUE(curvesInstalled("USB Optical Mouse"));
   agent->applySwitches(false);
   EXPECT_FALSE(agent->pointerPending());
+}
+
+// At the machine file's limit Precision's curves are refused: the
+// installation stays pending, the menu's apply step retries it, and from the
+// second refusal on the menu and the tooltip name the mouse that kept its
+// constant curves while the switches say Precision, until there is room again.
+TEST_F(HidFailuresTest, CurvesRefusedAtTheMachineFilesLimitAreShownInTheMenu) {
+  session->writeDefaultFromOutside("NoAcceleration", Value(true));
+  launch();
+  ASSERT_TRUE(curvesInstalled("USB Optical Mouse"));
+  ASSERT_TRUE(testutil::fillMachineFile(session->hid, 64));
+  session->writeDefaultFromOutside("NoAcceleration", Value(false));
+  session->drain();
+  EXPECT_TRUE(agent->pointerPending());
+  auto& item = *session->statusBar.item();
+  const std::string warning = "Pointer settings not applied to USB Optical Mouse";
+  auto warned = [&] {
+    item.performClick();
+    bool shown = false;
+    for (auto& e : item.menu()->items()) shown = shown || e->title == warning;
+    item.closeMenu();
+    return shown;
+  };
+  EXPECT_TRUE(warned()) << "the menu's apply step retried, refused a second time";
+  EXPECT_EQ(item.toolTip(), "Tollwick\n" + warning);
+  EXPECT_TRUE(warned());
+  EXPECT_EQ(count("pointer settings not applied to USB Optical Mouse: 2 installations in a row "
+                  "did not read back (refused, or taken and not kept)"),
+            1);
+
+  // The built-in trackpad holds what filled the file.
+  for (auto& service : session->hid.services())
+    if (service.kind == DeviceKind::trackpad) session->hid.disconnect(service.deviceId);
+  EXPECT_FALSE(warned());
+  EXPECT_FALSE(agent->pointerPending());
+  EXPECT_EQ(item.toolTip(), "Tollwick");
 }
 
 class ArrivalWatchFailureTest : public HidFailuresTest,

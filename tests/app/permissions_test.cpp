@@ -121,5 +121,43 @@ TEST_F(PermissionsTest, LeavingSystemSettingsPromptsForWhatIsStillMissing) {
   EXPECT_TRUE(asked("AskedInputMonitoring"));
 }
 
+constexpr const char* kRefusedDespiteGrant =
+    "event tap refused although Accessibility access is granted (turn Tollwick off and on again "
+    "in Privacy & Security, Accessibility)";
+
+// The preflight says yes and the system still refuses the tap (a grant it no
+// longer honours for the tap): Accessibility is missing all the same. The log
+// says so once, the first launch opens the pane where the user turns it off
+// and on (the system's request would show nothing), the menu offers the item,
+// and the next apply step makes the tap.
+TEST_F(PermissionsTest, ATapRefusedWhileThePreflightSaysYesIsAMissingGrant) {
+  grant(Permission::accessibility);
+  grant(Permission::inputMonitoring);
+  session->permissions.setTapRefused(true);
+  ASSERT_TRUE(session->windowServer.preflightPostEventAccess());
+  launch();
+  EXPECT_FALSE(agent->mouseTap().tapRunning());
+  EXPECT_EQ(agent->missingPermission(), MissingPermission::accessibility);
+  EXPECT_EQ(count(kRefusedDespiteGrant), 1);
+  EXPECT_EQ(count("event tap refused (no Accessibility access)"), 0);
+  EXPECT_TRUE(asked("AskedAccessibility"));
+  EXPECT_EQ(urls(), std::vector<std::string>{kAccessibilityPane});
+  EXPECT_EQ(requests(Permission::accessibility), 0);
+
+  auto item = session->statusBar.item();
+  item->performClick();
+  EXPECT_EQ(item->canChoose("Allow Accessibility Access\u2026"),
+            sim::SessionStatusItem::Outcome::done);
+  item->closeMenu();
+  agent->applySwitches(false);
+  EXPECT_EQ(count(kRefusedDespiteGrant), 1) << "said once, not at every apply step";
+
+  session->permissions.setTapRefused(false);
+  agent->applySwitches(false);
+  EXPECT_TRUE(agent->mouseTap().tapRunning());
+  EXPECT_EQ(agent->missingPermission(), MissingPermission::none);
+  EXPECT_EQ(count("event tap on"), 1);
+}
+
 }  // namespace
 }  // namespace tollwick

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/helpers/agent_fixture.h"
 
 namespace tollwick {
@@ -155,6 +157,51 @@ TEST_F(MenuTest, MotionOnAgainRestoresTheIconAndThePrecisionRow) {
   EXPECT_TRUE(row("Precision").isAccessibilityEnabled());
   EXPECT_EQ(row("Precision").label->textColor(),
             platform::Color::byRole(platform::ColorRole::label));
+}
+
+constexpr const char* kNotApplied = "Pointer settings not applied to Stubborn Mouse";
+
+// A mouse that takes its pointer settings and keeps none: after its second
+// installation in a row a disabled row under the switch rows names it, and the
+// status item's tooltip says the same; once the writes read back, both go.
+TEST_F(MenuTest, AMouseThatKeepsNoSettingsIsNamedUnderTheSwitchesUntilTheyReadBack) {
+  session->setPermission(Permission::accessibility, true);
+  session->setPermission(Permission::inputMonitoring, true);
+  sim::HidDeviceStore::DeviceOptions keepsNothing;
+  keepsNothing.product = "Stubborn Mouse";
+  keepsNothing.notKept = true;
+  const auto stubborn = session->hid.connect(sim::HidDeviceStore::DeviceKind::mouse, keepsNothing);
+  launch();  // the first installation
+  openMenu();
+  EXPECT_EQ(entry(kNotApplied), nullptr);
+  EXPECT_EQ(item().toolTip(), "Tollwick");
+  ASSERT_EQ(item().clickRow("Precision", false), Outcome::done);  // the second
+  item().closeMenu();
+  openMenu();
+  const auto shown = titles();
+  auto buttons = std::find(shown.begin(), shown.end(), "Buttons");
+  ASSERT_NE(buttons, shown.end());
+  ASSERT_NE(buttons + 1, shown.end());
+  EXPECT_EQ(*(buttons + 1), kNotApplied);
+  ASSERT_NE(entry(kNotApplied), nullptr);
+  EXPECT_FALSE(entry(kNotApplied)->isEnabled);
+  EXPECT_EQ(item().chooseItem(kNotApplied), Outcome::disabled);
+  EXPECT_EQ(item().toolTip(), std::string("Tollwick\n") + kNotApplied);
+  EXPECT_EQ(item().layoutProblems(), 0);
+  // The session's own mouse keeps what it is given: no row for it.
+  EXPECT_EQ(entry("Pointer settings not applied to USB Optical Mouse"), nullptr);
+
+  // Kept again: the next installation reads back, and row and tooltip go.
+  session->hid.clearFaults(stubborn);
+  ASSERT_EQ(item().clickRow("Precision", false), Outcome::done);
+  item().closeMenu();
+  openMenu();
+  EXPECT_EQ(entry(kNotApplied), nullptr);
+  EXPECT_EQ(item().toolTip(), "Tollwick");
+  EXPECT_EQ(count("pointer settings not applied to Stubborn Mouse: 2 installations in a row did "
+                  "not read back (refused, or taken and not kept)"),
+            1);
+  EXPECT_EQ(count("pointer settings applied to Stubborn Mouse again: they read back"), 1);
 }
 
 TEST_F(MenuTest, ShowEnabledTwiceWithTheSameValueChangesTheImageOnce) {

@@ -14,6 +14,7 @@
 #include "sim/store/session_defaults.h"
 #include "sim/store/session_preferences.h"
 #include "support/tracking_speed.h"
+#include "tests/helpers/full_machine.h"
 #include "tests/helpers/temp_folder.h"
 
 namespace tollwick {
@@ -61,12 +62,25 @@ struct PointerAccelerationTest : ::testing::Test {
     const auto messages = log.messages();
     return std::find(messages.begin(), messages.end(), line) != messages.end();
   }
+  int count(const std::string& line) {
+    const auto messages = log.messages();
+    return int(std::count(messages.begin(), messages.end(), line));
+  }
   bool loggedAbout(const std::string& part) {
     for (const auto& m : log.messages())
       if (m.find(part) != std::string::npos) return true;
     return false;
   }
 };
+
+// A mouse that accepts every property write and keeps none.
+HidDeviceStore::DeviceOptions stubbornMouse(int services = 1) {
+  HidDeviceStore::DeviceOptions options;
+  options.product = "Stubborn Mouse";
+  options.services = services;
+  options.notKept = true;
+  return options;
+}
 
 Value curves(bool accelerated) {
   return curvesValue(makeCurves(accelerated, Tuning{}));
@@ -292,6 +306,74 @@ TEST_F(PointerAccelerationTest, DescribeValueReadsTheSliderThroughThePreferences
   EXPECT_EQ(trackingSpeed(preferences), 3.0);
   EXPECT_EQ(describeValue(Value(platform::Array{}), preferences), "(none)");
   EXPECT_EQ(describeValue(Value(0), preferences), "= 0");
+}
+
+constexpr const char* kStubbornNotApplied =
+    "pointer settings not applied to Stubborn Mouse: 2 installations in a row did not read back "
+    "(refused, or taken and not kept)";
+
+// A mouse that takes every write and keeps none: the result stays "accepted",
+// the mouse is named after its second installation in a row, and the log says
+// so once for each change, not at every installation.
+TEST_F(PointerAccelerationTest, AMouseThatKeepsNothingIsNamedOnceAfterItsSecondInstallation) {
+  const auto stubborn = hid.connect(Kind::mouse, stubbornMouse(2));
+  hid.connect(Kind::mouse);  // keeps what it is given
+  EXPECT_TRUE(pointer.apply(PointerMode::precision));
+  EXPECT_TRUE(pointer.notApplied().empty());
+  EXPECT_TRUE(pointer.apply(PointerMode::constant));
+  EXPECT_EQ(pointer.notApplied(), std::vector<std::string>{"Stubborn Mouse"});
+  EXPECT_TRUE(pointer.apply(PointerMode::precision));
+  EXPECT_TRUE(pointer.apply(PointerMode::precision));
+  EXPECT_EQ(count(kStubbornNotApplied), 1);
+
+  hid.clearFaults(stubborn);
+  EXPECT_TRUE(pointer.apply(PointerMode::constant));
+  EXPECT_TRUE(pointer.notApplied().empty());
+  EXPECT_EQ(count("pointer settings applied to Stubborn Mouse again: they read back"), 1);
+  EXPECT_TRUE(pointer.apply(PointerMode::precision));
+  EXPECT_EQ(count(kStubbornNotApplied), 1);
+
+  // Unplugged while named: gone from the list at the next installation.
+  hid.fault(stubborn, HidDeviceStore::kEveryKey, HidDeviceStore::Fault::notKept);
+  pointer.apply(PointerMode::constant);
+  pointer.apply(PointerMode::constant);
+  ASSERT_EQ(pointer.notApplied(), std::vector<std::string>{"Stubborn Mouse"});
+  hid.disconnect(stubborn);
+  pointer.apply(PointerMode::precision);
+  EXPECT_TRUE(pointer.notApplied().empty());
+  EXPECT_EQ(count("pointer settings: Stubborn Mouse is gone"), 1);
+}
+
+// An installation that cannot see the mice says nothing about them.
+TEST_F(PointerAccelerationTest, AnInstallationWithoutTheServiceListKeepsTheNamedMice) {
+  hid.connect(Kind::mouse, stubbornMouse());
+  pointer.apply(PointerMode::precision);
+  pointer.apply(PointerMode::constant);
+  hid.setSystemFault(HidDeviceStore::SystemFault::serviceList, true);
+  EXPECT_FALSE(pointer.apply(PointerMode::precision));
+  EXPECT_EQ(pointer.notApplied(), std::vector<std::string>{"Stubborn Mouse"});
+}
+
+// At the machine file's limit the curves are refused: the installation stays
+// pending, and its retry names the mouse as a write not kept would. The mouse
+// keeps its constant curves meanwhile, while the switches say Precision.
+TEST_F(PointerAccelerationTest, CurvesRefusedAtTheMachineFilesLimitNameTheMouse) {
+  const auto mouse = hid.connect(Kind::mouse);
+  const auto pad = hid.connect(Kind::trackpad);
+  ASSERT_TRUE(pointer.apply(PointerMode::constant));
+  ASSERT_TRUE(testutil::fillMachineFile(hid, 64));
+  EXPECT_FALSE(pointer.apply(PointerMode::precision));
+  EXPECT_TRUE(logged(std::string("set USB Optical Mouse UserPointerAccelCurvesKey ") + kDescribed +
+                     "0.28 0.39 0.68 1.18) accepted=false inPlace=false"));
+  EXPECT_TRUE(pointer.notApplied().empty());
+  EXPECT_FALSE(pointer.apply(PointerMode::precision));  // the pending retry
+  EXPECT_EQ(pointer.notApplied(), std::vector<std::string>{"USB Optical Mouse"});
+  EXPECT_EQ(property(mouse, kCurvesKey), curves(false)) << "the mouse kept the constant curves";
+
+  hid.disconnect(pad);
+  EXPECT_TRUE(pointer.apply(PointerMode::precision));
+  EXPECT_TRUE(pointer.notApplied().empty());
+  EXPECT_EQ(property(mouse, kCurvesKey), curves(true));
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ TEST_F(SessionControllerTest, MalformedCommandsAreRefusedWithOneLine) {
       {"connect", "printer"},
       {"connect", "mouse", "--services"},
       {"fault", "refuse", "3"},
+      {"fault", "event-tap", "maybe"},
+      {"connect", "mouse", "--not-kept", "--product"},
       // llabs of the least 64-bit integer is itself: still out of range.
       {"move", "-9223372036854775808", "0"},
       {"move", "0", "-9223372036854775808", "--reports", "3"},
@@ -86,6 +88,51 @@ TEST_F(SessionControllerTest, MachineStateOutlivesTheSession) {
   EXPECT_EQ(again.workspace.frontmost(), std::nullopt);
   EXPECT_TRUE(again.permissions.accessibility());
   EXPECT_EQ(again.hid.services().size(), 4u);
+}
+
+// The two machines Tollwick must tell its user about: a mouse that takes
+// every property write and keeps none, and event taps refused while
+// Accessibility is granted and its preflight says yes. Both are kept with the
+// machine.
+TEST_F(SessionControllerTest, AMouseThatKeepsNothingAndARefusedTapOutliveTheSession) {
+  auto added = controller.run({"connect", "mouse", "--not-kept", "--product", "Stubborn Mouse"});
+  ASSERT_EQ(added.status, 0) << added.err;
+  EXPECT_EQ(controller.run({"grant", "accessibility"}).status, 0);
+  EXPECT_EQ(controller.run({"fault", "event-tap", "refuse"}).status, 0);
+  EXPECT_NE(controller.run({"state"}).out.find("(event taps refused all the same)"),
+            std::string::npos);
+
+  sim::Session again{sim::SessionOptions::scripted(home.path().string())};
+  auto client = again.hid.createSimpleClient();
+  auto services = client->copyServices();
+  ASSERT_TRUE(services);
+  int stubborn = 0;
+  for (const auto& service : *services) {
+    const auto product = service->copyProperty("Product");
+    if (!product || *product != platform::Value("Stubborn Mouse")) continue;
+    ++stubborn;
+    EXPECT_TRUE(service->setProperty("UserPointerAccelCurvesKey",
+                                     platform::Value(platform::Array{platform::Value(1)})));
+    EXPECT_FALSE(service->copyProperty("UserPointerAccelCurvesKey"));
+  }
+  EXPECT_EQ(stubborn, 1);
+
+  auto tap = [&] {
+    return again.windowServer.tapCreate(
+        platform::TapLocation::session, platform::TapPlacement::headInsert,
+        platform::TapOptions::defaultTap, platform::maskOf({platform::event_type::scrollWheel}),
+        [](platform::TapProxy, platform::EventType, platform::Event* event, void*) {
+          return event;
+        },
+        nullptr);
+  };
+  EXPECT_TRUE(again.windowServer.preflightPostEventAccess());
+  EXPECT_EQ(tap(), nullptr);
+  SessionController later(again);
+  EXPECT_EQ(later.run({"fault", "event-tap", "allow"}).status, 0);
+  auto port = tap();
+  ASSERT_NE(port, nullptr);
+  again.windowServer.portInvalidate(*port);
 }
 
 }  // namespace

@@ -15,6 +15,11 @@ CommandResult connect(Session& s, const Args& a) {
   if (!kind) return malformed("unknown device kind '" + a[1] + "'");
   HidDeviceStore::DeviceOptions options;
   for (size_t i = 2; i < a.size(); i += 2) {
+    if (a[i] == "--not-kept") {
+      options.notKept = true;
+      --i;  // a flag: no value follows
+      continue;
+    }
     if (i + 1 >= a.size()) return malformed(a[i] + " needs a value");
     const auto& v = a[i + 1];
     if (a[i] == "--product") {
@@ -58,6 +63,10 @@ CommandResult fault(Session& s, const Args& a) {
     hid.setMonitorClientRefused(a[2] == "refuse");
     return done();
   }
+  if (a.size() == 3 && a[1] == "event-tap" && (a[2] == "refuse" || a[2] == "allow")) {
+    s.permissions.setTapRefused(a[2] == "refuse");
+    return done();
+  }
   if (a.size() == 3 && a[1] == "typed-clients" && (a[2] == "missing" || a[2] == "present")) {
     hid.setTypedClientsMissing(a[2] == "missing");
     return done();
@@ -89,7 +98,8 @@ CommandResult fault(Session& s, const Args& a) {
   }
   return malformed(
       "usage: fault refuse|not-kept ID KEY | fault clear ID | fault monitor-client refuse|allow | "
-      "fault typed-clients missing|present | fault vanish ID | fault "
+      "fault typed-clients missing|present | fault event-tap refuse|allow | fault vanish ID | "
+      "fault "
       "service-list|notification-port|matching fail|work");
 }
 
@@ -99,20 +109,22 @@ void addDeviceCommands(CommandTable& table) {
   table["connect"] = {.run = connect,
                       .usage =
                           "connect mouse|trackpad|keyboard [--product NAME] [--services N] "
-                          "[--click-time NS] [--cpi N] [--hz N]",
+                          "[--click-time NS] [--cpi N] [--hz N] [--not-kept]",
                       .summary = "plug in a device; prints its ID",
                       .changesMachine = always};
   table["disconnect"] = {.run = disconnect,
                          .usage = "disconnect ID",
                          .summary = "unplug a device",
                          .changesMachine = always};
-  table["fault"] = {.run = fault,
-                    .usage =
-                        "fault refuse|not-kept ID KEY, fault clear ID, fault monitor-client "
-                        "refuse|allow, fault typed-clients missing|present, fault vanish ID, fault "
-                        "service-list|notification-port|matching fail|work",
-                    .summary = "make a device or the HID event system fail",
-                    .changesMachine = always};
+  table["fault"] = {
+      .run = fault,
+      .usage =
+          "fault refuse|not-kept ID KEY, fault clear ID, fault monitor-client "
+          "refuse|allow, fault typed-clients missing|present, fault event-tap refuse|allow, "
+          "fault vanish ID, fault "
+          "service-list|notification-port|matching fail|work",
+      .summary = "make a device or the HID event system fail",
+      .changesMachine = always};
 }
 
 }  // namespace tollwick::tools

@@ -152,10 +152,25 @@ CommandResult menu(Session& s, const Args& a) {
   return malformed(std::string("usage: ") + kMenuUsage);
 }
 
+// What a user sees of the icon without clicking it: its image and tooltip.
+CommandResult describeStatusItem(SessionStatusItem& item) {
+  std::ostringstream out;
+  out << "status item: " << (item.image() ? item.image()->symbolName : std::string("(no image)"))
+      << (item.appearsDisabled() ? ", looks disabled" : "") << (item.isVisible() ? "" : ", hidden")
+      << "\n";
+  std::istringstream tip(item.toolTip());
+  for (std::string line; std::getline(tip, line);) out << "tooltip: " << line << "\n";
+  return done(out.str());
+}
+
 CommandResult statusItem(Session& s, const Args& a) {
   Args args = withoutFlag(a, "--dark");
+  if (a.size() == 1) {
+    auto item = s.statusBar.item();
+    return item ? describeStatusItem(*item) : noItem();
+  }
   if (args.size() != 3 || args[1] != "--png")
-    return malformed("usage: status-item --png FILE [--dark]");
+    return malformed("usage: status-item [--png FILE [--dark]]");
   auto item = s.statusBar.item();
   if (!item) return noItem();
   auto appearance = hasFlag(a, "--dark") ? platform::Appearance::dark : platform::Appearance::light;
@@ -234,8 +249,8 @@ void addMenuCommands(CommandTable& table) {
   table["menu"] = {
       .run = menu, .usage = kMenuUsage, .summary = "open, read, click or draw the status menu"};
   table["status-item"] = {.run = statusItem,
-                          .usage = "status-item --png FILE [--dark]",
-                          .summary = "draw the menu-bar icon"};
+                          .usage = "status-item [--png FILE [--dark]]",
+                          .summary = "the menu-bar icon and its tooltip, or a picture of it"};
   table["prompt"] = {.run = prompt,
                      .usage = "prompt [--json]",
                      .summary = "the permission prompt on screen, if any",

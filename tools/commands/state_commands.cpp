@@ -49,7 +49,8 @@ CommandResult state(Session& s, const Args& a) {
   std::ostringstream out;
   out << "frontmost: " << textOr(s.workspace.frontmost(), "(no bundle identifier)") << "\n";
   out << "permissions: accessibility=" << (s.permissions.accessibility() ? "granted" : "denied")
-      << " input-monitoring=" << (s.permissions.inputMonitoring() ? "granted" : "denied") << "\n";
+      << " input-monitoring=" << (s.permissions.inputMonitoring() ? "granted" : "denied")
+      << (s.permissions.tapRefused() ? " (event taps refused all the same)" : "") << "\n";
   out << "devices:\n";
   for (auto& [id, d] : devices)
     out << "  " << id << " " << d["kind"].get<std::string>() << " \""
