@@ -94,6 +94,9 @@ TEST(SettingsTest, WheelCountsAreClampedWholeNumbersAndControlZoomDefaultsOn) {
 TEST(SettingsTest, LeftAloneAppsKeepsBoundedStringsAndSaysWhenItCut) {
   using List = std::vector<std::string>;
   const std::string longest(LeftAloneApps::kMaxLength, 'a');
+  // Two bytes a character: counted as the characters the log names.
+  std::string accented;
+  for (std::size_t i = 0; i < LeftAloneApps::kMaxLength; ++i) accented += "\xC3\xA9";
   platform::Array many;
   for (std::size_t i = 0; i < LeftAloneApps::kMaxApps + 5; ++i)
     many.push_back(Value("app." + std::to_string(i)));
@@ -116,6 +119,10 @@ TEST(SettingsTest, LeftAloneAppsKeepsBoundedStringsAndSaysWhenItCut) {
       {"a huge string dropped, the longest kept",
        Value(platform::Array{Value(longest + "a"), Value(longest)}),
        {longest},
+       true},
+      {"a name of the most characters beyond ASCII kept, one more dropped",
+       Value(platform::Array{Value(accented), Value(accented + "\xC3\xA9")}),
+       {accented},
        true},
   };
   testutil::TempFolder home;
