@@ -320,6 +320,13 @@ void Session::switchIn() {
   workspace.postLoginSessionActive();
 }
 
+void Session::lockScreen() {
+  distributed.post(platform::kScreenIsLocked);
+}
+void Session::unlockScreen() {
+  distributed.post(platform::kScreenIsUnlocked);
+}
+
 void Session::setNaturalScrolling(bool on) {
   naturalScrolling_ = on;
   systemSettings.set("com.apple.swipescrolldirection", platform::Value(on));
