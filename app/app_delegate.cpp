@@ -111,6 +111,9 @@ void AppDelegate::registerObservers() {
   distributed.addObserver(platform::kSelectedKeyboardInputSourceChanged,
                           [this](auto&) { keyboardLayoutChanged(); });
   distributed.addObserver(platform::kScreenIsLocked, [this](auto&) { endHeldStates(); });
+  // The system's zoom is switched in System Settings or by any other writer:
+  // followed at once, not only at the next apply step.
+  os_.preferences.observeDomain(kUniversalAccess, [this] { readSystemZoom(); });
 }
 
 PointerMode AppDelegate::chosenMode() {

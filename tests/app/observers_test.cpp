@@ -163,6 +163,34 @@ TEST_F(ObserversTest, WakeRepairsATapThatSleepDisabled) {
   EXPECT_EQ(received[0].deltaAxis1, -3);
 }
 
+// The system's zoom switched outside System Settings (another process, the
+// defaults tool) is followed at once: no sleep, no trip to System Settings,
+// no change of Tollwick's settings.
+TEST_F(ObserversTest, TheSystemsZoomIsFollowedAsItsDomainChanges) {
+  session->bringToFront("com.apple.Safari");
+  session->drain();
+  auto& devices = session->windowServer.devices();
+  devices.setHeldModifiers(platform::flag::control);
+  const auto zoomedIn = [&] {
+    session->windowServer.received().clear();
+    devices.scrollWheel(1, 0);
+    for (const auto& e : session->windowServer.received().events("com.apple.Safari"))
+      if (e.type == platform::event_type::keyDown && e.keyCode == platform::key_code::ansiEqual)
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(zoomedIn());
+  const auto setZoom = [&](bool on) {
+    ASSERT_TRUE(session->systemSettings.setDomainValue("com.apple.universalaccess",
+                                                       "closeViewScrollWheelToggle", Value(on)));
+    session->drain();
+  };
+  setZoom(true);
+  EXPECT_FALSE(zoomedIn()) << "the system's zoom takes Control and the wheel";
+  setZoom(false);
+  EXPECT_TRUE(zoomedIn());
+}
+
 // A held state ends when its source goes, not only on the user's own end
 // (release, Escape, a click, another application: the tap's own table).
 TEST_F(ObserversTest, AutoscrollEndsAndItsMarkGoesWhenItsSourceGoes) {
