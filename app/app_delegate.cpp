@@ -99,7 +99,7 @@ void AppDelegate::registerObservers() {
   workspace.addObserver(platform::kWorkspaceDidActivateApplication,
                         [this](const platform::Notification& n) { appActivated(n); });
   workspace.addObserver(platform::kWorkspaceDidWake, [this](auto&) { reapply(); });
-  workspace.addObserver(platform::kWorkspaceWillSleep, [this](auto&) { tap_.endAutoscroll(); });
+  workspace.addObserver(platform::kWorkspaceWillSleep, [this](auto&) { endHeldStates(); });
   workspace.addObserver(platform::kWorkspaceSessionDidBecomeActive,
                         [this](auto&) { sessionActivated(); });
   workspace.addObserver(platform::kWorkspaceSessionDidResignActive,
@@ -110,6 +110,10 @@ void AppDelegate::registerObservers() {
   distributed.addObserver("com.apple.accessibility.api", [this](auto&) { accessibilityChanged(); });
   distributed.addObserver(platform::kSelectedKeyboardInputSourceChanged,
                           [this](auto&) { keyboardLayoutChanged(); });
+  distributed.addObserver(platform::kScreenIsLocked, [this](auto&) { endHeldStates(); });
+  // The system's zoom is switched in System Settings or by any other writer:
+  // followed at once, not only at the next apply step.
+  os_.preferences.observeDomain(kUniversalAccess, [this] { readSystemZoom(); });
 }
 
 PointerMode AppDelegate::chosenMode() {
@@ -210,7 +214,7 @@ void AppDelegate::readSystemZoom() {
 }
 
 void AppDelegate::applicationWillTerminate() {
-  tap_.endAutoscroll();
+  endHeldStates();
   tap_.stop();
   bool back = pointer_.apply(PointerMode::system);
   appLogger_->info("quit: macOS' own pointer settings back=%{bool}d", {back});
@@ -246,6 +250,7 @@ void AppDelegate::sessionActivated() {
 }
 
 void AppDelegate::sessionResigned() {
+  endHeldStates();
   loginSessionActive_ = false;
   applySwitches(true);
 }
@@ -261,6 +266,10 @@ void AppDelegate::accessibilityChanged() {
 
 void AppDelegate::keyboardLayoutChanged() {
   tap_.refreshBrackets();
+}
+
+void AppDelegate::endHeldStates() {
+  tap_.endAutoscroll();
 }
 
 void AppDelegate::observeValue(const std::string& keyPath, const platform::KeyValueChange& change,
@@ -308,6 +317,10 @@ void AppDelegate::watchDevices() {
   os_.hid.addMatchingNotification(*devicePort_, platform::kFirstMatchNotification, matching,
                                   &AppDelegate::deviceMatched, this, &deviceIterator_);
   drainDevices(deviceIterator_);
+  // Removal runs no apply step; it ends what the device was holding.
+  os_.hid.addMatchingNotification(*devicePort_, platform::kTerminatedNotification, matching,
+                                  &AppDelegate::deviceTerminated, this, &goneIterator_);
+  drainDevices(goneIterator_);
 }
 
 void AppDelegate::drainDevices(platform::IoIterator iterator) {
@@ -319,6 +332,13 @@ void AppDelegate::deviceMatched(void* refCon, platform::IoIterator iterator) {
   if (!self) return;
   self->drainDevices(iterator);
   self->scheduleDeviceApply();
+}
+
+void AppDelegate::deviceTerminated(void* refCon, platform::IoIterator iterator) {
+  auto* self = static_cast<AppDelegate*>(refCon);
+  if (!self) return;
+  self->drainDevices(iterator);
+  self->endHeldStates();
 }
 
 void AppDelegate::scheduleDeviceApply() {

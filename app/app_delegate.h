@@ -51,6 +51,10 @@ class AppDelegate : public platform::ApplicationDelegate,
   void naturalScrollingChanged();
   void accessibilityChanged();
   void keyboardLayoutChanged();
+  // What the user holds through Tollwick (a hold or run of autoscroll) ends
+  // when its source goes: the machine sleeps, the mouse is unplugged, the
+  // user switches out, the screen locks, Tollwick quits.
+  void endHeldStates();
   void observeValue(const std::string& keyPath, const platform::KeyValueChange& change,
                     void* context) override;
 
@@ -65,6 +69,8 @@ class AppDelegate : public platform::ApplicationDelegate,
   // Device arrival and termination signals.
   void watchDevices();
   static void deviceMatched(void* refCon, platform::IoIterator iterator);
+  // A HID event service went (a device unplugged): held states end.
+  static void deviceTerminated(void* refCon, platform::IoIterator iterator);
   void scheduleDeviceApply();
   void catchSignals();
 
@@ -99,6 +105,7 @@ class AppDelegate : public platform::ApplicationDelegate,
   bool loginSessionActive_ = true;
   std::shared_ptr<platform::NotificationPort> devicePort_;
   platform::IoIterator deviceIterator_ = 0;
+  platform::IoIterator goneIterator_ = 0;
   std::vector<std::shared_ptr<platform::SignalSource>> signals_;
   std::string loggedAccess_;
   std::string loggedSwitches_;

@@ -40,6 +40,30 @@ void finish(AutoscrollStep& step) {
   step.next.dropRelease |= bitOf(kMiddleButton);
 }
 
+bool isEscape(const AutoscrollInput& input, platform::EventType type) {
+  return input.type == type && input.keyCode == kEscape;
+}
+
+// The Escape that ended a run: its repeats and key-up never reach the
+// application, which never saw it go down. True when the event is one of them.
+bool dropsEscape(AutoscrollStep& step, const AutoscrollInput& input) {
+  auto& next = step.next;
+  if (!next.dropEscapeUp) return false;
+  if (isEscape(input, et::keyUp)) {
+    next.dropEscapeUp = false;
+    step.pass = false;
+    return true;
+  }
+  if (!isEscape(input, et::keyDown)) return false;
+  // A fresh press: the key-up of the last one never came.
+  if (!input.autorepeat) {
+    next.dropEscapeUp = false;
+    return false;
+  }
+  step.pass = false;
+  return true;
+}
+
 void decideIdle(AutoscrollStep& step, const AutoscrollInput& input, const Switches& switches,
                 bool appAutoscrolls, std::uint64_t now) {
   auto& next = step.next;
@@ -77,6 +101,7 @@ AutoscrollStep decideAutoscroll(const AutoscrollState& state, const AutoscrollIn
   AutoscrollStep step{state};
   auto& next = step.next;
   if (next.phase != Phase::idle && !autoscrollMayGoOn(next, switches)) finish(step);
+  if (dropsEscape(step, input)) return step;
   if (next.phase == Phase::idle) {
     decideIdle(step, input, switches, appAutoscrolls, now);
     return step;
@@ -117,8 +142,9 @@ AutoscrollStep decideAutoscroll(const AutoscrollState& state, const AutoscrollIn
     step.pass = false;
     return step;
   }
-  if (input.type == et::keyDown && input.keyCode == kEscape) {
+  if (isEscape(input, et::keyDown)) {
     finish(step);
+    next.dropEscapeUp = true;
     step.pass = false;
   }
   return step;

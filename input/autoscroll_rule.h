@@ -5,10 +5,12 @@
 // again within a few points, it is delivered with its release as one ordinary
 // click. Moved farther with the button down, autoscroll runs and neither the
 // press nor the release is delivered. It ends on the release, another
-// button's press (swallowed with its release), Escape, another frontmost
-// application, the switches turning it off, or an end asked for from outside
-// (sleep, quit). Every button whose press was kept from the application has
-// its release kept too, so no application is left with a button down.
+// button's press (swallowed with its release), Escape (swallowed with its
+// repeats and its key-up), another frontmost application, the switches turning
+// it off, or an end asked for from outside (sleep, quit, the mouse unplugged,
+// the user switched out, the screen locked). Every button or key whose press
+// was kept from the application has its release kept too, so no application
+// is left with a button down or a key-up it never saw go down.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,9 @@ struct AutoscrollState {
   std::uint32_t endCount = 0;
   // One bit per button (0 to 31) whose release is to be dropped.
   std::uint32_t dropRelease = 0;
+  // The Escape that ended a hold or run is still down: its repeats and its
+  // key-up are dropped.
+  bool dropEscapeUp = false;
 };
 
 // One event as the rule sees it; type 0 is a tick of the scrolling timer.
@@ -44,6 +49,8 @@ struct AutoscrollInput {
   std::int64_t button = 0;
   platform::Point location;
   std::uint16_t keyCode = 0;
+  // A key event the keyboard repeats while the key is held.
+  bool autorepeat = false;
 };
 
 enum class AutoscrollAction : std::uint8_t {

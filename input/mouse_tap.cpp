@@ -45,10 +45,10 @@ bool isGesture(const platform::Event& event) {
 }
 
 // What the autoscroll rule reads: the buttons, the middle button's drags and
-// Escape.
-constexpr platform::EventMask kAutoscrollMask =
-    platform::maskOf({et::leftMouseDown, et::leftMouseUp, et::rightMouseDown, et::rightMouseUp,
-                      et::otherMouseDown, et::otherMouseUp, et::otherMouseDragged, et::keyDown});
+// Escape, down and up.
+constexpr platform::EventMask kAutoscrollMask = platform::maskOf(
+    {et::leftMouseDown, et::leftMouseUp, et::rightMouseDown, et::rightMouseUp, et::otherMouseDown,
+     et::otherMouseUp, et::otherMouseDragged, et::keyDown, et::keyUp});
 
 bool autoscrollReads(platform::EventType type) {
   return type < 64 && (kAutoscrollMask & (platform::EventMask{1} << type));
@@ -227,9 +227,11 @@ bool MouseTap::handleButton(platform::EventType type, platform::Event& event,
 
 bool MouseTap::handleAutoscroll(platform::EventType type, platform::Event& event,
                                 const Switches& copy) {
+  const bool key = type == et::keyDown || type == et::keyUp;
   const AutoscrollInput input{
       type, event.integerField(fld::mouseEventButtonNumber), event.location(),
-      std::uint16_t(type == et::keyDown ? event.integerField(fld::keyboardEventKeycode) : 0)};
+      std::uint16_t(key ? event.integerField(fld::keyboardEventKeycode) : 0),
+      key && event.integerField(fld::keyboardEventAutorepeat) != 0};
   const bool autoscrolls = copy.frontmostApp && entryFor(copy.frontmostApp).autoscrolls;
   AutoscrollStep step = decideAutoscroll(autoscroll_, input, copy, autoscrolls, timeBase_.now());
   autoscroll_ = std::move(step.next);

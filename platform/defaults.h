@@ -2,6 +2,7 @@
 // any-application (global) preferences domain.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -56,6 +57,11 @@ class Preferences {
   // "com.apple.universalaccess", synchronised and read afresh at each call.
   virtual std::optional<Value> copyDomainValue(const std::string& domain,
                                                const std::string& key) = 0;
+  // Main thread: `changed` runs on the main queue whenever that domain's
+  // stored values may have changed, written by any process (it may also run
+  // when nothing of the domain moved: read again and compare). Observers are
+  // never removed.
+  virtual void observeDomain(const std::string& domain, std::function<void()> changed) = 0;
 };
 
 }  // namespace tollwick::platform

@@ -128,5 +128,8 @@ class HidServices {
 
 // IOKit's kIOFirstMatchNotification (a macro there).
 inline constexpr const char* kFirstMatchNotification = "IOServiceFirstMatch";
+// IOKit's kIOTerminatedNotification: a matching service went away (a device
+// unplugged). Its iterator hands out nothing until a service goes.
+inline constexpr const char* kTerminatedNotification = "IOServiceTerminate";
 
 }  // namespace tollwick::platform

@@ -40,6 +40,9 @@ inline constexpr const char* kWorkspaceSessionDidResignActive =
     "NSWorkspaceSessionDidResignActiveNotification";
 inline constexpr const char* kSelectedKeyboardInputSourceChanged =
     "com.apple.Carbon.TISNotifySelectedKeyboardInputSourceChanged";
+// Distributed notifications the system posts as the screen locks and unlocks.
+inline constexpr const char* kScreenIsLocked = "com.apple.screenIsLocked";
+inline constexpr const char* kScreenIsUnlocked = "com.apple.screenIsUnlocked";
 
 using NotificationHandler = std::function<void(const Notification&)>;
 

@@ -155,6 +155,12 @@ void Session::wire() {
     }
   });
   application.setOnActivate([this] { workspace.activate(std::string(SessionFolder::kAppDomain)); });
+  // What System Settings (or the client playing it) writes into another
+  // domain reaches that domain's observers on the main queue, as the system's
+  // change notice does.
+  systemSettings.setDomainWritten([this](const std::string& domain) {
+    mainLoop.async([this, domain] { preferences.domainChanged(domain); });
+  });
 }
 
 platform::Dict Session::systemMouseProperties() {
@@ -320,6 +326,13 @@ void Session::switchOut() {
 }
 void Session::switchIn() {
   workspace.postLoginSessionActive();
+}
+
+void Session::lockScreen() {
+  distributed.post(platform::kScreenIsLocked);
+}
+void Session::unlockScreen() {
+  distributed.post(platform::kScreenIsUnlocked);
 }
 
 void Session::setNaturalScrolling(bool on) {

@@ -91,6 +91,9 @@ class Session {
   void wake();
   void switchOut();
   void switchIn();
+  // The user locks the screen, or unlocks it: the system's distributed notices.
+  void lockScreen();
+  void unlockScreen();
   // The system's own change: the live setting, the preference file and the
   // notification. A bare preference write changes the file only.
   void setNaturalScrolling(bool on);

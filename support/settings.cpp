@@ -1,6 +1,8 @@
 #include "support/settings.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "support/setting_keys.h"
 
@@ -65,6 +67,47 @@ bool readAutoscroll(platform::UserDefaults& defaults) {
   return readBoolOr(defaults, setting_key::autoscroll, true);
 }
 
+namespace {
+
+// The code points of well-formed UTF-8 text (no overlong forms, surrogates or
+// code points past U+10FFFF); none for anything else.
+std::optional<std::size_t> utf8Characters(const std::string& text) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); ++count) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length;
+    std::uint32_t code;
+    if (lead < 0x80) {
+      length = 1;
+      code = lead;
+    } else if (lead >= 0xC2 && lead < 0xE0) {
+      length = 2;
+      code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+      length = 3;
+      code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead < 0xF5) {
+      length = 4;
+      code = lead & 0x07;
+    } else {
+      return std::nullopt;
+    }
+    if (text.size() - at < length) return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) {
+      const auto next = static_cast<unsigned char>(text[at + i]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      code = (code << 6) | (next & 0x3F);
+    }
+    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+      return std::nullopt;
+    at += length;
+  }
+  return count;
+}
+
+}  // namespace
+
 LeftAloneApps readLeftAloneApps(platform::UserDefaults& defaults) {
   LeftAloneApps out;
   auto value = defaults.objectForKey(setting_key::leftAloneApps);
@@ -76,7 +119,9 @@ LeftAloneApps readLeftAloneApps(platform::UserDefaults& defaults) {
       out.cut = true;
       continue;
     }
-    if (id->size() > LeftAloneApps::kMaxLength || out.apps.size() == LeftAloneApps::kMaxApps) {
+    const auto characters = utf8Characters(*id);
+    if (!characters || *characters > LeftAloneApps::kMaxLength ||
+        out.apps.size() == LeftAloneApps::kMaxApps) {
       out.cut = true;
       continue;
     }

@@ -42,7 +42,8 @@ bool readAutoscroll(platform::UserDefaults& defaults);
 
 // "LeftAloneApps": the strings of a stored array, in order, without repeats;
 // anything else gives none. What is beyond the bounds is dropped and `cut`
-// says so.
+// says so. A name's length is counted in characters (code points of its
+// UTF-8 text), as the log states it; text that is not UTF-8 is not a name.
 struct LeftAloneApps {
   static constexpr std::size_t kMaxApps = 256;
   static constexpr std::size_t kMaxLength = 255;

@@ -4,13 +4,19 @@
 // that made the change (ours on the main thread, another process's write on a
 // thread of Foundation's) and are passed on there: KeyValueObserver is an
 // any-thread contract, and the agent's observer only hands work to the main
-// queue.
+// queue. Another domain's changes are noticed by watching the folder its
+// file is renamed into, on the main queue.
 #include "platform/macos/defaults.h"
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <Foundation/Foundation.h>
+#include <dispatch/dispatch.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/macos/cf_value.h"
 #include "platform/macos/main_thread.h"
@@ -161,6 +167,39 @@ class NativePreferences : public Preferences {
     auto value = CfType::adopt(CFPreferencesCopyAppValue(name.get(), application.get()));
     return valueFrom(value.get());
   }
+  // The preferences daemon writes a domain's file whole and renames it into
+  // ~/Library/Preferences: the folder's entries change, and a vnode source
+  // on the folder hears it. Any file of the folder wakes it, so `changed`
+  // reads again and compares. Without the folder, nothing is observed.
+  void observeDomain(const std::string&, std::function<void()> changed) override {
+    const std::string home =
+        fromNSString(NSFileManager.defaultManager.homeDirectoryForCurrentUser.path);
+    if (home.empty()) return;
+    const int fd = open((home + "/Library/Preferences").c_str(), O_EVTONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    dispatch_source_t source =
+        dispatch_source_create(DISPATCH_SOURCE_TYPE_VNODE, static_cast<uintptr_t>(fd),
+                               DISPATCH_VNODE_WRITE, dispatch_get_main_queue());
+    if (!source) {
+      close(fd);
+      return;
+    }
+    auto body = std::make_shared<std::function<void()>>(std::move(changed));
+    dispatch_source_set_event_handler(source, ^{
+      (*body)();
+    });
+    dispatch_source_set_cancel_handler(source, ^{
+      close(fd);
+    });
+    dispatch_resume(source);
+    watchers_.push_back(source);
+  }
+  ~NativePreferences() override {
+    for (dispatch_source_t source : watchers_) dispatch_source_cancel(source);
+  }
+
+ private:
+  std::vector<dispatch_source_t> watchers_;  // main thread
 };
 
 }  // namespace

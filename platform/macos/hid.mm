@@ -38,6 +38,7 @@ static_assert(kHidUsageGdWheel == kHIDUsage_GD_Wheel);
 static_assert(kHidUsageDigTouchPad == kHIDUsage_Dig_TouchPad);
 static_assert(kHidReturnNotPermitted == kIOReturnNotPermitted);
 static_assert(std::string_view(kFirstMatchNotification) == kIOFirstMatchNotification);
+static_assert(std::string_view(kTerminatedNotification) == kIOTerminatedNotification);
 static_assert(static_cast<int>(HidClientType::admin) == private_hid::kClientTypeAdmin);
 static_assert(static_cast<int>(HidClientType::monitor) == private_hid::kClientTypeMonitor);
 static_assert(static_cast<int>(HidClientType::passive) == private_hid::kClientTypePassive);

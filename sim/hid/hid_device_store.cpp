@@ -207,8 +207,9 @@ HidDeviceStore::Write HidDeviceStore::setServiceProperty(std::uint64_t serviceId
   if (!service) return {};
   if (device->vanishes) {
     // Pulled out just before the write reached it.
+    std::vector<std::uint64_t> gone = serviceIds(*device);
     remove(device->id);
-    return {false, true, 0};
+    return {false, true, 0, std::move(gone)};
   }
   bool changed = false;
   Write result;

@@ -107,6 +107,8 @@ class HidDeviceStore {
     bool accepted = false;
     bool vanished = false;
     std::uint64_t sequence = 0;
+    // The services that went with a vanished device.
+    std::vector<std::uint64_t> gone;
   };
 
   HidDeviceStore();

@@ -25,10 +25,18 @@ void HidMatching::removePort(std::uint32_t port) {
 platform::IoIterator HidMatching::add(std::uint32_t port,
                                       platform::ServiceMatchingCallback callback, void* refCon,
                                       const std::vector<std::uint64_t>& serviceIds) {
-  Registration registration{port, callback, refCon, {}, false};
+  Registration registration{port, callback, refCon, {}, false, false};
   registration.pending.assign(serviceIds.begin(), serviceIds.end());
   const platform::IoIterator id = nextIoId_++;
   registrations_.emplace(id, std::move(registration));
+  return id;
+}
+
+platform::IoIterator HidMatching::addTerminated(std::uint32_t port,
+                                                platform::ServiceMatchingCallback callback,
+                                                void* refCon) {
+  const platform::IoIterator id = nextIoId_++;
+  registrations_.emplace(id, Registration{port, callback, refCon, {}, false, true});
   return id;
 }
 
@@ -52,7 +60,17 @@ void HidMatching::release(platform::IoObject object) {
 }
 
 void HidMatching::arrive(const std::vector<std::uint64_t>& serviceIds, std::vector<Post>& posts) {
+  hand(serviceIds, false, posts);
+}
+
+void HidMatching::leave(const std::vector<std::uint64_t>& serviceIds, std::vector<Post>& posts) {
+  hand(serviceIds, true, posts);
+}
+
+void HidMatching::hand(const std::vector<std::uint64_t>& serviceIds, bool terminated,
+                       std::vector<Post>& posts) {
   for (auto& [id, registration] : registrations_) {
+    if (registration.terminated != terminated) continue;
     registration.pending.insert(registration.pending.end(), serviceIds.begin(), serviceIds.end());
     auto port = ports_.find(registration.port);
     if (registration.armed && port != ports_.end() && port->second)

@@ -1,5 +1,6 @@
 // IOKit's matching for the HID event system: notification ports, first-match
-// registrations with their iterators, and the objects handed out of them. A
+// and terminated registrations with their iterators, and the objects handed
+// out of them. A
 // plain table: SessionHid's lock is held for every call; the posts it hands
 // back are run after that lock is released, and each queues one callback on
 // the main queue.
@@ -33,12 +34,17 @@ class HidMatching {
   // A first-match registration that hands out `serviceIds` first.
   platform::IoIterator add(std::uint32_t port, platform::ServiceMatchingCallback callback,
                            void* refCon, const std::vector<std::uint64_t>& serviceIds);
+  // A terminated registration: it hands out services only as they go.
+  platform::IoIterator addTerminated(std::uint32_t port, platform::ServiceMatchingCallback callback,
+                                     void* refCon);
   // The next service of the iterator, 0 (and armed) when none is left.
   platform::IoObject next(platform::IoIterator iterator);
   // Releasing the iterator ends its notification.
   void release(platform::IoObject object);
-  // New services for every registration; armed ones are called back.
+  // New services for every first-match registration; armed ones are called back.
   void arrive(const std::vector<std::uint64_t>& serviceIds, std::vector<Post>& posts);
+  // Services gone, for every terminated registration; armed ones are called back.
+  void leave(const std::vector<std::uint64_t>& serviceIds, std::vector<Post>& posts);
 
  private:
   struct Registration {
@@ -47,8 +53,12 @@ class HidMatching {
     void* refCon = nullptr;
     std::deque<std::uint64_t> pending;  // service ids not yet handed out
     bool armed = false;                 // drained since the last callback
+    bool terminated = false;            // hands out services that went
   };
 
+  // Hands serviceIds to the registrations of one kind.
+  void hand(const std::vector<std::uint64_t>& serviceIds, bool terminated,
+            std::vector<Post>& posts);
   Post deliverPost(platform::IoIterator iterator, Registration& registration);
 
   platform::MainQueue& mainQueue_;

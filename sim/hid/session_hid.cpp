@@ -134,13 +134,16 @@ int SessionHid::addMatchingNotification(platform::NotificationPort& port, const 
                                         platform::IoIterator* iterator) {
   auto* ours = dynamic_cast<Port*>(&port);
   const Value* providerClass = platform::find(matching, "IOProviderClass");
-  if (!ours || !callback || !iterator || type != platform::kFirstMatchNotification ||
-      matching.size() != 1 || !providerClass || *providerClass != Value(kEventServiceClass))
+  const bool firstMatch = type == platform::kFirstMatchNotification;
+  const bool terminated = type == platform::kTerminatedNotification;
+  if (!ours || !callback || !iterator || !(firstMatch || terminated) || matching.size() != 1 ||
+      !providerClass || *providerClass != Value(kEventServiceClass))
     return kIOReturnBadArgument;
   std::lock_guard lock(mutex_);
   if (!matching_.hasPort(ours->id())) return kIOReturnBadArgument;
   if (store_.systemFaultOn(HidDeviceStore::SystemFault::matching)) return kIOReturnNoResources;
-  *iterator = matching_.add(ours->id(), callback, refCon, store_.serviceIds());
+  *iterator = terminated ? matching_.addTerminated(ours->id(), callback, refCon)
+                         : matching_.add(ours->id(), callback, refCon, store_.serviceIds());
   return platform::kHidReturnSuccess;
 }
 
@@ -202,7 +205,18 @@ std::uint64_t SessionHid::connect(HidDeviceStore::DeviceKind kind,
 }
 
 bool SessionHid::disconnect(std::uint64_t deviceId) {
-  return changeStore([&] { return store_.remove(deviceId); });
+  std::vector<Post> posts;
+  {
+    std::lock_guard lock(mutex_);
+    const auto* device = store_.findDevice(deviceId);
+    if (!device) return false;
+    const std::vector<std::uint64_t> gone = store_.serviceIds(*device);
+    store_.remove(deviceId);
+    matching_.leave(gone, posts);
+  }
+  run(posts);
+  notifyChanged();
+  return true;
 }
 
 bool SessionHid::reportMotion(MotionHandoff& handoff, std::uint64_t deviceId, std::int64_t dx,
@@ -263,10 +277,13 @@ std::optional<Value> SessionHid::copyServiceProperty(std::uint64_t serviceId,
 bool SessionHid::setServiceProperty(std::uint64_t serviceId, const std::string& key,
                                     const Value& value) {
   HidDeviceStore::Write write;
+  std::vector<Post> posts;
   {
     std::lock_guard lock(mutex_);
     write = store_.setServiceProperty(serviceId, key, value);
+    if (write.vanished) matching_.leave(write.gone, posts);
   }
+  run(posts);
   if (write.vanished)
     notifyChanged();  // a device change saves the whole machine
   else if (write.sequence)

@@ -50,16 +50,24 @@ bool SessionPreferences::setDomainValue(const std::string& domain, const std::st
     if (why) *why = "not a preferences domain: " + domain;
     return false;
   }
-  return file
-      ->update(
-          [&](Dict& dict) {
-            if (value && !value->isNull())
-              dict.insert_or_assign(key, *value);
-            else
-              dict.erase(key);
-          },
-          {}, why)
-      .has_value();
+  const auto change = [&](Dict& dict) {
+    if (value && !value->isNull())
+      dict.insert_or_assign(key, *value);
+    else
+      dict.erase(key);
+  };
+  const bool written = file->update(change, {}, why).has_value();
+  if (written && domainWritten_) domainWritten_(domain);
+  return written;
+}
+
+void SessionPreferences::observeDomain(const std::string& domain, std::function<void()> changed) {
+  domainObservers_.emplace_back(domain, std::move(changed));
+}
+
+void SessionPreferences::domainChanged(const std::string& domain) {
+  for (const auto& [name, changed] : domainObservers_)
+    if (name == domain) changed();
 }
 
 bool SessionPreferences::set(const std::string& key, const Value& value, std::string* why) {

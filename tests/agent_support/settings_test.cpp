@@ -94,6 +94,9 @@ TEST(SettingsTest, WheelCountsAreClampedWholeNumbersAndControlZoomDefaultsOn) {
 TEST(SettingsTest, LeftAloneAppsKeepsBoundedStringsAndSaysWhenItCut) {
   using List = std::vector<std::string>;
   const std::string longest(LeftAloneApps::kMaxLength, 'a');
+  // Two bytes a character: counted as the characters the log names.
+  std::string accented;
+  for (std::size_t i = 0; i < LeftAloneApps::kMaxLength; ++i) accented += "\xC3\xA9";
   platform::Array many;
   for (std::size_t i = 0; i < LeftAloneApps::kMaxApps + 5; ++i)
     many.push_back(Value("app." + std::to_string(i)));
@@ -117,6 +120,10 @@ TEST(SettingsTest, LeftAloneAppsKeepsBoundedStringsAndSaysWhenItCut) {
        Value(platform::Array{Value(longest + "a"), Value(longest)}),
        {longest},
        true},
+      {"a name of the most characters beyond ASCII kept, one more dropped",
+       Value(platform::Array{Value(accented), Value(accented + "\xC3\xA9")}),
+       {accented},
+       true},
   };
   testutil::TempFolder home;
   std::string path = home.file("defaults.plist");
@@ -134,6 +141,40 @@ TEST(SettingsTest, LeftAloneAppsKeepsBoundedStringsAndSaysWhenItCut) {
   auto read = readLeftAloneApps(defaults);
   ASSERT_EQ(read.apps.size(), LeftAloneApps::kMaxApps);
   EXPECT_EQ(read.apps.back(), "app." + std::to_string(LeftAloneApps::kMaxApps - 1));
+  EXPECT_TRUE(read.cut);
+}
+
+// Defaults that hand back the bytes they hold unchecked, as no backend does
+// today: a name that is not UTF-8 text has no characters to count.
+class HeldDefaults : public platform::UserDefaults {
+ public:
+  explicit HeldDefaults(Value held) : held_(std::move(held)) {}
+  std::optional<Value> objectForKey(const std::string&) override { return held_; }
+  bool boolForKey(const std::string&) override { return false; }
+  double doubleForKey(const std::string&) override { return 0; }
+  void setBool(const std::string&, bool) override {}
+  void setObject(const std::string&, const Value&) override {}
+  void removeObject(const std::string&) override {}
+  void synchronize() override {}
+  void addObserver(platform::KeyValueObserver*, const std::string&, unsigned, void*) override {}
+
+ private:
+  Value held_;
+};
+
+TEST(SettingsTest, LeftAloneAppsDropsNamesThatAreNotUtf8) {
+  const std::string continuations(LeftAloneApps::kMaxLength + 100, '\x80');
+  HeldDefaults defaults(Value(platform::Array{
+      Value("\xC3"),              // cut short
+      Value("a\xFF.b"),           // never a lead byte
+      Value("\xC0\xAF"),          // overlong "/"
+      Value("\xED\xA0\x80"),      // a surrogate
+      Value("\xF4\x90\x80\x80"),  // past U+10FFFF
+      Value(continuations),       // no characters at all, many bytes
+      Value("app.\xE2\x82\xAC"),  // "app.€"
+  }));
+  auto read = readLeftAloneApps(defaults);
+  EXPECT_EQ(read.apps, std::vector<std::string>{"app.\xE2\x82\xAC"});
   EXPECT_TRUE(read.cut);
 }
 

@@ -1,6 +1,9 @@
 // What the agent does when the system tells it something.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "tests/helpers/agent_fixture.h"
 
 namespace tollwick {
@@ -158,6 +161,85 @@ TEST_F(ObserversTest, WakeRepairsATapThatSleepDisabled) {
   auto received = session->windowServer.received().events("com.apple.Safari");
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].deltaAxis1, -3);
+}
+
+// The system's zoom switched outside System Settings (another process, the
+// defaults tool) is followed at once: no sleep, no trip to System Settings,
+// no change of Tollwick's settings.
+TEST_F(ObserversTest, TheSystemsZoomIsFollowedAsItsDomainChanges) {
+  session->bringToFront("com.apple.Safari");
+  session->drain();
+  auto& devices = session->windowServer.devices();
+  devices.setHeldModifiers(platform::flag::control);
+  const auto zoomedIn = [&] {
+    session->windowServer.received().clear();
+    devices.scrollWheel(1, 0);
+    for (const auto& e : session->windowServer.received().events("com.apple.Safari"))
+      if (e.type == platform::event_type::keyDown && e.keyCode == platform::key_code::ansiEqual)
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(zoomedIn());
+  const auto setZoom = [&](bool on) {
+    ASSERT_TRUE(session->systemSettings.setDomainValue("com.apple.universalaccess",
+                                                       "closeViewScrollWheelToggle", Value(on)));
+    session->drain();
+  };
+  setZoom(true);
+  EXPECT_FALSE(zoomedIn()) << "the system's zoom takes Control and the wheel";
+  setZoom(false);
+  EXPECT_TRUE(zoomedIn());
+}
+
+// A held state ends when its source goes, not only on the user's own end
+// (release, Escape, a click, another application: the tap's own table).
+TEST_F(ObserversTest, AutoscrollEndsAndItsMarkGoesWhenItsSourceGoes) {
+  const std::uint64_t frame = 20 * kMillis;
+  const auto scrolls = [&] {
+    int n = 0;
+    for (const auto& e : session->windowServer.received().events("com.apple.Safari"))
+      n += e.type == platform::event_type::scrollWheel;
+    return n;
+  };
+  struct End {
+    const char* name;
+    std::function<void()> act, undo;
+  };
+  const std::vector<End> ends{
+      {"sleep", [&] { session->sleep(); }, [&] { session->wake(); }},
+      {"the mouse unplugged",
+       [&] { ASSERT_TRUE(session->hid.disconnect(session->hid.firstMouse())); },
+       [&] { session->hid.connect(sim::HidDeviceStore::DeviceKind::mouse); }},
+      {"the user switched out", [&] { session->switchOut(); }, [&] { session->switchIn(); }},
+      {"the screen locked", [&] { session->lockScreen(); }, [&] { session->unlockScreen(); }},
+  };
+  session->bringToFront("com.apple.Safari");
+  session->drain();
+  auto& devices = session->windowServer.devices();
+  for (const End& end : ends) {
+    SCOPED_TRACE(end.name);
+    const platform::Point origin = devices.cursor();
+    devices.buttonDown(2);
+    devices.moveMouse(0, 200);
+    session->advance(5 * frame);
+    ASSERT_GT(scrolls(), 0);
+    EXPECT_EQ(session->panels.markShownAt(), origin);
+
+    end.act();
+    session->drain();
+    session->advance(5 * frame);
+    EXPECT_FALSE(agent->mouseTap().autoscrolling());
+    EXPECT_FALSE(session->panels.markShownAt());
+    session->windowServer.received().clear();
+    session->advance(1'000 * kMillis);
+    EXPECT_EQ(scrolls(), 0);
+
+    end.undo();
+    devices.buttonUp(2);
+    session->drain();
+    session->advance(2'000 * kMillis);
+    devices.warpCursor({300, 300});
+  }
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ class Backend {
   virtual Played sleepMachine(std::uint64_t nanos) = 0;
   // A mouse is plugged in.
   virtual Played plugInMouse() = 0;
+  // The mouse last plugged in is unplugged.
+  virtual Played unplugMouse() = 0;
   // One notch of a mouse wheel, away from the user, reaches the window server.
   virtual Played scrollOneNotch() = 0;
   // The machine without the Accessibility and Input Monitoring permissions.

@@ -127,6 +127,29 @@ TEST_F(ContractTest, FirstMatchCallsBackOnTheMainQueueForNewServicesOnly) {
   EXPECT_TRUE(matches.onMain);
 }
 
+TEST_F(ContractTest, TerminatedCallsBackOnTheMainQueueOnlyForServicesThatGo) {
+  auto& hid = platform().hid;
+  auto port = hid.notificationPortCreate();
+  ASSERT_NE(port, nullptr);
+  port->setDispatchQueueMain();
+  Matches gone{&hid, &platform().mainQueue};
+  ASSERT_EQ(hid.addMatchingNotification(*port, platform::kTerminatedNotification,
+                                        hid.serviceMatching("IOHIDEventService"), &Matches::matched,
+                                        &gone, &gone.iterator),
+            0);
+  EXPECT_EQ(gone.drain(), 0) << "arming lists nothing: no service has gone yet";
+
+  CONTRACT_PLAY(backend().plugInMouse());
+  runMainUntil([] { return false; }, 200 * kMilli);
+  EXPECT_EQ(gone.callbacks, 0) << "an arrival is not a departure";
+
+  CONTRACT_PLAY(backend().unplugMouse());
+  EXPECT_EQ(gone.callbacks, 0) << "announced on the main queue, not inline";
+  ASSERT_TRUE(runMainUntil([&] { return gone.callbacks > 0; }));
+  EXPECT_GT(gone.drained, 0);
+  EXPECT_TRUE(gone.onMain);
+}
+
 void ignoreValue(void*, int, void*, const platform::HidValue&) {}
 
 // Scheduling on a thread's run loop and unscheduling: runtime_contract_test.

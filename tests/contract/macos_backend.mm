@@ -88,6 +88,7 @@ class NativeBackend : public Backend {
     return "sleep needs a person: `pmset sleepnow`, then compare the clocks";
   }
   Played plugInMouse() override { return "a mouse plugged in needs a person"; }
+  Played unplugMouse() override { return "a mouse unplugged needs a person"; }
   Played scrollOneNotch() override {
     if (!CGPreflightPostEventAccess()) return "Accessibility is not granted: nothing can be posted";
     CGEventRef notch = CGEventCreateScrollWheelEvent(nullptr, kCGScrollEventUnitLine, 1, 1);

@@ -60,7 +60,12 @@ class SessionBackend : public Backend {
     return "";
   }
   Played plugInMouse() override {
-    session_.hid.connect(sim::HidDeviceStore::DeviceKind::mouse);
+    pluggedIn_ = session_.hid.connect(sim::HidDeviceStore::DeviceKind::mouse);
+    return "";
+  }
+  Played unplugMouse() override {
+    if (!pluggedIn_ || !session_.hid.disconnect(pluggedIn_)) return "no mouse was plugged in";
+    pluggedIn_ = 0;
     return "";
   }
   Played scrollOneNotch() override {
@@ -97,6 +102,7 @@ class SessionBackend : public Backend {
 
   testutil::TempFolder home_;
   sim::Session session_;
+  std::uint64_t pluggedIn_ = 0;  // the device plugInMouse connected
 };
 
 }  // namespace

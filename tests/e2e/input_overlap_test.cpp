@@ -39,17 +39,22 @@ TEST_F(InputOverlap, NotchesDuringForcedAppliesAreAllRewritten) {
   EXPECT_EQ(agent->wait(kDeadline), 0) << agent->err();
 }
 
-// A move while the hand (or another move) still runs is refused with a
+// A move or a hand while the hand (or a move) still runs is refused with a
 // message and leaves the running path alone; once the mouse rests, a move goes.
-TEST_F(InputOverlap, AMoveWhileTheHandMovesIsRefusedAndTheHandGoesOn) {
+TEST_F(InputOverlap, AMoveOrAHandWhileTheHandMovesIsRefusedAndTheHandGoesOn) {
   auto agent = startAgent();
   ASSERT_TRUE(eventually([&] { return client({"pointer"}).status == 0; })) << agent->err();
   // Long enough to be still moving after the clients below, each a process
   // of its own, on a loaded machine under a sanitizer.
   ASSERT_EQ(client({"hand", "slow", "10"}).status, 0);
-  const auto during = client({"move", "10", "0"});
-  EXPECT_EQ(during.status, 1);
-  EXPECT_NE(during.err.find("still moving"), std::string::npos) << during.err;
+  const std::vector<std::vector<std::string>> refused{
+      {"move", "10", "0"}, {"hand", "fast", "1"}, {"hand", "guided"}};
+  for (const auto& args : refused) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    const auto during = client(args);
+    EXPECT_EQ(during.status, 1);
+    EXPECT_NE(during.err.find("still moving"), std::string::npos) << during.err;
+  }
   const std::string at = client({"pointer"}).out;
   EXPECT_TRUE(eventually([&] { return client({"pointer"}).out != at; })) << "the hand stopped";
   ASSERT_TRUE(eventually(

@@ -40,8 +40,10 @@ AutoscrollInput release(double x = 100, double y = 100) {
 AutoscrollInput drag(double x, double y) {
   return in(et::otherMouseDragged, 2, {x, y});
 }
-AutoscrollInput escape() {
-  return in(et::keyDown, 0, {}, platform::key_code::escape);
+AutoscrollInput escape(platform::EventType type = et::keyDown, bool autorepeat = false) {
+  AutoscrollInput key = in(type, 0, {}, platform::key_code::escape);
+  key.autorepeat = autorepeat;
+  return key;
 }
 const AutoscrollInput kTickInput = in(kTick);
 
@@ -78,12 +80,33 @@ const std::vector<RuleCase> kCases = {
       {in(et::rightMouseDown), false},
       {in(et::rightMouseUp), false},
       {release(), false}}},
-    {"Escape ends the run; other keys pass",
+    {"Escape ends the run and is swallowed with its repeats and key-up; other keys pass",
      {{press(), false},
       {drag(150, 100), false, Action::begin},
       {in(et::keyDown), true},
+      {in(et::keyUp), true},
       {escape(), false, Action::end},
-      {release(), false}}},
+      {escape(et::keyDown, true), false},
+      {release(), false},
+      {escape(et::keyUp), false},
+      {escape(), true},
+      {escape(et::keyUp), true}}},
+    {"Escape's key-up is swallowed even when a new run has begun",
+     {{press(), false},
+      {drag(150, 100), false, Action::begin},
+      {escape(), false, Action::end},
+      {release(), false},
+      {press(), false},
+      {drag(150, 100), false, Action::begin},
+      {escape(et::keyUp), false},
+      {release(), false, Action::end}}},
+    {"an Escape key-up that never came: the next press is the application's",
+     {{press(), false},
+      {drag(150, 100), false, Action::begin},
+      {escape(), false, Action::end},
+      {release(), false},
+      {escape(), true},
+      {escape(et::keyUp), true}}},
     {"another frontmost application ends the run on the next tick",
      {{press(), false},
       {drag(150, 100), false, Action::begin},
@@ -122,7 +145,8 @@ const std::vector<RuleCase> kCases = {
      {{in(et::otherMouseDown, 3), true},
       {in(et::otherMouseUp, 3), true},
       {in(et::leftMouseDown), true},
-      {escape(), true}}},
+      {escape(), true},
+      {escape(et::keyUp), true}}},
 };
 
 TEST(AutoscrollRuleTest, Scenarios) {
@@ -151,6 +175,7 @@ TEST(AutoscrollRuleTest, Scenarios) {
     // Nothing is left to drop once every button is up again.
     if (c.endPhase == Phase::idle) {
       EXPECT_EQ(state.dropRelease, 0u);
+      EXPECT_FALSE(state.dropEscapeUp);
     }
   }
 }

@@ -346,6 +346,40 @@ TEST_F(AutoscrollTapTest, TheOriginMarkShowsAtThePressWhileARunGoesOnAndEveryEnd
   }
 }
 
+// The application never saw the Escape that ended a run go down: its key-up
+// does not come either. The next Escape is the application's, down and up.
+TEST_F(AutoscrollTapTest, EscapeThatEndsARunReachesTheApplicationNeitherDownNorUp) {
+  s.server.devices().buttonDown(2);
+  s.server.devices().moveMouse(0, 60);
+  frame();
+  s.server.devices().typeKey(platform::key_code::escape, 0);
+  frame();
+  EXPECT_FALSE(mouseTap.autoscrolling());
+  s.server.devices().buttonUp(2);
+  EXPECT_EQ(buttons(), std::vector<Button>{});
+  s.server.devices().typeKey(platform::key_code::escape, 0);
+  EXPECT_EQ(buttons(), (std::vector<Button>{{et::keyDown, 0}, {et::keyUp, 0}}));
+
+  // Held, the key repeats before it comes up: the repeats are the same press.
+  const auto escape = [&](bool down, bool repeat) {
+    auto key = s.server.createKeyboardEvent(nullptr, platform::key_code::escape, down);
+    ASSERT_TRUE(key);
+    key->setIntegerField(platform::field::keyboardEventAutorepeat, repeat ? 1 : 0);
+    s.server.post(platform::TapLocation::hid, *key);
+    s.server.awaitListeners();
+  };
+  s.server.received().clear();
+  s.server.devices().buttonDown(2);
+  s.server.devices().moveMouse(0, 60);
+  frame();
+  escape(true, false);
+  escape(true, true);
+  escape(true, true);
+  escape(false, false);
+  s.server.devices().buttonUp(2);
+  EXPECT_EQ(buttons(), std::vector<Button>{});
+}
+
 TEST_F(AutoscrollTapTest, AnApplicationThatDragsWithTheButtonGetsItRaw) {
   use("com.blender.blender");
   s.server.devices().buttonDown(2);

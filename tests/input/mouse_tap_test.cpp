@@ -128,8 +128,8 @@ TEST_F(MouseTapTest, MaskFollowsTheSwitchesAndTheTapStateIsLoggedOnce) {
                {false, false, 0},
                {true, true, 0x6400000},
                // Autoscroll adds the buttons, the middle button's drags and
-               // the keys (Escape), and goes with the wheel.
-               {true, false, 0xE40041E, true},
+               // the keys (Escape, down and up), and goes with the wheel.
+               {true, false, 0xE400C1E, true},
                {false, true, 0x6000000, true}};
   std::optional<int> previous;  // the window server's id of the tap
   for (const auto& step : steps) {

@@ -1,5 +1,6 @@
 // The machine and the user around the agent: permissions, sleep and wake,
-// the user session, opening the application again, quitting it.
+// the user session and the screen lock, opening the application again,
+// quitting it.
 #include <utility>
 
 #include "sim/session.h"
@@ -30,6 +31,8 @@ CommandResult simple(Session& s, const Args& a) {
   if (c == "wake") s.wake();
   if (c == "switch-out") s.switchOut();
   if (c == "switch-in") s.switchIn();
+  if (c == "lock-screen") s.lockScreen();
+  if (c == "unlock-screen") s.unlockScreen();
   if (c == "reopen") s.reopen();
   return done();
 }
@@ -64,6 +67,8 @@ void addMachineCommands(CommandTable& table) {
       {"wake", "the machine wakes from sleep"},
       {"switch-out", "the user switches to another login session"},
       {"switch-in", "the user comes back to this session"},
+      {"lock-screen", "the user locks the screen"},
+      {"unlock-screen", "the user unlocks the screen"},
       {"reopen", "Tollwick is opened again while it runs"},
   };
   for (auto [name, summary] : simples)

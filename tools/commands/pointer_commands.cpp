@@ -111,6 +111,9 @@ CommandResult hand(Session& s, const Args& args) {
   } else {
     return malformed(usage);
   }
+  // As for move: a new path would cut off the one still running.
+  if (s.hand.isMoving())
+    return fail(1, "the mouse is still moving (a move or the hand); start the hand once it rests");
   const auto info = *s.hid.mouseInfo(*id);
   HandPath path(std::move(stretches), std::uint64_t(seed.value_or(1)), info.cpi, info.reportRate);
   const std::uint64_t length = path.length();

@@ -4,7 +4,8 @@
 // bsd/sys/fcntl.h (apple-oss-distributions/xnu, 1031c584), which the SDK's
 // fcntl.h includes: every O_*, F_*, FD_*, AT_* and LOCK_* value (Darwin's:
 // O_NONBLOCK 0x4, O_NOFOLLOW 0x100, O_DIRECTORY 0x100000, O_CLOEXEC 0x1000000,
-// AT_FDCWD -2), the signatures and availability (openat 10.10). flock is
+// AT_FDCWD -2, O_EVTONLY 0x8000, "descriptor requested for event
+// notifications only"), the signatures and availability (openat 10.10). flock is
 // declared here, as Apple's sys/fcntl.h does.
 #pragma once
 
@@ -22,6 +23,7 @@ extern "C" {
 #define O_CREAT 0x00000200
 #define O_TRUNC 0x00000400
 #define O_EXCL 0x00000800
+#define O_EVTONLY 0x00008000
 #define O_NOCTTY 0x00020000
 #define O_DIRECTORY 0x00100000
 #define O_CLOEXEC 0x01000000

@@ -8,7 +8,8 @@
 // (consumes the dictionary) agree. kIOFirstMatchNotification
 // "IOServiceFirstMatch" compared with alexey-lysiuk/macos-sdk
 // MacOSX10.15.sdk/System/Library/Frameworks/IOKit.framework/Versions/A/
-// Headers/IOKitKeys.h, where Apple defines it: it agrees. IOIteratorNext
+// Headers/IOKitKeys.h, where Apple defines it: it agrees, and so does
+// kIOTerminatedNotification "IOServiceTerminate" beside it. IOIteratorNext
 // (io_object_t from io_iterator_t) agrees with that IOKitLib.h; io_object_t a
 // mach_port_t with io_iterator_t and io_service_t from it, as a public copy
 // of Apple's IOTypes.h has them; io_name_t char[128] (device_types.h);
@@ -36,6 +37,7 @@ extern const mach_port_t kIOMainPortDefault;
 
 // As in Apple's IOKitKeys.h, a macro.
 #define kIOFirstMatchNotification "IOServiceFirstMatch"
+#define kIOTerminatedNotification "IOServiceTerminate"
 
 IONotificationPortRef IONotificationPortCreate(mach_port_t mainPort);
 void IONotificationPortDestroy(IONotificationPortRef notify);

@@ -14,6 +14,8 @@
 // Apple's documentation of the macOS SDK gives dispatch_queue_main_t, a
 // subclass of it, kept here. dispatch_resume compared with the same
 // project's dispatch/object.h: void, one object, non-null, from macOS 10.6.
+// The vnode source type and DISPATCH_VNODE_WRITE 0x2, and the cancel handler
+// (nullable, as the event handler), compared with the same source.h.
 #pragma once
 
 #include <os/object.h>
@@ -48,6 +50,9 @@ extern const struct dispatch_source_type_s _dispatch_source_type_timer;
 extern const struct dispatch_source_type_s _dispatch_source_type_signal;
 #define DISPATCH_SOURCE_TYPE_TIMER (&_dispatch_source_type_timer)
 #define DISPATCH_SOURCE_TYPE_SIGNAL (&_dispatch_source_type_signal)
+extern const struct dispatch_source_type_s _dispatch_source_type_vnode;
+#define DISPATCH_SOURCE_TYPE_VNODE (&_dispatch_source_type_vnode)
+#define DISPATCH_VNODE_WRITE 0x2
 
 dispatch_source_t dispatch_source_create(dispatch_source_type_t type, uintptr_t handle,
                                          uintptr_t mask, dispatch_queue_t _Nullable queue)
@@ -56,6 +61,8 @@ void dispatch_source_set_event_handler(dispatch_source_t source,
                                        dispatch_block_t _Nullable handler);
 void dispatch_source_set_registration_handler(dispatch_source_t source,
                                               dispatch_block_t _Nullable handler);
+void dispatch_source_set_cancel_handler(dispatch_source_t source,
+                                        dispatch_block_t _Nullable handler);
 void dispatch_source_set_timer(dispatch_source_t source, dispatch_time_t start, uint64_t interval,
                                uint64_t leeway);
 void dispatch_source_cancel(dispatch_source_t source);
