@@ -600,9 +600,12 @@ class OriginMarkView : public View {
 
 // A borderless, non-activating panel above other windows that lets every
 // click through: it never takes focus or a click from the application below.
+// Main thread only, each call checked: the tap thread reaches it through the
+// main queue (MouseTap posts each placement).
 class NativeOriginMark : public OriginMark {
  public:
   NativeOriginMark() {
+    TOLLWICK_MAIN_THREAD_ONLY();
     const NSRect frame = NSMakeRect(0, 0, kSize, kSize);
     panel_ = [[NSPanel alloc]
         initWithContentRect:frame
@@ -620,7 +623,10 @@ class NativeOriginMark : public OriginMark {
         NSWindowCollectionBehaviorCanJoinAllSpaces | NSWindowCollectionBehaviorFullScreenAuxiliary;
     panel_.contentView = [[TWHostView alloc] initWithView:std::make_shared<OriginMarkView>()];
   }
-  ~NativeOriginMark() override { [panel_ orderOut:nil]; }
+  ~NativeOriginMark() override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    [panel_ orderOut:nil];
+  }
   void show(Point at) override {
     TOLLWICK_MAIN_THREAD_ONLY();
     // Events count y down from the top of the primary display; windows, up
