@@ -8,6 +8,7 @@
 #include "platform/macos/appkit_style.h"
 #include "platform/macos/main_thread.h"
 #include "platform/macos/ns_string.h"
+#include "platform/macos/target_action.h"
 
 static_assert(NSViewWidthSizable == tollwick::platform::kViewWidthSizable);
 // NSSquareStatusItemLength is a static const CGFloat, not usable in a constant
@@ -454,13 +455,13 @@ void refresh(NSView* native) {
       [_nativeMenu addItem:[NSMenuItem separatorItem]];
       continue;
     }
-    NSMenuItem* native =
-        [[NSMenuItem alloc] initWithTitle:toNSString(item->title) ?: @""
-                                   action:item->submenu ? SEL(nullptr) : @selector(perform:)
-                            keyEquivalent:toNSString(item->keyEquivalent) ?: @""];
-    TWMenuItemTarget* target = [[TWMenuItemTarget alloc] initWithItem:item];
-    native.target = target;
-    [targets_ addObject:target];
+    NSMenuItem* native = [[NSMenuItem alloc] initWithTitle:toNSString(item->title) ?: @""
+                                                    action:nil
+                                             keyEquivalent:toNSString(item->keyEquivalent) ?: @""];
+    if (!item->submenu) {
+      TWMenuItemTarget* target = [[TWMenuItemTarget alloc] initWithItem:item];
+      TOLLWICK_TARGET_ACTION(native, target, targets_, perform);
+    }
     if (!item->toolTip.empty()) native.toolTip = toNSString(item->toolTip);
     native.enabled = item->isEnabled;
     native.state = item->isChecked ? NSControlStateValueOn : NSControlStateValueOff;
