@@ -243,9 +243,9 @@ TEST_F(RealTimeContractTest, ASessionTapIsMadeAndSeesAPostedEvent) {
   auto& p = platform();
   if (!p.events.preflightPostEventAccess()) GTEST_SKIP() << "Accessibility is not granted";
   auto seen = std::make_shared<SeenAtSession>();
-  auto port = p.events.tapCreate(TapLocation::session, TapPlacement::headInsert,
-                                 TapOptions::defaultTap, platform::maskOf({et::keyDown}),
-                                 &readAtSession, seen.get());
+  auto port =
+      p.events.tapCreate(TapLocation::session, TapPlacement::headInsert, TapOptions::defaultTap,
+                         platform::maskOf({et::keyDown}), &readAtSession, seen.get());
   ASSERT_NE(port, nullptr) << "Accessibility is granted: a session tap must be made";
   TapThread thread(p, {port});
   for (bool down : {true, false}) {
@@ -264,9 +264,9 @@ TEST_F(RealTimeContractTest, ASessionTapIsMadeAndSeesAPostedEvent) {
 TEST_F(RealTimeContractTest, APostedScrollReadsBackInATapWithDyOnAxisOneAndDxOnAxisTwo) {
   auto& p = platform();
   auto seen = std::make_shared<SeenAtSession>();
-  auto port = p.events.tapCreate(TapLocation::session, TapPlacement::tailAppend,
-                                 TapOptions::listenOnly, platform::maskOf({et::scrollWheel}),
-                                 &readAtSession, seen.get());
+  auto port =
+      p.events.tapCreate(TapLocation::session, TapPlacement::tailAppend, TapOptions::listenOnly,
+                         platform::maskOf({et::scrollWheel}), &readAtSession, seen.get());
   if (!port) GTEST_SKIP() << "no listening tap: neither Accessibility nor Input Monitoring";
   TapThread thread(p, {port});
   auto scroll = p.events.createPixelScrollEvent(nullptr, 7, -4);
