@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "input/bracket_keys.h"
 #include "pointer/accel_curve.h"
@@ -58,18 +59,43 @@ bool installedInApplicationsFolder(const std::string& bundlePath) {
 SelfCheckReport SelfCheck::run() {
   SelfCheckReport report;
   const bool typed = os_.hid.typedClientsAvailable();
-  add(report, "ok", std::string("private client call: ") + (typed ? "found" : "missing"));
+  add(report, "ok",
+      std::string("private client call: ") +
+          (typed ? "found (the monitor and passive clients can be asked for)"
+                 : "missing (Tollwick can ask only for the simple client)"));
 
-  bool anyClientWorks = false;
+  // The agent tries monitor, then simple: each line says what its answer
+  // means for the curves, so every client is asked before a line is written.
   const std::pair<const char*, platform::HidClientType> types[] = {
       {"monitor", platform::HidClientType::monitor}, {"passive", platform::HidClientType::passive}};
+  std::vector<ClientAnswer> answers;
   for (const auto& [name, type] : types) {
     auto client = typed ? os_.hid.createClient(type) : nullptr;
-    anyClientWorks = clientWorks(name, client.get(), report) || anyClientWorks;
+    answers.push_back(askClient(name, client.get()));
+    if (!typed)
+      answers.back().text = std::string(name) + " client: not asked, there is no private call";
   }
   auto simple = os_.hid.createSimpleClient();
-  anyClientWorks = clientWorks("simple", simple.get(), report) || anyClientWorks;
-  if (!anyClientWorks) {
+  answers.push_back(askClient("simple", simple.get()));
+
+  const ClientAnswer* installs = nullptr;
+  bool untried = false;
+  for (const auto& answer : answers) {
+    if (answer.installs && !installs) installs = &answer;
+    untried = untried || answer.untried;
+  }
+  const std::string elsewhere = installs  ? "the " + installs->name + " one installs the curves"
+                                : untried ? std::string("no pointing device to try the others on")
+                                          : std::string("no other client type installs the curves");
+  for (const auto& answer : answers) {
+    std::string text = answer.text;
+    if (!answer.made) text += " (" + elsewhere + ")";
+    if (answer.keptNone) text += " (its writes are accepted and not kept; " + elsewhere + ")";
+    text += answer.restoredNote;
+    add(report, answer.status, text);
+    if (std::string_view(answer.status) == "FAIL") report.passed = false;
+  }
+  if (!installs && !untried) {
     add(report, "FAIL", "curves: no client type installs curves that read back");
     report.passed = false;
   }
@@ -84,22 +110,28 @@ SelfCheckReport SelfCheck::run() {
   return report;
 }
 
-bool SelfCheck::clientWorks(const std::string& name, platform::HidEventSystemClient* client,
-                            SelfCheckReport& report) {
+SelfCheck::ClientAnswer SelfCheck::askClient(const std::string& name,
+                                             platform::HidEventSystemClient* client) {
+  ClientAnswer answer;
+  answer.name = name;
   const std::string question = name + " client: ";
   if (!client) {
-    add(report, "ok", question + "refused");
-    return false;
+    answer.text = question + "refused";
+    return answer;
   }
+  answer.made = true;
   bool listed = false;
   auto devices = pointingDevices(*client, listed);
   if (!listed) {
-    add(report, "FAIL", question + "made; its service list cannot be copied");
-    return false;
+    answer.status = "FAIL";
+    answer.text = question + "made; its service list cannot be copied";
+    return answer;
   }
   if (devices.empty()) {
-    add(report, "skipped", question + "made; no pointing device to write a curve to");
-    return true;
+    answer.status = "skipped";
+    answer.text = question + "made; no pointing device to write a curve to";
+    answer.untried = true;
+    return answer;
   }
   // Two different curve sets: whichever the device does not hold already.
   const platform::Value constant = curvesValue(makeCurves(false, Tuning{}));
@@ -118,14 +150,19 @@ bool SelfCheck::clientWorks(const std::string& name, platform::HidEventSystemCli
     const auto now = device->copyProperty(kCurvesKey);
     if ((now && *now == back) || (!now && !original)) ++restored;
   }
-  const bool all = readBack == devices.size();
   const bool putBack = restored == devices.size();
-  add(report, putBack ? "ok" : "FAIL",
-      question + "made; a curve reads back on " + std::to_string(readBack) + " of " +
-          std::to_string(devices.size()) + " pointing devices; device curves " +
-          (putBack ? "restored" : "NOT restored on " + std::to_string(devices.size() - restored)));
-  if (!putBack) report.passed = false;
-  return all;
+  answer.installs = readBack == devices.size();
+  answer.keptNone = readBack == 0;
+  answer.status = putBack ? "ok" : "FAIL";
+  answer.text = question + "made; a curve reads back on " + std::to_string(readBack) + " of " +
+                std::to_string(devices.size()) + " pointing devices";
+  if (answer.installs) answer.text += " (this type installs the curves)";
+  if (!answer.installs && !answer.keptNone)
+    answer.text += " (not kept on " + std::to_string(devices.size() - readBack) + ")";
+  answer.restoredNote = "; device curves " +
+                        (putBack ? std::string("restored")
+                                 : "NOT restored on " + std::to_string(devices.size() - restored));
+  return answer;
 }
 
 void SelfCheck::eventTap(SelfCheckReport& report) {

@@ -31,8 +31,18 @@ class SelfCheck {
  private:
   // Whether a client of this kind can be made and a curve written to every
   // pointing device reads back; true when the agent could use it.
-  bool clientWorks(const std::string& name, platform::HidEventSystemClient* client,
-                   SelfCheckReport& report);
+  // One client type's answer, written once every type has answered.
+  struct ClientAnswer {
+    std::string name;
+    const char* status = "ok";
+    std::string text;
+    std::string restoredNote;  // whether the devices' own curves are back
+    bool made = false;         // the system gave the client
+    bool installs = false;     // a curve read back on every pointing device
+    bool keptNone = false;     // no curve read back on any
+    bool untried = false;      // no pointing device to write to
+  };
+  ClientAnswer askClient(const std::string& name, platform::HidEventSystemClient* client);
   void eventTap(SelfCheckReport& report);
   void inputMonitoring(SelfCheckReport& report);
   void brackets(SelfCheckReport& report);

@@ -13,18 +13,18 @@ static_assert(NSApplicationActivationPolicyProhibited ==
 // Forwards the application's delegate calls to Tollwick's delegate, which it
 // does not own. NSApp.delegate is weak: NativeApplication keeps the adapter.
 @interface TWApplicationDelegateAdapter : NSObject <NSApplicationDelegate>
-@property(nonatomic) tollwick::platform::ApplicationDelegate* target;
+@property(nonatomic) tollwick::platform::ApplicationDelegate* agentDelegate;
 @end
 
 @implementation TWApplicationDelegateAdapter
 - (void)applicationDidFinishLaunching:(NSNotification*)notification {
-  if (self.target) self.target->applicationDidFinishLaunching();
+  if (self.agentDelegate) self.agentDelegate->applicationDidFinishLaunching();
 }
 - (void)applicationWillTerminate:(NSNotification*)notification {
-  if (self.target) self.target->applicationWillTerminate();
+  if (self.agentDelegate) self.agentDelegate->applicationWillTerminate();
 }
 - (BOOL)applicationShouldHandleReopen:(NSApplication*)sender hasVisibleWindows:(BOOL)flag {
-  return self.target ? self.target->applicationShouldHandleReopen(flag) : NO;
+  return self.agentDelegate ? self.agentDelegate->applicationShouldHandleReopen(flag) : NO;
 }
 @end
 
@@ -44,7 +44,7 @@ class NativeApplication : public Application {
       return;
     }
     adapter_ = [TWApplicationDelegateAdapter new];
-    adapter_.target = delegate;
+    adapter_.agentDelegate = delegate;
     app_.delegate = adapter_;
   }
 

@@ -21,7 +21,10 @@ namespace tollwick::platform::macos {
 //   retain(CFFooGetBar(...))  a +0 owned by someone else (the Get rule).
 // adopt's parameter is CF_CONSUMED, so the static analyzer (scripts/
 // check-macos) reports a +0 adopted (an over-release) and a +1 retained again
-// (a leak).
+// (a leak). get() lends the reference (CF_RETURNS_NOT_RETAINED) and release()
+// gives it away (CF_RETURNS_RETAINED), so a CFRelease or a __bridge_transfer
+// of what get() lent (the handle still holds it: a double release) is an
+// incorrect decrement to the analyzer.
 template <typename Ref>
 class CfHandle {
  public:
@@ -43,10 +46,10 @@ class CfHandle {
   }
   ~CfHandle() { reset(); }
 
-  Ref get() const { return ref_; }
+  Ref get() const CF_RETURNS_NOT_RETAINED { return ref_; }
   explicit operator bool() const { return ref_ != nullptr; }
   // Gives the +1 reference to the caller (for a call that consumes one).
-  Ref release() { return std::exchange(ref_, nullptr); }
+  Ref release() CF_RETURNS_RETAINED { return std::exchange(ref_, nullptr); }
   void reset() {
     if (ref_) CFRelease(ref_);
     ref_ = nullptr;

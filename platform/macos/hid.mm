@@ -202,7 +202,7 @@ class NativeNotificationPort : public NotificationPort {
 class NativeHidServices : public HidServices {
  public:
   // Private: looked up once, null when this macOS lacks it.
-  static decltype(&IOHIDEventSystemClientCreateWithType) createWithType() {
+  static auto createWithType() {
     static const auto create = TOLLWICK_PRIVATE_LOOKUP(IOHIDEventSystemClientCreateWithType);
     return create;
   }

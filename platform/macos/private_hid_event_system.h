@@ -31,13 +31,18 @@ enum ClientType : std::int32_t {
 }  // namespace tollwick::platform::macos::private_hid
 
 // Looked up, never called by name: declared so that its type and its name
-// come from one spelling, and a misspelt lookup does not compile.
+// come from one spelling, and a misspelt lookup does not compile. A call by
+// name is a deprecation warning (an error under -Werror, as in
+// scripts/check-macos): linked by name, a release without it would not start.
 // +1, or NULL when the system refuses.
 extern "C" IOHIDEventSystemClientRef IOHIDEventSystemClientCreateWithType(
     CFAllocatorRef allocator, tollwick::platform::macos::private_hid::ClientType type,
-    CFDictionaryRef attributes) CF_RETURNS_RETAINED;
+    CFDictionaryRef attributes) CF_RETURNS_RETAINED
+    __attribute__((deprecated("private: look it up with TOLLWICK_PRIVATE_LOOKUP")));
 
 // The address of a private function, or null when this macOS lacks it: the
 // name looked up is the declared identifier's own.
-#define TOLLWICK_PRIVATE_LOOKUP(function) \
-  reinterpret_cast<decltype(&function)>(dlsym(RTLD_DEFAULT, #function))
+#define TOLLWICK_PRIVATE_LOOKUP(function)                                                 \
+  _Pragma("clang diagnostic push")                                                        \
+      _Pragma("clang diagnostic ignored \"-Wdeprecated-declarations\"") reinterpret_cast< \
+          decltype(&function)>(dlsym(RTLD_DEFAULT, #function)) _Pragma("clang diagnostic pop")

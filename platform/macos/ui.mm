@@ -8,6 +8,7 @@
 #include "platform/macos/appkit_style.h"
 #include "platform/macos/main_thread.h"
 #include "platform/macos/ns_string.h"
+#include "platform/macos/target_action.h"
 
 static_assert(NSViewWidthSizable == tollwick::platform::kViewWidthSizable);
 // NSSquareStatusItemLength is a static const CGFloat, not usable in a constant
@@ -454,13 +455,13 @@ void refresh(NSView* native) {
       [_nativeMenu addItem:[NSMenuItem separatorItem]];
       continue;
     }
-    NSMenuItem* native =
-        [[NSMenuItem alloc] initWithTitle:toNSString(item->title) ?: @""
-                                   action:item->submenu ? SEL(nullptr) : @selector(perform:)
-                            keyEquivalent:toNSString(item->keyEquivalent) ?: @""];
-    TWMenuItemTarget* target = [[TWMenuItemTarget alloc] initWithItem:item];
-    native.target = target;
-    [targets_ addObject:target];
+    NSMenuItem* native = [[NSMenuItem alloc] initWithTitle:toNSString(item->title) ?: @""
+                                                    action:nil
+                                             keyEquivalent:toNSString(item->keyEquivalent) ?: @""];
+    if (!item->submenu) {
+      TWMenuItemTarget* target = [[TWMenuItemTarget alloc] initWithItem:item];
+      TOLLWICK_TARGET_ACTION(native, target, targets_, perform);
+    }
     if (!item->toolTip.empty()) native.toolTip = toNSString(item->toolTip);
     native.enabled = item->isEnabled;
     native.state = item->isChecked ? NSControlStateValueOn : NSControlStateValueOff;
@@ -600,9 +601,12 @@ class OriginMarkView : public View {
 
 // A borderless, non-activating panel above other windows that lets every
 // click through: it never takes focus or a click from the application below.
+// Main thread only, each call checked: the tap thread reaches it through the
+// main queue (MouseTap posts each placement).
 class NativeOriginMark : public OriginMark {
  public:
   NativeOriginMark() {
+    TOLLWICK_MAIN_THREAD_ONLY();
     const NSRect frame = NSMakeRect(0, 0, kSize, kSize);
     panel_ = [[NSPanel alloc]
         initWithContentRect:frame
@@ -620,7 +624,10 @@ class NativeOriginMark : public OriginMark {
         NSWindowCollectionBehaviorCanJoinAllSpaces | NSWindowCollectionBehaviorFullScreenAuxiliary;
     panel_.contentView = [[TWHostView alloc] initWithView:std::make_shared<OriginMarkView>()];
   }
-  ~NativeOriginMark() override { [panel_ orderOut:nil]; }
+  ~NativeOriginMark() override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    [panel_ orderOut:nil];
+  }
   void show(Point at) override {
     TOLLWICK_MAIN_THREAD_ONLY();
     // Events count y down from the top of the primary display; windows, up

@@ -52,8 +52,11 @@ TEST_F(SelfCheckTest, WithEverythingGrantedEveryQuestionPassesAndTheCurvesAreAsB
   ASSERT_TRUE(before);
   const auto report = check();
   EXPECT_TRUE(report.passed);
-  EXPECT_TRUE(has(report, "ok private client call: found"));
-  EXPECT_NE(lineAbout(report, "ok monitor client: made; a curve reads back on"), "");
+  EXPECT_TRUE(has(
+      report, "ok private client call: found (the monitor and passive clients can be asked for)"));
+  EXPECT_TRUE(has(report,
+                  "ok monitor client: made; a curve reads back on 1 of 1 pointing devices (this "
+                  "type installs the curves); device curves restored"));
   EXPECT_NE(lineAbout(report, "device curves restored"), "");
   EXPECT_TRUE(has(report, "ok event tap: made"));
   EXPECT_TRUE(has(report, "ok Input Monitoring: granted"));
@@ -79,10 +82,27 @@ TEST_F(SelfCheckTest, MissingPermissionsAreSkippedNotFailed) {
 TEST_F(SelfCheckTest, WithoutTheTypedCallOnlyTheSimpleClientIsTriedAndThatIsEnough) {
   session->hid.setTypedClientsMissing(true);
   const auto report = check();
-  EXPECT_TRUE(has(report, "ok private client call: missing"));
-  EXPECT_TRUE(has(report, "ok monitor client: refused"));
-  EXPECT_TRUE(has(report, "ok passive client: refused"));
-  EXPECT_NE(lineAbout(report, "ok simple client: made; a curve reads back on"), "");
+  EXPECT_TRUE(
+      has(report, "ok private client call: missing (Tollwick can ask only for the simple client)"));
+  EXPECT_TRUE(has(report,
+                  "ok monitor client: not asked, there is no private call (the simple one "
+                  "installs the curves)"));
+  EXPECT_TRUE(has(report,
+                  "ok passive client: not asked, there is no private call (the simple one "
+                  "installs the curves)"));
+  EXPECT_NE(lineAbout(report,
+                      "ok simple client: made; a curve reads back on 1 of 1 pointing "
+                      "devices (this type installs the curves)"),
+            "");
+  EXPECT_TRUE(report.passed);
+}
+
+// Each line says what its answer means for the user: a refused monitor client
+// costs nothing while another type installs the curves.
+TEST_F(SelfCheckTest, ARefusedMonitorClientNamesTheTypeThatInstallsTheCurves) {
+  session->hid.setMonitorClientRefused(true);
+  const auto report = check();
+  EXPECT_TRUE(has(report, "ok monitor client: refused (the passive one installs the curves)"));
   EXPECT_TRUE(report.passed);
 }
 
@@ -91,7 +111,10 @@ TEST_F(SelfCheckTest, NoClientThatKeepsACurveFailsTheCheck) {
   const auto report = check();
   EXPECT_FALSE(report.passed);
   EXPECT_TRUE(has(report, "FAIL curves: no client type installs curves that read back"));
-  EXPECT_NE(lineAbout(report, "monitor client: made; a curve reads back on 0 of"), "");
+  EXPECT_TRUE(has(report,
+                  "ok monitor client: made; a curve reads back on 0 of 1 pointing devices (its "
+                  "writes are accepted and not kept; no other client type installs the curves); "
+                  "device curves restored"));
   EXPECT_EQ(report.lines.back(), "FAIL self-check: failed");
 }
 
@@ -100,7 +123,7 @@ TEST_F(SelfCheckTest, NoClientAtAllFailsTheCheck) {
   session->hid.setSimpleClientRefused(true);
   const auto report = check();
   EXPECT_FALSE(report.passed);
-  EXPECT_TRUE(has(report, "ok simple client: refused"));
+  EXPECT_TRUE(has(report, "ok simple client: refused (no other client type installs the curves)"));
 }
 
 // Apple's notFound: the framework cannot find the service. A bundle run

@@ -213,5 +213,72 @@ TEST_F(RealTimeContractTest, FieldsWrittenInATapAreWhatTheEventCarriesOn) {
   if (!played.empty()) GTEST_SKIP() << played;
 }
 
+// What a session-level tap read from the events it saw, on the tap's thread.
+struct SeenAtSession {
+  std::atomic<int> keys{0};
+  std::atomic<bool> scrolled{false};
+  std::atomic<std::int64_t> axis1{0};
+  std::atomic<std::int64_t> axis2{0};
+  std::atomic<std::int64_t> continuous{-1};
+};
+
+platform::Event* readAtSession(platform::TapProxy, platform::EventType type, platform::Event* event,
+                               void* userInfo) {
+  auto* seen = static_cast<SeenAtSession*>(userInfo);
+  if (!event) return event;
+  if (type == et::keyDown && event->integerField(field::keyboardEventKeycode) == kF13) ++seen->keys;
+  if (type == et::scrollWheel) {
+    seen->axis1 = event->integerField(field::scrollWheelEventPointDeltaAxis1);
+    seen->axis2 = event->integerField(field::scrollWheelEventPointDeltaAxis2);
+    seen->continuous = event->integerField(field::scrollWheelEventIsContinuous);
+    seen->scrolled = true;
+  }
+  return event;
+}
+
+// With Accessibility granted, a tap at the session level is made (a tap at
+// the HID level needs root, and would not be) and sees an event posted at
+// the HID level, after the system's own processing.
+TEST_F(RealTimeContractTest, ASessionTapIsMadeAndSeesAPostedEvent) {
+  auto& p = platform();
+  if (!p.events.preflightPostEventAccess()) GTEST_SKIP() << "Accessibility is not granted";
+  auto seen = std::make_shared<SeenAtSession>();
+  auto port =
+      p.events.tapCreate(TapLocation::session, TapPlacement::headInsert, TapOptions::defaultTap,
+                         platform::maskOf({et::keyDown}), &readAtSession, seen.get());
+  ASSERT_NE(port, nullptr) << "Accessibility is granted: a session tap must be made";
+  TapThread thread(p, {port});
+  for (bool down : {true, false}) {
+    auto key = p.events.createKeyboardEvent(nullptr, kF13, down);
+    ASSERT_NE(key, nullptr);
+    p.events.post(TapLocation::hid, *key);
+  }
+  const bool arrived = runMainUntil([&] { return seen->keys > 0; });
+  thread.stop();
+  EXPECT_TRUE(arrived) << "the posted key never reached the session tap";
+}
+
+// A posted smooth scroll reads back in a tap with each distance on its own
+// axis: dy on axis 1, dx on axis 2, continuous. Different sizes and signs,
+// so a swap shows.
+TEST_F(RealTimeContractTest, APostedScrollReadsBackInATapWithDyOnAxisOneAndDxOnAxisTwo) {
+  auto& p = platform();
+  auto seen = std::make_shared<SeenAtSession>();
+  auto port =
+      p.events.tapCreate(TapLocation::session, TapPlacement::tailAppend, TapOptions::listenOnly,
+                         platform::maskOf({et::scrollWheel}), &readAtSession, seen.get());
+  if (!port) GTEST_SKIP() << "no listening tap: neither Accessibility nor Input Monitoring";
+  TapThread thread(p, {port});
+  auto scroll = p.events.createPixelScrollEvent(nullptr, 7, -4);
+  ASSERT_NE(scroll, nullptr);
+  p.events.post(TapLocation::hid, *scroll);
+  const bool arrived = runMainUntil([&] { return seen->scrolled.load(); });
+  thread.stop();
+  ASSERT_TRUE(arrived) << "the posted scroll never reached the tap";
+  EXPECT_EQ(seen->axis1, 7) << "dy on axis 1";
+  EXPECT_EQ(seen->axis2, -4) << "dx on axis 2";
+  EXPECT_EQ(seen->continuous, 1) << "a pixel scroll is continuous";
+}
+
 }  // namespace
 }  // namespace tollwick::contract

@@ -9,6 +9,6 @@
 
 #include <Foundation/Foundation.h>
 
-NS_ENUM(NSUInteger, NSBackingStoreType){
-    NSBackingStoreBuffered = 2,
+typedef NS_ENUM(NSUInteger, NSBackingStoreType) {
+  NSBackingStoreBuffered = 2,
 };

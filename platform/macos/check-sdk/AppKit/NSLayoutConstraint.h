@@ -16,22 +16,22 @@
 
 NS_ASSUME_NONNULL_BEGIN
 
-NS_ENUM(NSInteger, NSLayoutRelation){
-    NSLayoutRelationLessThanOrEqual = -1,
-    NSLayoutRelationEqual = 0,
-    NSLayoutRelationGreaterThanOrEqual = 1,
+typedef NS_ENUM(NSInteger, NSLayoutRelation) {
+  NSLayoutRelationLessThanOrEqual = -1,
+  NSLayoutRelationEqual = 0,
+  NSLayoutRelationGreaterThanOrEqual = 1,
 };
 
-NS_ENUM(NSInteger, NSLayoutAttribute){
-    NSLayoutAttributeTop = 3,
-    NSLayoutAttributeBottom = 4,
-    NSLayoutAttributeLeading = 5,
-    NSLayoutAttributeTrailing = 6,
-    NSLayoutAttributeWidth = 7,
-    NSLayoutAttributeHeight = 8,
-    NSLayoutAttributeCenterX = 9,
-    NSLayoutAttributeCenterY = 10,
-    NSLayoutAttributeNotAnAttribute = 0,
+typedef NS_ENUM(NSInteger, NSLayoutAttribute) {
+  NSLayoutAttributeTop = 3,
+  NSLayoutAttributeBottom = 4,
+  NSLayoutAttributeLeading = 5,
+  NSLayoutAttributeTrailing = 6,
+  NSLayoutAttributeWidth = 7,
+  NSLayoutAttributeHeight = 8,
+  NSLayoutAttributeCenterX = 9,
+  NSLayoutAttributeCenterY = 10,
+  NSLayoutAttributeNotAnAttribute = 0,
 };
 
 @interface NSLayoutConstraint : NSObject

@@ -2,9 +2,8 @@
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
 // SDK: macOS 14 (arm64). Compared with the macOS 11.3 SDK's NSMenuItem.h
-// text (a public copy): the initializer's action, target, toolTip, view and
-// submenu nullable, everything else non-null; nothing here is newer than
-// 13.0.
+// text (a public copy), and action with the macOS 14 SDK's: the initializer's action, target,
+// toolTip, view and submenu nullable, everything else non-null; nothing here is newer than 13.0.
 #pragma once
 
 #include <AppKit/NSCell.h>
@@ -21,6 +20,7 @@ NS_ASSUME_NONNULL_BEGIN
                        action:(nullable SEL)selector
                 keyEquivalent:(NSString*)charCode;
 @property(nullable, weak) id target;
+@property(nullable) SEL action;
 @property(getter=isEnabled) BOOL enabled;
 @property(nullable, copy) NSString* toolTip;
 @property(nullable, strong) NSView* view;

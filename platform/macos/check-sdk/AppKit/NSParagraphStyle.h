@@ -9,8 +9,8 @@
 #include <AppKit/NSText.h>
 #include <Foundation/Foundation.h>
 
-NS_ENUM(NSUInteger, NSLineBreakMode){
-    NSLineBreakByClipping = 2,
+typedef NS_ENUM(NSUInteger, NSLineBreakMode) {
+  NSLineBreakByClipping = 2,
 };
 
 @interface NSParagraphStyle : NSObject

@@ -11,15 +11,15 @@
 #include <Foundation/Foundation.h>
 
 #if defined(__x86_64__)
-NS_ENUM(NSInteger, NSTextAlignment){
-    NSTextAlignmentLeft = 0,
-    NSTextAlignmentRight = 1,
-    NSTextAlignmentCenter = 2,
+typedef NS_ENUM(NSInteger, NSTextAlignment) {
+  NSTextAlignmentLeft = 0,
+  NSTextAlignmentRight = 1,
+  NSTextAlignmentCenter = 2,
 };
 #else
-NS_ENUM(NSInteger, NSTextAlignment){
-    NSTextAlignmentLeft = 0,
-    NSTextAlignmentCenter = 1,
-    NSTextAlignmentRight = 2,
+typedef NS_ENUM(NSInteger, NSTextAlignment) {
+  NSTextAlignmentLeft = 0,
+  NSTextAlignmentCenter = 1,
+  NSTextAlignmentRight = 2,
 };
 #endif

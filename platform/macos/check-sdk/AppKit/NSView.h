@@ -18,8 +18,8 @@
 
 NS_ASSUME_NONNULL_BEGIN
 
-NS_OPTIONS(NSUInteger, NSAutoresizingMaskOptions){
-    NSViewWidthSizable = 2,
+typedef NS_OPTIONS(NSUInteger, NSAutoresizingMaskOptions) {
+  NSViewWidthSizable = 2,
 };
 
 @interface NSView : NSResponder <NSAppearanceCustomization, NSAccessibility>

@@ -23,17 +23,17 @@
 
 NS_ASSUME_NONNULL_BEGIN
 
-NS_OPTIONS(NSUInteger, NSWindowStyleMask){
-    NSWindowStyleMaskBorderless = 0,
-    NSWindowStyleMaskTitled = 1 << 0,
-    NSWindowStyleMaskNonactivatingPanel = 1 << 7,
+typedef NS_OPTIONS(NSUInteger, NSWindowStyleMask) {
+  NSWindowStyleMaskBorderless = 0,
+  NSWindowStyleMaskTitled = 1 << 0,
+  NSWindowStyleMaskNonactivatingPanel = 1 << 7,
 };
 
-NS_OPTIONS(NSUInteger, NSWindowCollectionBehavior){
-    NSWindowCollectionBehaviorDefault = 0,
-    NSWindowCollectionBehaviorCanJoinAllSpaces = 1 << 0,
-    NSWindowCollectionBehaviorMoveToActiveSpace = 1 << 1,
-    NSWindowCollectionBehaviorFullScreenAuxiliary = 1 << 8,
+typedef NS_OPTIONS(NSUInteger, NSWindowCollectionBehavior) {
+  NSWindowCollectionBehaviorDefault = 0,
+  NSWindowCollectionBehaviorCanJoinAllSpaces = 1 << 0,
+  NSWindowCollectionBehaviorMoveToActiveSpace = 1 << 1,
+  NSWindowCollectionBehaviorFullScreenAuxiliary = 1 << 8,
 };
 
 typedef NSInteger NSWindowLevel;

@@ -4,7 +4,8 @@
 // SDK: macOS 14 (arm64). Compared line by line with a public copy of Apple's
 // CoreGraphics/CGEventTypes.h text (an SDK of macOS 10.15 or later: it carries the
 // 10.15 access calls; the copy names no exact version): signatures, widths,
-// values, nullability. Nothing here is newer than 10.15.
+// values, nullability. Nothing here is newer than 10.15. CGEventFlags is, as
+// in the macOS 14 SDK, a CF_OPTIONS typedef of uint64_t, not an enum.
 // The flag masks are spelled there through IOLLEvent.h's NX_ masks. As
 // there, CFMachPortRef comes through CGRemoteOperation.h, since CGBase.h
 // brings CFBase.h only.
@@ -65,7 +66,7 @@ typedef enum : uint32_t {
   kCGScrollWheelEventMomentumPhase = 123,
 } CGEventField;
 
-typedef enum : uint64_t {
+typedef CF_OPTIONS(uint64_t, CGEventFlags) {
   kCGEventFlagMaskAlphaShift = 0x00010000,
   kCGEventFlagMaskShift = 0x00020000,
   kCGEventFlagMaskControl = 0x00040000,
@@ -75,7 +76,7 @@ typedef enum : uint64_t {
   kCGEventFlagMaskSecondaryFn = 0x00800000,
   kCGEventFlagMaskNumericPad = 0x00200000,
   kCGEventFlagMaskNonCoalesced = 0x00000100,
-} CGEventFlags;
+};
 
 typedef enum : uint32_t {
   kCGMouseButtonLeft = 0,

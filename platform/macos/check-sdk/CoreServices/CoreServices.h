@@ -16,6 +16,10 @@
 #include <CoreFoundation/CoreFoundation.h>
 #include <MacTypes.h>
 
+// CarbonCore, CoreServices' sub-framework: what Tollwick calls of it.
+#include "Frameworks/CarbonCore/MacErrors.h"
+#include "Frameworks/CarbonCore/UnicodeUtilities.h"
+
 typedef FourCharCode AEKeyword;
 
 // CF_ENUM(AEKeyword) without a name, as C++ sees it.

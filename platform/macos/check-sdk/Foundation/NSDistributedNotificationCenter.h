@@ -15,8 +15,8 @@
 
 NS_ASSUME_NONNULL_BEGIN
 
-NS_ENUM(NSUInteger, NSNotificationSuspensionBehavior){
-    NSNotificationSuspensionBehaviorDeliverImmediately = 4,
+typedef NS_ENUM(NSUInteger, NSNotificationSuspensionBehavior) {
+  NSNotificationSuspensionBehaviorDeliverImmediately = 4,
 };
 
 @interface NSDistributedNotificationCenter : NSNotificationCenter

@@ -15,8 +15,8 @@
 
 NS_ASSUME_NONNULL_BEGIN
 
-NS_OPTIONS(NSUInteger, NSKeyValueObservingOptions){
-    NSKeyValueObservingOptionNew = 0x01,
+typedef NS_OPTIONS(NSUInteger, NSKeyValueObservingOptions) {
+  NSKeyValueObservingOptionNew = 0x01,
 };
 
 typedef NSString* NSKeyValueChangeKey;

@@ -7,10 +7,9 @@
 // in C++; NS_INLINE is static inline, always inlined; NS_RETURNS_RETAINED is
 // ns_returns_retained; NS_ASSUME_NONNULL as there. NSTimeInterval is
 // NSDate.h's and unused, so no longer declared here. Apple's NS_ENUM and
-// NS_OPTIONS are CF_ENUM and CF_OPTIONS, written after a typedef; the AppKit
-// declarations of this check write them without one, so the typedef is inside
-// these two macros: the types they make (a named enum over the given type;
-// the integer type for options, so options combine with |) are Apple's.
+// NS_OPTIONS are CF_ENUM and CF_OPTIONS (as in the macOS 14 SDK), each written
+// after a typedef, as every use here is: a named enum over the given type;
+// for options the integer type, so options combine with |.
 #pragma once
 
 #include <CoreFoundation/CFAvailability.h>
@@ -25,12 +24,8 @@
 #define NS_RETURNS_RETAINED __attribute__((ns_returns_retained))
 #define NS_RETURNS_NOT_RETAINED __attribute__((ns_returns_not_retained))
 
-#define NS_ENUM(_type, _name)       \
-  typedef enum _name : _type _name; \
-  enum _name : _type
-#define NS_OPTIONS(_type, _name) \
-  typedef _type _name;           \
-  enum : _type
+#define NS_ENUM(...) CF_ENUM(__VA_ARGS__)
+#define NS_OPTIONS(_type, _name) CF_OPTIONS(_type, _name)
 
 #define NS_ASSUME_NONNULL_BEGIN _Pragma("clang assume_nonnull begin")
 #define NS_ASSUME_NONNULL_END _Pragma("clang assume_nonnull end")

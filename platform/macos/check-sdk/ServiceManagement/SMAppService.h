@@ -14,11 +14,11 @@
 
 NS_ASSUME_NONNULL_BEGIN
 
-NS_ENUM(NSInteger, SMAppServiceStatus){
-    SMAppServiceStatusNotRegistered,
-    SMAppServiceStatusEnabled,
-    SMAppServiceStatusRequiresApproval,
-    SMAppServiceStatusNotFound,
+typedef NS_ENUM(NSInteger, SMAppServiceStatus) {
+  SMAppServiceStatusNotRegistered,
+  SMAppServiceStatusEnabled,
+  SMAppServiceStatusRequiresApproval,
+  SMAppServiceStatusNotFound,
 };
 
 API_AVAILABLE(macos(13.0))

@@ -2,8 +2,9 @@
 // machine without Apple's SDK; a Mac compiles against its real SDK. Declares
 // only what platform/macos/ calls, as Apple documents it.
 // SDK: macOS 14 (arm64). Compared with the text of Apple's open-source
-// IOKitUser hid.subproj/IOHIDManager.h: signatures, nullability (allocator,
-// matching and context nullable), all 10.5. Create is +1 by the Create rule
+// IOKitUser hid.subproj/IOHIDManager.h, then with the macOS 14 SDK's:
+// signatures, nullability (allocator, matching, the input value callback and
+// its context nullable), all 10.5. Create is +1 by the Create rule
 // (no explicit annotation there either).
 #pragma once
 
@@ -22,7 +23,8 @@ void IOHIDManagerScheduleWithRunLoop(IOHIDManagerRef manager, CFRunLoopRef runLo
 void IOHIDManagerUnscheduleFromRunLoop(IOHIDManagerRef manager, CFRunLoopRef runLoop,
                                        CFStringRef runLoopMode);
 void IOHIDManagerSetDeviceMatching(IOHIDManagerRef manager, CFDictionaryRef _Nullable matching);
-void IOHIDManagerRegisterInputValueCallback(IOHIDManagerRef manager, IOHIDValueCallback callback,
+void IOHIDManagerRegisterInputValueCallback(IOHIDManagerRef manager,
+                                            IOHIDValueCallback _Nullable callback,
                                             void* _Nullable context);
 
 CF_ASSUME_NONNULL_END

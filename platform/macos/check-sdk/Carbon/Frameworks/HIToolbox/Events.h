@@ -7,7 +7,9 @@
 // copy of it found): LMGetKbdType takes no argument and returns a UInt8,
 // extern "C", available since 10.0 and in 64-bit. Apple's header reaches
 // MacTypes through ApplicationServices.h; here it includes MacTypes.h alone.
-// Path: Carbon.h reaches it (through HIToolbox.h on a Mac).
+// Path: HIToolbox is Carbon's sub-framework, not a framework of its own:
+// only Carbon.h reaches it (through HIToolbox.h on a Mac), and
+// <HIToolbox/...> is not found, as on a Mac.
 #pragma once
 
 #include <MacTypes.h>
