@@ -1,8 +1,11 @@
 #include "sim/hid/hid_journal.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -454,6 +457,35 @@ TEST_F(HidJournalTest, AJournalThatCannotBeFoldedInGrowsNoFurtherThanAReadTakes)
   EXPECT_TRUE(contents.problem.empty()) << contents.problem;
   EXPECT_TRUE(again.compact([] { return true; }));
   EXPECT_TRUE(again.append(change));
+}
+
+// A write the disk cut short leaves no torn record for the next one to go
+// after: the tear is cut away, so the reader never takes a real record for
+// the torn one's value.
+TEST_F(HidJournalTest, ATornAppendIsCutAwayBeforeTheNextOne) {
+  std::string why;
+  ASSERT_TRUE(paths.makeFolders(why)) << why;
+  HidJournal journal(paths.hidJournal);
+  ASSERT_TRUE(journal.append({1, 3, kCurves, curveSet(1)}));
+  const auto whole = std::filesystem::file_size(paths.hidJournal);
+  {
+    // Room for a few bytes more only, as on a full disk.
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = whole + 5;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_FALSE(journal.append({2, 3, kCurves, curveSet(2)}));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+  }
+  EXPECT_EQ(std::filesystem::file_size(paths.hidJournal), whole);
+  ASSERT_TRUE(journal.append({3, 3, kCurves, curveSet(3)}));
+  auto contents = HidJournal::readAll(paths.hidJournal);
+  ASSERT_EQ(contents.changes.size(), 2u);
+  EXPECT_EQ(contents.changes[1].value, curveSet(3));
+  EXPECT_EQ(contents.damaged, 0u);
 }
 
 }  // namespace
