@@ -252,12 +252,16 @@ std::string measurementCsv(const std::vector<Sample>& windows) {
   return csv;
 }
 
+std::string measurementFolder(platform::Platform& os) {
+  std::string home = os.system.homeDirectory();
+  if (!home.empty() && home.back() != '/') home += '/';
+  return home + "Downloads/mouse-curve-mac";
+}
+
 std::pair<bool, std::string> saveMeasurement(const std::vector<Sample>& windows,
                                              const std::string& mode, platform::Platform& os,
                                              platform::Logger& logger) {
-  std::string home = os.system.homeDirectory();
-  if (!home.empty() && home.back() != '/') home += '/';
-  const std::string folder = home + "Downloads/mouse-curve-mac";
+  const std::string folder = measurementFolder(os);
   const json report = analyzeMeasurement(windows, mode, os);
   const std::string stem = measurementStem(mode, report);
   std::string error;

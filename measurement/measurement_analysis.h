@@ -49,6 +49,9 @@ std::string measurementCsv(const std::vector<Sample>& windows);
 // "YYYY-MM-DDTHH:MM:SSZ".
 std::string isoDate(double wallSeconds);
 
+// The folder both files go into: Downloads/mouse-curve-mac in the home folder.
+std::string measurementFolder(platform::Platform& os);
+
 // Writes both files and the two log lines; returns (saved, stem).
 std::pair<bool, std::string> saveMeasurement(const std::vector<Sample>& windows,
                                              const std::string& mode, platform::Platform& os,

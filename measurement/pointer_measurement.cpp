@@ -12,7 +12,10 @@ PointerMeasurement::PointerMeasurement(platform::Platform& os,
       logger_(std::move(logger)),
       title_(os.panels.makeLabel()),
       countdown_(os.panels.makeLabel()),
-      phaseStart_(os.clock.continuousNanos()) {}
+      phaseStart_(os.clock.continuousNanos()) {
+  // A pair a killed agent left half written is one measurement again.
+  os.files.settleWrites(measurementFolder(os));
+}
 
 PointerMeasurement::~PointerMeasurement() {
   // The timer's action uses this object; the collector's threads end with it.

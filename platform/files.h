@@ -28,6 +28,11 @@ class Files {
   // removes the temporaries and leaves every old file as it was. False with
   // a description of the failure, naming the file that failed.
   virtual bool writeFiles(const std::vector<FileBytes>& files, std::string& error) = 0;
+  // Finishes, or undoes, a set that writeFiles began in folder and a killed
+  // writer left between two renames, so the files there are one set again
+  // (the next writeFiles into the folder does it too). Nothing when there is
+  // none, or no such folder.
+  virtual void settleWrites(const std::string& folder) = 0;
 };
 
 }  // namespace tollwick::platform

@@ -190,22 +190,6 @@ void Session::loadMachine() {
   if (state.empty()) {
     freshMachine();
   } else {
-    if (auto* p = platform::find(state, "permissions"); p && p->asDict()) {
-      auto flag = [&](const char* key) {
-        auto* v = platform::find(*p->asDict(), key);
-        return v && v->asBool() && *v->asBool();
-      };
-      permissions.set(Permission::accessibility, flag("accessibility"));
-      permissions.set(Permission::inputMonitoring, flag("inputMonitoring"));
-      permissions.setTapRefused(flag("tapRefused"));
-      auto count = [&](const char* key) {
-        auto* v = platform::find(*p->asDict(), key);
-        auto n = v && v->asInteger() ? *v->asInteger() : 0;
-        return int(std::clamp<std::int64_t>(n, 0, 1'000'000));
-      };
-      permissions.accessibilityRequests = count("accessibilityRequests");
-      permissions.inputMonitoringRequests = count("inputMonitoringRequests");
-    }
     if (auto* h = platform::find(state, "hid"); h && h->asDict()) hid.loadState(*h->asDict());
     // Writes made after the machine file was written; a fresh machine starts
     // without them (its ids are not theirs).
@@ -216,28 +200,54 @@ void Session::loadMachine() {
       std::fprintf(stderr, "tollwick session: %s: skipped %zu bad records\n",
                    folder_.hidJournal.c_str(), journal.skipped);
     if (journal.damaged) {
-      std::string lost = folder_.hidJournal + ": passed over " + std::to_string(journal.damaged) +
-                         " torn or damaged records (" + std::to_string(journal.damagedBytes) +
-                         " bytes); the records after them were read";
+      std::string lost = HidJournal::lossReport(folder_.hidJournal, journal);
       std::fprintf(stderr, "tollwick session: %s\n", lost.c_str());
       log.write(platform::LogLevel::error, "org.tollwick.session", "machine", lost);
     }
     if (!journal.problem.empty())
       std::fprintf(stderr, "tollwick session: %s\n", journal.problem.c_str());
-    std::vector<std::optional<std::string>> running;
-    if (auto* apps = platform::find(state, "running"); apps && apps->asArray())
-      for (auto& app : *apps->asArray()) running.push_back(textOrNone(&app));
-    workspace.restore(running, textOrNone(platform::find(state, "frontmost")));
-    if (auto layout = textOrNone(platform::find(state, "layout"))) textInput.selectLayout(*layout);
-    loadTimebase(platform::find(state, "timebase"));
-    if (auto* login = platform::find(state, "loginItem"); login && login->asInteger()) {
-      auto status = *login->asInteger();
-      if (status >= 0 && status <= int(platform::LoginItemStatus::notFound))
-        loginItems.setStatus(static_cast<platform::LoginItemStatus>(status));
-    }
+    platform::Dict own = state;
+    own.erase("hid");
+    fitRunningApplications(own);
+    applyOwnParts(own, false);
   }
   loading_ = false;
+  savedOwn_ = ownState();
   saveMachine();
+}
+
+void Session::applyOwnParts(const platform::Dict& state, bool rollBack) {
+  if (auto* p = platform::find(state, "permissions"); p && p->asDict()) {
+    auto flag = [&](const char* key) {
+      auto* v = platform::find(*p->asDict(), key);
+      return v && v->asBool() && *v->asBool();
+    };
+    permissions.set(Permission::accessibility, flag("accessibility"));
+    permissions.set(Permission::inputMonitoring, flag("inputMonitoring"));
+    permissions.setTapRefused(flag("tapRefused"));
+    auto count = [&](const char* key) {
+      auto* v = platform::find(*p->asDict(), key);
+      auto n = v && v->asInteger() ? *v->asInteger() : 0;
+      return int(std::clamp<std::int64_t>(n, 0, 1'000'000));
+    };
+    permissions.accessibilityRequests = count("accessibilityRequests");
+    permissions.inputMonitoringRequests = count("inputMonitoringRequests");
+  }
+  std::vector<std::optional<std::string>> running;
+  if (auto* apps = platform::find(state, "running"); apps && apps->asArray())
+    for (auto& app : *apps->asArray()) running.push_back(textOrNone(&app));
+  auto frontmost = textOrNone(platform::find(state, "frontmost"));
+  if (rollBack)
+    workspace.rollBack(std::move(running), std::move(frontmost));
+  else
+    workspace.restore(std::move(running), std::move(frontmost));
+  if (auto layout = textOrNone(platform::find(state, "layout"))) textInput.selectLayout(*layout);
+  loadTimebase(platform::find(state, "timebase"));
+  if (auto* login = platform::find(state, "loginItem"); login && login->asInteger()) {
+    auto status = *login->asInteger();
+    if (status >= 0 && status <= int(platform::LoginItemStatus::notFound))
+      loginItems.setStatus(static_cast<platform::LoginItemStatus>(status));
+  }
 }
 
 bool Session::saveMachine(std::string* why) {
@@ -245,20 +255,43 @@ bool Session::saveMachine(std::string* why) {
   std::lock_guard lock(saveMutex_);
   // Read first: a change made while saving leaves the machine to save again.
   const std::uint64_t changes = changeCount();
+  platform::Dict own = ownState();
+  if (std::string over = ownStateProblem(own); !over.empty()) {
+    // The change that passed the share is refused alone: the machine goes
+    // back to what was saved, so the next change saves as before.
+    applyOwnParts(savedOwn_, true);
+    log.write(platform::LogLevel::error, "org.tollwick.session", "machine", over);
+    {
+      std::lock_guard refusalLock(refusalMutex_);
+      lastRefusal_ = over;
+    }
+    ++refusals_;
+    if (why) *why = over;
+    return false;
+  }
   std::string reason;
+  // The HID part is taken with appends held off, so none falls between it
+  // and the emptied journal.
   bool saved = hidJournal_.compact([&] {
-    auto state = machineState();
+    platform::Dict state = own;
+    state["hid"] = hid.saveState();
     return PlistFile(folder_.machineState)
         .update([&](platform::Dict& current) { current = std::move(state); }, {}, &reason)
         .has_value();
   });
   if (saved) {
+    savedOwn_ = std::move(own);
     savedChanges_ = changes;
     ++machineSaves_;
   } else if (why) {
     *why = reason.empty() ? "cannot empty " + folder_.hidJournal : reason;
   }
   return saved;
+}
+
+std::string Session::lastRefusal() const {
+  std::lock_guard lock(refusalMutex_);
+  return lastRefusal_;
 }
 
 bool Session::keepChanges(std::string* why) {
@@ -279,7 +312,7 @@ std::uint64_t Session::changeCount() const {
          clock.timebaseChanges() + loginItems.changes() + unjournalled_.load();
 }
 
-platform::Dict Session::machineState() {
+platform::Dict Session::ownState() {
   platform::Dict state;
   state["permissions"] =
       platform::Dict{{"accessibility", permissions.accessibility()},
@@ -287,7 +320,6 @@ platform::Dict Session::machineState() {
                      {"tapRefused", permissions.tapRefused()},
                      {"accessibilityRequests", permissions.accessibilityRequests.load()},
                      {"inputMonitoringRequests", permissions.inputMonitoringRequests.load()}};
-  state["hid"] = hid.saveState();
   platform::Array running;
   for (auto& app : workspace.runningApplications()) running.push_back(optionalText(app));
   state["running"] = running;
@@ -297,6 +329,48 @@ platform::Dict Session::machineState() {
   state["timebase"] = platform::Array{std::int64_t{tb.numer}, std::int64_t{tb.denom}};
   state["loginItem"] = static_cast<int>(loginItems.status());
   return state;
+}
+
+std::string Session::ownStateProblem(const platform::Dict& own) {
+  const PlistCost cost = plistCost(platform::Value(own));
+  if (cost.objects <= kOwnMaxObjects && cost.bytes <= kOwnMaxBytes) return {};
+  std::size_t names = 0;
+  if (auto* apps = platform::find(own, "running"); apps && apps->asArray())
+    names = plistCost(*apps).bytes;
+  return "the machine file would pass its limit: the session's own part would take " +
+         std::to_string(cost.bytes) + " bytes (the running applications' names " +
+         std::to_string(names) + ") and " + std::to_string(cost.objects) + " values, past its " +
+         std::to_string(kOwnMaxBytes) + " bytes and " + std::to_string(kOwnMaxObjects) +
+         " values beside the HID devices; the change was undone, and an application with a "
+         "shorter name still fits";
+}
+
+void Session::fitRunningApplications(platform::Dict& own) {
+  if (ownStateProblem(own).empty()) return;
+  auto* apps = platform::find(own, "running");
+  if (!apps || !apps->asArray()) return;
+  PlistCost cost = plistCost(platform::Value(own));
+  const platform::Value* front = platform::find(own, "frontmost");
+  platform::Array kept;
+  std::size_t dropped = 0;
+  // The oldest go first; the frontmost stays.
+  for (const platform::Value& app : *apps->asArray()) {
+    const bool over = cost.objects > kOwnMaxObjects || cost.bytes > kOwnMaxBytes;
+    if (over && !(front && app == *front)) {
+      const PlistCost one = plistCost(app);
+      cost.objects -= std::min(cost.objects, one.objects);
+      cost.bytes -= std::min(cost.bytes, one.bytes);
+      ++dropped;
+      continue;
+    }
+    kept.push_back(app);
+  }
+  own["running"] = platform::Value(std::move(kept));
+  std::string note = folder_.machineState + ": " + std::to_string(dropped) +
+                     " running applications passed the session's share of the file and were "
+                     "left out, the oldest first";
+  std::fprintf(stderr, "tollwick session: %s\n", note.c_str());
+  log.write(platform::LogLevel::error, "org.tollwick.session", "machine", note);
 }
 
 void Session::bringToFront(const std::optional<std::string>& bundleId) {

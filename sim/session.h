@@ -24,6 +24,7 @@
 #include "sim/files/session_files.h"
 #include "sim/files/session_folder.h"
 #include "sim/hid/hid_journal.h"
+#include "sim/hid/hid_persistence.h"
 #include "sim/hid/session_hid.h"
 #include "sim/mouse/hand_driver.h"
 #include "sim/mouse/mouse_motion.h"
@@ -118,6 +119,10 @@ class Session {
   bool keepChanges(std::string* why = nullptr);
   // Times the machine file was written.
   std::uint64_t machineSaves() const { return machineSaves_.load(); }
+  // Changes refused at the machine file's limit (and undone), and why the
+  // last one was: a request that made one fails with it, whoever saved.
+  std::uint64_t refusals() const { return refusals_.load(); }
+  std::string lastRefusal() const;
 
   // Blocks until every receiver has run, or let go, what it was handed so
   // far: each HID manager, then each event tap. The virtual clock does this
@@ -169,7 +174,23 @@ class Session {
   // What the system gives a mouse when it is connected, from its own settings.
   platform::Dict systemMouseProperties();
   void freshMachine();
-  platform::Dict machineState();
+  // The machine file's parts other than the HID system's.
+  platform::Dict ownState();
+  // Sets them from a saved state; rollBack: tells the agent of a frontmost
+  // application that changes back.
+  void applyOwnParts(const platform::Dict& state, bool rollBack);
+  // Empty when the own parts fit their share of the machine file, else what
+  // passes it and what to remove.
+  static std::string ownStateProblem(const platform::Dict& own);
+  // A machine file from before the share: the oldest running applications
+  // past it are left out at load, and that is said.
+  void fitRunningApplications(platform::Dict& own);
+  // The share of the machine file's limit left beside the HID part's, less
+  // room for the file's own header and trailer and the "hid" entry.
+  static constexpr std::size_t kOwnMaxObjects =
+      PlistLimits::kMaxObjects - HidPersistence::kMaxObjects - 64;
+  static constexpr std::size_t kOwnMaxBytes =
+      PlistLimits::kMaxBytes - HidPersistence::kMaxBytes - (8 << 10);
   // Grows with every change to what the machine file keeps (each part of the
   // machine counts its own, after the change); equal to savedChanges_ when
   // the file (with the HID journal) holds all of it.
@@ -181,11 +202,17 @@ class Session {
   platform::Platform platform_;
   HidJournal hidJournal_;
   std::mutex saveMutex_;
+  // ownState() as last saved (or loaded): what a refused change goes back
+  // to. saveMutex_ held, or loading.
+  platform::Dict savedOwn_;
   // HID writes the journal could not take; only a save keeps them.
   std::atomic<std::uint64_t> unjournalled_{0};
   // changeCount() at the last successful save; ~0 before any.
   std::atomic<std::uint64_t> savedChanges_{~std::uint64_t{0}};
   std::atomic<std::uint64_t> machineSaves_{0};
+  std::atomic<std::uint64_t> refusals_{0};
+  mutable std::mutex refusalMutex_;
+  std::string lastRefusal_;  // guarded by refusalMutex_
   std::atomic<bool> savePosted_{false};
   bool loading_ = false;
   // The live natural-scrolling setting the window server applies.

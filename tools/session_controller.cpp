@@ -152,11 +152,18 @@ CommandResult SessionController::run(const Args& a) {
   if (a.empty()) return malformed("no command; " + commandList());
   auto it = commands().find(a[0]);
   if (it == commands().end()) return malformed("unknown command '" + a[0] + "'; " + commandList());
+  const std::uint64_t refusals = session_.refusals();
   CommandResult result = it->second.run(session_, a);
   if (result.status != 0 || isInspection(a)) return result;
   std::string why;
-  // A change to the machine that is not on disk is lost at the next start.
-  if (!session_.keepChanges(&why) && changesMachine(a)) {
+  // A change to the machine that is not on disk is lost at the next start;
+  // one refused at the machine file's limit was undone, whoever saved it.
+  bool kept = session_.keepChanges(&why);
+  if (session_.refusals() != refusals) {
+    kept = false;
+    why = session_.lastRefusal();
+  }
+  if (!kept && changesMachine(a)) {
     CommandResult failed = fail(1, "the change could not be kept: " + why);
     failed.afterReply = std::move(result.afterReply);
     failed.delivered = std::move(result.delivered);

@@ -35,6 +35,12 @@ class NativeFiles : public Files {
     if (!written.ok) error = "could not write \"" + written.name + "\": " + written.why;
     return written.ok;
   }
+
+  void settleWrites(const std::string& folder) override {
+    std::string why;
+    posix::UniqueFd fd = posix::openCheckedFolder(folder, posix::MakeMissing::no, why);
+    if (fd) posix::sweepStaleTemporaries(fd.get());
+  }
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Whole-file writes into folders of this user's: a file is replaced whole or
-// not at all, a set of files all or none, and a writer killed half-way leaves
-// nothing that the next write does not sweep away. Plain POSIX, for the
+// not at all, a set of files all or none (a writer killed between two renames
+// leaves a record the next write in the folder settles), and a writer killed
+// half-way leaves nothing that the next write does not sweep away. Plain POSIX, for the
 // session and the native backend alike. Any thread; no state.
 #pragma once
 
@@ -34,13 +35,21 @@ struct WholeWrite {
 // link; when a rename fails, the files renamed before it are put back from
 // those links (or removed where there was none), so the old set stays byte
 // for byte. Every folder is synced after the renames. Temporaries whose
-// writer is gone are swept from each folder first. beforeRenames runs once
-// all are staged (tests put another process's change there).
+// writer is gone are swept from each folder first. For two files or more, a
+// record of the set (".tollwick-<hex>.set", synced into each of its folders,
+// locked while the writer lives) names every temporary, kept copy and new
+// file before the first rename, so that a writer killed between two renames
+// leaves a set the next sweep finishes or undoes. beforeRename runs before
+// each rename with the file's index (tests put another process's change, or
+// a kill, there).
 WholeWrite writeWholeFiles(const std::vector<FileBytes>& files, mode_t mode,
-                           const std::function<void()>& beforeRenames = {});
+                           const std::function<void(std::size_t)>& beforeRename = {});
 
-// Removes the temporaries and kept-aside links in the folder whose writer is
-// gone (nobody holds their flock). Returns how many were removed.
+// Settles each set in the folder whose writer is gone: finished when every
+// new file is still there, else undone (every old file back); then removes
+// the temporaries and kept-aside links in the folder whose writer is gone
+// (nobody holds their flock), never one a set still needs. Returns how many
+// temporaries were removed.
 int sweepStaleTemporaries(int folder);
 
 }  // namespace tollwick::platform::posix

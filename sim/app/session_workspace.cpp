@@ -93,6 +93,18 @@ void SessionWorkspace::activate(const std::optional<std::string>& bundleId) {
   center_.post(std::move(note));
 }
 
+void SessionWorkspace::rollBack(std::vector<std::optional<std::string>> running,
+                                std::optional<std::string> frontmost) {
+  const bool moved = this->frontmost() != frontmost;
+  restore(std::move(running), frontmost);
+  if (!moved) return;
+  platform::Notification note{platform::kWorkspaceDidActivateApplication, {}};
+  note.userInfo.emplace(
+      platform::kWorkspaceApplicationKey,
+      std::shared_ptr<platform::RunningApplication>(std::make_shared<App>(frontmost)));
+  center_.post(std::move(note));
+}
+
 void SessionWorkspace::setChangeListener(std::function<void()> listener) {
   std::lock_guard lock(mutex_);
   changeListener_ = std::move(listener);

@@ -54,6 +54,10 @@ class SessionWorkspace : public platform::Workspace {
   void setChangeListener(std::function<void()> listener);
   void restore(std::vector<std::optional<std::string>> running,
                std::optional<std::string> frontmost);
+  // As restore, for a change that could not be kept: an application that
+  // comes to the front again is announced, as any activation is.
+  void rollBack(std::vector<std::optional<std::string>> running,
+                std::optional<std::string> frontmost);
 
  private:
   SessionNotificationCenter center_;

@@ -18,9 +18,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The kept copies of path, by N, with their sizes (a link or FIFO counts 0).
-std::map<long, std::size_t> keptCopies(const std::string& path) {
-  std::map<long, std::size_t> kept;
+// A kept copy's number, as its digits: any length, so that no planted name
+// can make the next number pass what the listing sees.
+struct Number {
+  std::string digits;
+  bool operator<(const Number& other) const {
+    return digits.size() != other.digits.size() ? digits.size() < other.digits.size()
+                                                : digits < other.digits;
+  }
+};
+
+// The kept copies of path, listed, by N, with their sizes (a link or FIFO counts 0).
+std::map<Number, std::size_t> keptCopies(const std::string& path) {
+  std::map<Number, std::size_t> kept;
   const fs::path file(path);
   const std::string prefix = file.filename().string() + ".corrupt-";
   std::error_code ec;
@@ -28,23 +38,38 @@ std::map<long, std::size_t> keptCopies(const std::string& path) {
        !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size()) continue;
-    const std::string digits = name.substr(prefix.size());
-    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string digits = name.substr(prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
     struct stat st {};
     std::size_t size = 0;
     if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
       size = std::size_t(st.st_size);
-    kept[std::stol(digits)] = size;
+    kept[Number{std::move(digits)}] = size;
   }
   return kept;
 }
 
-std::string asideName(const std::string& path, long n) {
-  return path + ".corrupt-" + std::to_string(n);
+std::string asideName(const std::string& path, const Number& n) {
+  return path + ".corrupt-" + n.digits;
 }
 
-long nextNumber(const std::map<long, std::size_t>& kept) {
-  return kept.empty() ? 1 : kept.rbegin()->first + 1;
+void increment(Number& n) {
+  for (auto it = n.digits.rbegin(); it != n.digits.rend(); ++it) {
+    if (*it != '9') {
+      ++*it;
+      return;
+    }
+    *it = '0';
+  }
+  n.digits.insert(n.digits.begin(), '1');
+}
+
+// One past the newest listed, counted in decimal digits so it never wraps.
+Number nextNumber(const std::map<Number, std::size_t>& kept) {
+  if (kept.empty()) return {"1"};
+  Number next = kept.rbegin()->first;
+  increment(next);
+  return next;
 }
 
 // Oldest first, until both bounds hold; the newest stays whatever its size.
@@ -77,8 +102,8 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
 
 bool moveAside(const std::string& path, std::string& aside, std::string& why) {
   aside.clear();
-  long n = nextNumber(keptCopies(path));
-  for (int attempt = 0; attempt < 100; ++attempt, ++n) {
+  Number n = nextNumber(keptCopies(path));
+  for (int attempt = 0; attempt < 100; ++attempt, increment(n)) {
     std::string name = asideName(path, n);
     if (renameNoReplace(path, name)) {
       aside = name;
@@ -100,8 +125,8 @@ bool keepCopyAside(const std::string& path, std::string_view bytes, std::string&
   if (!kept.empty() && kept.rbegin()->second == bytes.size() &&
       readRegular(asideName(path, kept.rbegin()->first), bytes.size()).bytes == bytes)
     return true;
-  long n = nextNumber(kept);
-  for (int attempt = 0; attempt < 100; ++attempt, ++n) {
+  Number n = nextNumber(kept);
+  for (int attempt = 0; attempt < 100; ++attempt, increment(n)) {
     std::string name = asideName(path, n);
     UniqueFd fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd && errno == EEXIST) continue;

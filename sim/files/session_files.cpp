@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/posix/checked_folder.h"
 #include "platform/posix/whole_files.h"
 #include "sim/files/safe_file.h"
 
@@ -48,13 +49,21 @@ bool SessionFiles::writeFiles(const std::vector<platform::FileBytes>& files, std
     }
   }
   platform::posix::WholeWrite written =
-      platform::posix::writeWholeFiles(files, 0644, beforeRenames_);
+      platform::posix::writeWholeFiles(files, 0644, [this](std::size_t i) {
+        if (i == 0 && beforeRenames_) beforeRenames_();
+      });
   if (!written.ok) {
     error = "could not write \"" + written.name + "\": " + written.why;
     return false;
   }
   if (spaceLeft_) *spaceLeft_ -= total;
   return true;
+}
+
+void SessionFiles::settleWrites(const std::string& folder) {
+  std::string why;
+  auto fd = platform::posix::openCheckedFolder(folder, platform::posix::MakeMissing::no, why);
+  if (fd) platform::posix::sweepStaleTemporaries(fd.get());
 }
 
 }  // namespace tollwick::sim

@@ -24,6 +24,7 @@ class SessionFiles : public platform::Files {
   // All or none, as the native backend does it (platform/posix/whole_files.h);
   // the bytes are counted against the space left first.
   bool writeFiles(const std::vector<platform::FileBytes>& files, std::string& error) override;
+  void settleWrites(const std::string& folder) override;
 
   // Bytes that may still be written before the disk is full; none: no limit.
   void setSpaceLeft(std::optional<std::size_t> bytes) { spaceLeft_ = bytes; }

@@ -221,9 +221,12 @@ class JournalReader {
   JournalReader(int fd, std::uint64_t end) : fd_(fd), end_(end) {}
 
   enum class Step { end, record, damaged };
-  // The record at `at`; `next` is where the one after it begins.
+  // The record at `at`; `next` is where the one after it begins, or, for a
+  // damaged record whose marker and length read, where it says it ends (at
+  // + 1 when it says nothing sound).
   Step read(std::uint64_t at, bool legacy, std::string& payload, std::uint64_t& next) {
     const std::size_t header = legacy ? kLegacyHeader : kHeader;
+    next = at + 1;
     std::string head;
     const std::size_t got = readAt(at, header, head);
     if (got == 0) return Step::end;
@@ -232,13 +235,25 @@ class JournalReader {
     if (!legacy && h.substr(0, 4) != kMarker) return Step::damaged;
     std::string_view words = legacy ? h : h.substr(4);
     const std::uint32_t length = getWord(words);
-    if (length > HidJournal::kRecordLimit || readAt(at + header, length, payload) < length)
-      return Step::damaged;
+    if (length > HidJournal::kRecordLimit) return Step::damaged;
+    if (!legacy) next = at + header + length;
+    if (readAt(at + header, length, payload) < length) return Step::damaged;
     const std::uint32_t sum =
         legacy ? checksum(payload) : checksum(payload, checksum(words.substr(0, 4)));
     if (sum != getWord(words.substr(4))) return Step::damaged;
     next = at + header + length;
     return Step::record;
+  }
+
+  // Where a marked record at `at` says it ends, when its header reads and its
+  // length is one a record may have.
+  std::optional<std::uint64_t> claimedEnd(std::uint64_t at) {
+    std::string head;
+    if (readAt(at, kHeader, head) < kHeader || std::string_view(head).substr(0, 4) != kMarker)
+      return std::nullopt;
+    const std::uint32_t length = getWord(std::string_view(head).substr(4));
+    if (length > HidJournal::kRecordLimit) return std::nullopt;
+    return at + kHeader + length;
   }
 
   bool markerAt(std::uint64_t at) {
@@ -315,22 +330,35 @@ HidJournal::Contents HidJournal::readAll(const std::string& path) {
     if (legacy && reader.markerAt(at)) legacy = false;
     const JournalReader::Step step = reader.read(at, legacy, payload, next);
     if (step == JournalReader::Step::end) break;
-    if (++records > kMaxRecords) {
-      out.problem = path + ": more than " + std::to_string(kMaxRecords) + " records";
-      break;
-    }
     if (step == JournalReader::Step::damaged) {
-      // Only this record is lost: the next marker begins the next one.
-      auto found = reader.findMarker(legacy ? at : at + 1);
-      ++out.damaged;
-      if (!found) {
-        out.damagedBytes += end - at;
-        break;
+      // One stretch, passed over to the next record that reads whole. A
+      // record wholly inside the length a damaged one gave is that one's
+      // value (the writer never goes on after a torn record), so it is not
+      // applied, nor even read; one that reaches past that length may be the
+      // next record. Each byte is read as a payload at most once more.
+      const std::uint64_t from = at;
+      std::uint64_t inside = next;
+      std::optional<std::uint64_t> found = at;
+      for (;;) {
+        found = reader.findMarker(*found + (legacy && *found == from ? 0 : 1));
+        if (!found) break;
+        if (auto claimed = reader.claimedEnd(*found); claimed && *claimed <= inside) {
+          ++out.hidden;
+          continue;
+        }
+        if (reader.read(*found, false, payload, next) == JournalReader::Step::record) break;
+        inside = std::max(inside, next);  // the damaged record now being read
       }
-      out.damagedBytes += *found - at;
+      ++out.damaged;
+      out.damagedBytes += (found ? *found : end) - from;
+      if (!found) break;
       at = *found;
       legacy = false;
       continue;
+    }
+    if (++records > kMaxRecords) {
+      out.problem = path + ": more than " + std::to_string(kMaxRecords) + " records";
+      break;
     }
     at = next;
     if (auto change = decode(payload)) {
@@ -342,6 +370,18 @@ HidJournal::Contents HidJournal::readAll(const std::string& path) {
   return out;
 }
 
+std::string HidJournal::lossReport(const std::string& path, const Contents& contents) {
+  if (!contents.damaged) return {};
+  std::string text = path + ": passed over " + std::to_string(contents.damaged) +
+                     " torn or damaged records (" + std::to_string(contents.damagedBytes) +
+                     " bytes)";
+  if (contents.hidden)
+    text += ", and " + std::to_string(contents.hidden) +
+            " records found inside them, which were not applied";
+  if (contents.problem.empty()) return text + "; the records after them were read";
+  return text + "; the journal was read no further than its limit (" + contents.problem + ")";
+}
+
 std::vector<HidDeviceStore::PropertyChange> HidJournal::read(const std::string& path) {
   return readAll(path).changes;
 }
@@ -350,7 +390,15 @@ bool HidJournal::openLocked() {
   if (fd_) return true;
   OpenedFile file = openForAppend(path_);
   fd_ = std::move(file.fd);
-  return bool(fd_);
+  if (!fd_) return false;
+  // A journal that could not be folded in at load counts toward the bounds.
+  struct stat st {};
+  if (::fstat(fd_.get(), &st) == 0 && st.st_size > 0) {
+    Contents there = readAll(path_);
+    records_ = there.problem.empty() ? there.changes.size() + there.skipped : kMaxRecords;
+    bytes_ = std::uint64_t(st.st_size);
+  }
+  return true;
 }
 
 bool HidJournal::append(const HidDeviceStore::PropertyChange& change) {
@@ -358,14 +406,20 @@ bool HidJournal::append(const HidDeviceStore::PropertyChange& change) {
   std::string record = encode(change);
   if (record.size() - kHeader > kRecordLimit) return false;
   std::lock_guard lock(mutex_);
-  if (!openLocked()) return false;
-  if (writeAll(fd_.get(), record)) {
+  if (broken_ || !openLocked()) return false;
+  // Past what a read takes in, a record would be lost at the next load:
+  // refused, so the session saves the whole machine instead.
+  if (records_ >= kMaxRecords || bytes_ + record.size() > kMaxBytes) return false;
+  const off_t before = ::lseek(fd_.get(), 0, SEEK_END);
+  if (before >= 0 && writeAll(fd_.get(), record)) {
     ++records_;
     bytes_ += record.size();
     return true;
   }
-  // A short write leaves a torn tail that would hide later records.
-  fd_.reset();
+  // A torn record is cut away before anything goes after it: the reader
+  // takes what lies inside a torn record's length for its value. When it
+  // cannot be cut, nothing more is appended until the journal is emptied.
+  if (before < 0 || ::ftruncate(fd_.get(), before) != 0) broken_ = true;
   return false;
 }
 
@@ -379,7 +433,11 @@ bool HidJournal::compact(const std::function<bool()>& saveAll) {
   if (!saveAll()) return false;
   records_ = 0;
   bytes_ = 0;
-  if (fd_) return ::ftruncate(fd_.get(), 0) == 0;
+  if (fd_) {
+    if (::ftruncate(fd_.get(), 0) != 0) return false;
+    broken_ = false;
+    return true;
+  }
   OpenedFile file = openRegular(path_, O_WRONLY);
   if (file.status == OpenedFile::Status::missing) return true;
   // Anything else at the name is kept aside, so that the next load reads a journal.

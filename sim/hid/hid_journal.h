@@ -8,7 +8,9 @@
 // machine file is skipped when read again. A power loss loses what the kernel had not yet
 // written back (seconds of writes). Each record starts with a marker, so a
 // torn or damaged record (a full disk, a bad checksum, a length past the
-// limit) costs only itself: the reader finds the next marker and goes on.
+// limit) costs only itself: the reader finds the next marker and goes on. A
+// whole record inside the length a damaged one gives is that one's value and
+// is not applied: the writer cuts a torn record away before it appends again.
 // A journal written before records carried the marker is read record after
 // record up to its first damage; marked records after that are still found.
 // Any thread: one mutex orders appends and compaction.
@@ -43,6 +45,8 @@ class HidJournal {
     // their bytes: gone at the next fold.
     std::size_t damaged = 0;
     std::uint64_t damagedBytes = 0;
+    // Records found inside a damaged one's length: its value, not applied.
+    std::size_t hidden = 0;
     std::string problem;  // a file that is not a journal, or one too long
   };
   // The file at `path`, read record by record (never more than one record in
@@ -50,15 +54,21 @@ class HidJournal {
   // passed over to the next marker; reading stops after kMaxRecords. Empty
   // when missing; a FIFO, link or file of another user is not read.
   static Contents readAll(const std::string& path);
+  // What a read passed over, said once: the stretches, their bytes, the
+  // records inside them, and whether what follows was read; empty when
+  // nothing was passed over.
+  static std::string lossReport(const std::string& path, const Contents& contents);
   // The changes of readAll.
   static std::vector<HidDeviceStore::PropertyChange> read(const std::string& path);
   // One record's payload, checked: nesting, size, key and value; none when refused.
   static std::optional<HidDeviceStore::PropertyChange> decode(std::string_view payload);
 
   // Appends one record (the file is opened once, on first use). False when it
-  // could not be handed to the kernel whole, or when its value could never
-  // be folded into the machine file (too deep at its place there, or larger
-  // than the HID part's share): one such record would make every later save fail.
+  // could not be handed to the kernel whole (a torn record is cut away again),
+  // when the journal holds what a read takes in already (kMaxRecords,
+  // kMaxBytes), or when its value could never be folded into the machine file
+  // (too deep at its place there, or larger than the HID part's share): one
+  // such record would make every later save fail.
   bool append(const HidDeviceStore::PropertyChange& change);
 
   // Runs `saveAll` (which writes every journaled change into the machine
@@ -90,6 +100,7 @@ class HidJournal {
   UniqueFd fd_;
   std::size_t records_ = 0;
   std::uint64_t bytes_ = 0;
+  bool broken_ = false;  // a torn record could not be cut away
 };
 
 }  // namespace tollwick::sim

@@ -1,12 +1,15 @@
 // A save cut short never destroys the last good measurement.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "measurement/measurement_analysis.h"
+#include "platform/posix/whole_files.h"
 #include "tests/helpers/agent_fixture.h"
+#include "tests/helpers/deadline.h"
 #include "tests/helpers/temp_folder.h"
 
 namespace tollwick {
@@ -58,6 +61,34 @@ TEST_F(MeasurementLastGood, AFullDiskDuringTheCsvKeepsBothOldFilesWhole) {
   EXPECT_EQ(names, (std::vector<std::string>{stem + "-windows.csv", stem + ".json"}));
   // The staged JSON's room is the disk's again.
   EXPECT_EQ(session->files.spaceLeft(), newJson.size() + 10);
+}
+
+// An agent killed between the two renames of a save leaves a new JSON beside
+// an old CSV; the next agent, at its start, makes them one measurement again.
+TEST_F(MeasurementLastGood, APairCutByAKillIsOneMeasurementAgainAtTheNextStart) {
+  auto logger = session->platform().log.makeLogger("org.tollwick.Tollwick", "Tollwick");
+  const std::vector<Sample> three(3, Sample{0.05, 50, 50, 25, 24, 1});
+  auto [saved, stem] = saveMeasurement(three, "Precision on", session->platform(), *logger);
+  ASSERT_TRUE(saved);
+  const std::string folder = measurementFolder(session->platform());
+  const std::string json = folder + "/" + stem + ".json";
+  const std::string csv = folder + "/" + stem + "-windows.csv";
+  std::string killed = testutil::runWithDeadline([&] {
+    platform::posix::writeWholeFiles({{json, "new json"}, {csv, "new csv"}}, 0644,
+                                     [](std::size_t i) {
+                                       if (i == 1) ::_exit(0);
+                                     });
+    return 1;
+  });
+  ASSERT_EQ(killed, "exited 0");
+  ASSERT_EQ(testutil::readBytes(json), "new json");
+  launch();
+  EXPECT_EQ(testutil::readBytes(csv), "new csv");
+  std::vector<std::string> names;
+  for (auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{stem + "-windows.csv", stem + ".json"}));
 }
 
 }  // namespace

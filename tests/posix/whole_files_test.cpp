@@ -123,10 +123,12 @@ TEST(WholeFiles, APairWhoseSecondRenameFailsLeavesTheOldPairByteForByte) {
       writeBytes(first, "old json");
       writeBytes(second, "old csv");
     }
-    WholeWrite w = writeWholeFiles({{first, "new json"}, {second, "new csv"}}, 0644, [&] {
-      fs::remove(second);
-      fs::create_directories(second + "/in-the-way");
-    });
+    WholeWrite w =
+        writeWholeFiles({{first, "new json"}, {second, "new csv"}}, 0644, [&](std::size_t i) {
+          if (i != 0) return;
+          fs::remove(second);
+          fs::create_directories(second + "/in-the-way");
+        });
     EXPECT_FALSE(w.ok);
     EXPECT_EQ(w.name, "m.csv");
     if (hadOld) {
@@ -148,20 +150,96 @@ TEST(WholeFiles, TemporariesOfKilledWritersAreSweptAndLiveOnesKept) {
   const std::string path = scratch.file("settings.plist");
   writeBytes(path, "old");
   std::string killed = testutil::runWithDeadline([&] {
-    writeWholeFiles({{path, "never kept"}}, 0600, [] { ::_exit(0); });
+    writeWholeFiles({{path, "never kept"}}, 0600, [](std::size_t) { ::_exit(0); });
     return 1;
   });
   ASSERT_EQ(killed, "exited 0");
   ASSERT_EQ(namesIn(scratch.path().string()).size(), 3u) << "a temporary and a kept link left";
 
   bool innerOk = false;
-  WholeWrite outer = writeWholeFiles({{path, "outer"}}, 0600, [&] {
+  WholeWrite outer = writeWholeFiles({{path, "outer"}}, 0600, [&](std::size_t) {
     innerOk = writeWholeFiles({{scratch.file("other"), "inner"}}, 0600).ok;
   });
   EXPECT_TRUE(outer.ok) << outer.why;
   EXPECT_TRUE(innerOk);
   EXPECT_EQ(readBytes(path), "outer");
   EXPECT_EQ(namesIn(scratch.path().string()), (std::set<std::string>{"other", "settings.plist"}));
+}
+
+// A writer of a pair killed before one of its renames: the next write in the
+// folder (or a sweep at the next start) finishes the pair when both new files
+// are still there, else puts the old pair back; it never sweeps away the only
+// copy of a file, and leaves nothing of the set behind.
+TEST(WholeFiles, APairCutByAKillIsFinishedOrUndoneByTheNextWrite) {
+  struct Case {
+    std::string name;
+    std::size_t killedBefore;  // the rename the writer never made
+    bool hadOld;
+    bool loseSecondNew;     // the second file's temporary is gone as well
+    bool bySweep;           // settled by a sweep (as at a start) instead of a write
+    std::string json, csv;  // after: "" for no file
+  };
+  const Case cases[] = {
+      {"killed between the renames", 1, true, false, false, "new json", "new csv"},
+      {"killed between the renames, no old pair", 1, false, false, false, "new json", "new csv"},
+      {"killed before the first rename", 0, true, false, false, "new json", "new csv"},
+      {"killed between, second new file lost", 1, true, true, false, "old json", "old csv"},
+      {"killed between, second lost, no old pair", 1, false, true, false, "", ""},
+      {"killed between the renames, settled at a start", 1, true, false, true, "new json",
+       "new csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testutil::TempFolder scratch;
+    const std::string folder = scratch.path().string();
+    const std::string first = scratch.file("m.json"), second = scratch.file("m.csv");
+    if (c.hadOld) {
+      writeBytes(first, "old json");
+      writeBytes(second, "old csv");
+    }
+    std::string killed = testutil::runWithDeadline([&] {
+      writeWholeFiles({{first, "new json"}, {second, "new csv"}}, 0644, [&](std::size_t i) {
+        if (i == c.killedBefore) ::_exit(0);
+      });
+      return 1;
+    });
+    ASSERT_EQ(killed, "exited 0");
+    if (c.loseSecondNew)
+      for (const auto& name : namesIn(folder))
+        if (name.find(".tmp") != std::string::npos && readBytes(scratch.file(name)) == "new csv")
+          fs::remove(scratch.file(name));
+    if (c.bySweep) {
+      UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      sweepStaleTemporaries(fd.get());
+    } else {
+      ASSERT_TRUE(writeWholeFiles({{scratch.file("other"), "other"}}, 0644).ok);
+    }
+    auto bytesAt = [](const std::string& path) { return fs::exists(path) ? readBytes(path) : ""; };
+    EXPECT_EQ(bytesAt(first), c.json);
+    EXPECT_EQ(bytesAt(second), c.csv);
+    std::set<std::string> expected;
+    if (!c.json.empty()) expected.insert("m.json");
+    if (!c.csv.empty()) expected.insert("m.csv");
+    if (!c.bySweep) expected.insert("other");
+    EXPECT_EQ(namesIn(folder), expected);
+  }
+}
+
+// A set's record that is not one (planted, or cut short before any rename)
+// moves nothing, and goes with the temporaries.
+TEST(WholeFiles, ARecordThatIsNotWholeMovesNothing) {
+  const std::string records[] = {
+      "", "tollwick write set 1\n", "tollwick write set 1\n3:/et,6:passwd,", "junk",
+      "tollwick write set 1\n1:/,6:passwd,30:.tollwick-0123456789abcdef.tmp,0:,1:1,1:1,end\n"};
+  for (const std::string& bytes : records) {
+    SCOPED_TRACE(bytes);
+    testutil::TempFolder scratch;
+    writeBytes(scratch.file("m.json"), "old json");
+    writeBytes(scratch.file(".tollwick-0123456789abcdef.set"), bytes);
+    ASSERT_TRUE(writeWholeFiles({{scratch.file("other"), "other"}}, 0644).ok);
+    EXPECT_EQ(readBytes(scratch.file("m.json")), "old json");
+    EXPECT_EQ(namesIn(scratch.path().string()), (std::set<std::string>{"m.json", "other"}));
+  }
 }
 
 }  // namespace

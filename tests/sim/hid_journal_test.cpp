@@ -1,8 +1,11 @@
 #include "sim/hid/hid_journal.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -102,12 +105,20 @@ TEST_F(HidJournalTest, DamageCostsOnlyTheDamagedRecord) {
   // Records of curves 3, a value large enough to be torn at 4,096 bytes, and curves 5.
   const Value large(platform::Data(6000, 0x42));
   std::vector<std::string> records;
-  for (const Value& value : {curveSet(3), large, curveSet(5)}) {
+  auto journal = [&](const Value& value) {
     std::string before = journalBytes();
     ASSERT_TRUE(mouse(*s)->setProperty(kCurves, value));
     records.push_back(journalBytes().substr(before.size()));
-  }
+  };
+  for (const Value& value : {curveSet(3), large, curveSet(5), curveSet(9)}) journal(value);
+  // A record whose value holds the whole record of curves 9, and more.
+  const std::string held = records[3] + std::string(16, 'p');
+  journal(Value(platform::Data(held.begin(), held.end())));
   s.reset();
+  std::string holderBadSum = records[4];
+  holderBadSum[8] ^= 0x01;  // its checksum
+  std::string bareMarkers;
+  for (int i = 0; i < 20000; ++i) bareMarkers += std::string("\xFFTWJ", 4);
   const std::string whole = records[0] + records[1] + records[2];
   auto withSecond = [&](const std::string& second) { return records[0] + second + records[2]; };
   auto lengthSet = [&](std::uint32_t length) {
@@ -127,13 +138,30 @@ TEST_F(HidJournalTest, DamageCostsOnlyTheDamagedRecord) {
     std::string bytes;
     std::vector<Value> read;
     std::size_t damaged;
+    std::size_t hidden = 0;  // whole records inside a damaged one, not applied
   };
   const Case cases[] = {
       {"whole", whole, {curveSet(3), large, curveSet(5)}, 0},
       {"torn tail", whole.substr(0, whole.size() - 3), {curveSet(3), large}, 1},
-      // A full disk tore the second at 4,096 bytes; the next write went on after it.
-      {"torn at 4096",
+      // Bytes inside a torn record's length are its value: the writer cuts a
+      // torn record away before it appends again, so nothing real is there.
+      {"torn at 4096, a record inside its length",
        withSecond(records[1].substr(0, 4096 - records[0].size())),
+       {curveSet(3)},
+       1,
+       1},
+      {"a record inside a damaged record's value",
+       records[0] + holderBadSum + records[2],
+       {curveSet(3), curveSet(5)},
+       1,
+       1},
+      {"a record inside a torn record's value",
+       records[0] + records[4].substr(0, records[4].size() - 2),
+       {curveSet(3)},
+       1,
+       1},
+      {"20,000 bare markers, then a record",
+       records[0] + bareMarkers + records[2],
        {curveSet(3), curveSet(5)},
        1},
       {"bad checksum", withSecond(badSum), {curveSet(3), curveSet(5)}, 1},
@@ -167,8 +195,24 @@ TEST_F(HidJournalTest, DamageCostsOnlyTheDamagedRecord) {
     for (auto& change : contents.changes) read.push_back(*change.value);
     EXPECT_EQ(read, c.read);
     EXPECT_EQ(contents.damaged, c.damaged);
+    EXPECT_EQ(contents.hidden, c.hidden);
     EXPECT_EQ(contents.skipped, 0u);
+    EXPECT_TRUE(contents.problem.empty()) << contents.problem;
   }
+
+  // What was lost is said: the records found inside and not applied, and
+  // whether the records after were read at all.
+  writeBytes(paths.hidJournal, records[0] + holderBadSum + records[2]);
+  std::string said = HidJournal::lossReport("j", HidJournal::readAll(paths.hidJournal));
+  EXPECT_NE(said.find("1 records found inside them, which were not applied"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("the records after them were read"), std::string::npos) << said;
+  std::string cut = records[0] + holderBadSum;
+  for (std::size_t i = 0; i <= HidJournal::kMaxRecords; ++i) cut += records[2];
+  writeBytes(paths.hidJournal, cut);
+  said = HidJournal::lossReport("j", HidJournal::readAll(paths.hidJournal));
+  EXPECT_EQ(said.find("the records after them were read"), std::string::npos) << said;
+  EXPECT_NE(said.find("read no further"), std::string::npos) << said;
 
   // Nor more records than a journal folded in at its bound ever holds.
   std::string many;
@@ -390,6 +434,58 @@ TEST_F(HidJournalTest, AFifoAtTheJournalIsNeitherWaitedOnNorWritten) {
   ASSERT_EQ(::lstat((paths.hidJournal + ".corrupt-1").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   EXPECT_EQ(curves(*open()), curveSet(3));
+}
+
+// The journal takes no more than a read takes in: past it, an append is
+// refused (and the session saves the whole machine instead), so no write
+// said to be kept is lost at the next load.
+TEST_F(HidJournalTest, AJournalThatCannotBeFoldedInGrowsNoFurtherThanAReadTakes) {
+  std::string why;
+  ASSERT_TRUE(paths.makeFolders(why)) << why;
+  const HidDeviceStore::PropertyChange change{1, 3, kCurves, curveSet(1)};
+  {
+    HidJournal journal(paths.hidJournal);
+    for (std::size_t i = 0; i < HidJournal::kMaxRecords; ++i)
+      ASSERT_TRUE(journal.append(change)) << i;
+    EXPECT_FALSE(journal.append(change));
+  }
+  // Opened again, as by the next agent whose load could not fold it in.
+  HidJournal again(paths.hidJournal);
+  EXPECT_FALSE(again.append(change));
+  auto contents = HidJournal::readAll(paths.hidJournal);
+  EXPECT_EQ(contents.changes.size(), HidJournal::kMaxRecords);
+  EXPECT_TRUE(contents.problem.empty()) << contents.problem;
+  EXPECT_TRUE(again.compact([] { return true; }));
+  EXPECT_TRUE(again.append(change));
+}
+
+// A write the disk cut short leaves no torn record for the next one to go
+// after: the tear is cut away, so the reader never takes a real record for
+// the torn one's value.
+TEST_F(HidJournalTest, ATornAppendIsCutAwayBeforeTheNextOne) {
+  std::string why;
+  ASSERT_TRUE(paths.makeFolders(why)) << why;
+  HidJournal journal(paths.hidJournal);
+  ASSERT_TRUE(journal.append({1, 3, kCurves, curveSet(1)}));
+  const auto whole = std::filesystem::file_size(paths.hidJournal);
+  {
+    // Room for a few bytes more only, as on a full disk.
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = whole + 5;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_FALSE(journal.append({2, 3, kCurves, curveSet(2)}));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+  }
+  EXPECT_EQ(std::filesystem::file_size(paths.hidJournal), whole);
+  ASSERT_TRUE(journal.append({3, 3, kCurves, curveSet(3)}));
+  auto contents = HidJournal::readAll(paths.hidJournal);
+  ASSERT_EQ(contents.changes.size(), 2u);
+  EXPECT_EQ(contents.changes[1].value, curveSet(3));
+  EXPECT_EQ(contents.damaged, 0u);
 }
 
 }  // namespace

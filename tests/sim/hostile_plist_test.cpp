@@ -289,7 +289,7 @@ TEST(MachineStateTest, TemporariesOfAKilledWriterAreRemovedAtLoad) {
   // A writer killed after its bytes were staged, before the rename.
   std::string killed = testutil::runWithDeadline([&] {
     platform::posix::writeWholeFiles({{paths.machineState, "half a machine"}}, 0600,
-                                     [] { ::_exit(0); });
+                                     [](std::size_t) { ::_exit(0); });
     return 1;
   });
   ASSERT_EQ(killed, "exited 0");

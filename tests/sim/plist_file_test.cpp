@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -224,12 +225,21 @@ TEST_F(PlistFileTest, KeptCopiesAreBoundedAndTheOldestGoFirst) {
     std::string name;
     int files;
     std::size_t bytes;
-    bool asFifo;  // moved aside whole instead of copied
+    bool asFifo;          // moved aside whole instead of copied
+    std::string planted;  // the number of a copy planted before, if any
   };
   const Case cases[] = {
-      {"many small bad files", 3 * KeptAside::kMaxKept, 100, false},
-      {"large bad files", KeptAside::kMaxKept, 3 << 20, false},
-      {"FIFOs moved aside", 2 * KeptAside::kMaxKept, 0, true},
+      {"many small bad files", 3 * KeptAside::kMaxKept, 100, false, ""},
+      {"large bad files", KeptAside::kMaxKept, 3 << 20, false, ""},
+      {"FIFOs moved aside", 2 * KeptAside::kMaxKept, 0, true, ""},
+      {"a planted copy numbered past what a long holds", 3 * KeptAside::kMaxKept, 1 << 20, false,
+       "999999999"},
+      {"a planted copy with a number of forty digits", 3 * KeptAside::kMaxKept, 100, false,
+       std::string(40, '9')},
+  };
+  // Numbers of any length, in their order.
+  auto before = [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,6 +247,7 @@ TEST_F(PlistFileTest, KeptCopiesAreBoundedAndTheOldestGoFirst) {
     const std::string bad = scratch.file("settings.plist");
     PlistFile settings(bad);
     settings.makeFolder();
+    if (!c.planted.empty()) writeBytes(bad + ".corrupt-" + c.planted, std::string(c.bytes, 'p'));
     ::testing::internal::CaptureStderr();
     for (int i = 0; i < c.files; ++i) {
       if (c.asFifo) {
@@ -252,24 +263,29 @@ TEST_F(PlistFileTest, KeptCopiesAreBoundedAndTheOldestGoFirst) {
     }
     ::testing::internal::GetCapturedStderr();
     std::size_t count = 0, total = 0;
-    int oldest = c.files + 1;
+    std::vector<std::string> numbers;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
       const std::string name = entry.path().filename().string();
       if (name.rfind("settings.plist.corrupt-", 0) != 0) continue;
       ++count;
       total += entry.is_regular_file() ? entry.file_size() : 0;
-      oldest = std::min(oldest, std::stoi(name.substr(name.rfind('-') + 1)));
+      numbers.push_back(name.substr(name.rfind('-') + 1));
     }
+    std::sort(numbers.begin(), numbers.end(), before);
     EXPECT_LE(count, std::size_t(KeptAside::kMaxKept));
     EXPECT_LE(total, KeptAside::kMaxKeptBytes);
-    // The newest are the ones kept, numbered on from the last.
-    EXPECT_TRUE(std::filesystem::exists(
-        symlink_status(std::filesystem::path(bad + ".corrupt-" + std::to_string(c.files)))));
-    EXPECT_EQ(oldest, c.files - int(count) + 1);
+    ASSERT_FALSE(numbers.empty());
     const std::string newest = "bad " + std::to_string(c.files - 1) + " ";
     if (!c.asFifo) {
-      EXPECT_EQ(readBytes(bad + ".corrupt-" + std::to_string(c.files)).substr(0, newest.size()),
-                newest);
+      EXPECT_EQ(readBytes(bad + ".corrupt-" + numbers.back()).substr(0, newest.size()), newest);
+    }
+    if (c.planted.empty()) {
+      // The newest are the ones kept, numbered on from the last.
+      EXPECT_EQ(numbers.back(), std::to_string(c.files));
+      EXPECT_EQ(numbers.front(), std::to_string(c.files - int(count) + 1));
+    } else {
+      // Numbered on from the planted one, which went first.
+      EXPECT_TRUE(before(c.planted, numbers.front()));
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -137,6 +138,49 @@ TEST(WriteFailure, AMachineChangeThatCouldNotBeSavedIsSavedByTheNextRequest) {
     sim::Session saved{options};
     EXPECT_TRUE(c.kept(saved));
   }
+}
+
+// A change that would pass the machine file's limit is refused alone: the
+// machine goes back to what was saved, the limit is said with what takes the
+// room, and every later change is kept as before.
+TEST_F(WriteFailureTest, AChangeRefusedAtTheMachineFilesLimitCostsOnlyItself) {
+  auto name = [](int i) { return "com.example." + std::to_string(i) + std::string(30000, 'x'); };
+  CommandResult refused;
+  int last = 0;
+  for (int i = 0; i < 140 && refused.status == 0; ++i) {
+    refused = controller.run({"app", name(i)});
+    if (refused.status == 0) last = i;
+  }
+  ASSERT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("the change could not be kept"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("running applications"), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.err.find('\n'), std::string::npos) << refused.err;
+  EXPECT_EQ(session.workspace.frontmost(), name(last));
+  EXPECT_EQ(session.workspace.runningApplications().size(), std::size_t(last) + 2);
+
+  // Nothing is wedged: each later change is kept, and so are HID writes.
+  const std::vector<std::vector<std::string>> later = {
+      {"grant", "accessibility"},  {"connect", "mouse"}, {"app", "com.apple.Safari"},
+      {"revoke", "accessibility"}, {"layout", "Dvorak"},
+  };
+  for (const auto& args : later) {
+    SCOPED_TRACE(args[0]);
+    CommandResult result = controller.run(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+  }
+  auto client = session.platform().hid.createSimpleClient();
+  for (std::int64_t t = 1; t <= 20; ++t)
+    EXPECT_TRUE(client->setProperty("HIDClickTime", platform::Value(t)));
+  std::string why;
+  EXPECT_TRUE(session.saveMachine(&why)) << why;
+  EXPECT_EQ(std::filesystem::file_size(sim::SessionFolder(home.path().string()).hidJournal), 0u);
+
+  sim::SessionOptions options = sim::SessionOptions::scripted(home.path().string());
+  options.readOnly = true;
+  sim::Session saved{options};
+  EXPECT_EQ(saved.workspace.frontmost(), "com.apple.Safari");
+  EXPECT_FALSE(saved.permissions.accessibility());
+  EXPECT_EQ(saved.textInput.currentLayout(), "Dvorak");
 }
 
 TEST_F(WriteFailureTest, AKeyThatIsNotTextIsRefusedNotCut) {
