@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -70,6 +72,14 @@ bool sendWithin(int fd, std::string_view bytes, Clock::time_point deadline, int 
     if (p[1].revents) return false;
   }
   return true;
+}
+
+// Watches fd for reading, the event carrying tag.
+bool watch(int epoll, int fd, void* tag) {
+  epoll_event event{};
+  event.events = EPOLLIN;
+  event.data.ptr = tag;
+  return epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
 // The client hung up: it has given up on the request (and said so).
@@ -180,10 +190,15 @@ bool ControlServer::start(sim::UniqueFd listenFd) {
     return false;
   }
   wake_ = sim::WakeFd::make();
-  if (!wake_) {
+  epoll_.reset(epoll_create1(EPOLL_CLOEXEC));
+  if (!wake_ || !epoll_ || !watch(epoll_.get(), wake_->get(), &wake_) ||
+      !watch(epoll_.get(), listen_.get(), &listen_)) {
     listen_.reset();
+    wake_.reset();
+    epoll_.reset();
     return false;
   }
+  acceptPaused_ = false;
   shared_ = std::make_shared<Shared>();
   try {
     thread_ = std::thread([this] { serve(); });
@@ -208,6 +223,9 @@ void ControlServer::stop() {
     std::lock_guard lock(shared_->mutex);
     shared_->queue.clear();
   }
+  reading_.clear();
+  readingBytes_ = 0;
+  epoll_.reset();
   listen_.reset();
   wake_.reset();
   // A clean end leaves no stale socket. One that cannot be removed does no
@@ -222,58 +240,61 @@ void ControlServer::joinAll() {
 }
 
 void ControlServer::serve() {
-  std::deque<Reading> reading;  // in the order accepted, so by deadline too
-  std::size_t bytes = 0;        // held by reading
-  std::vector<pollfd> fds;
+  epoll_event events[64];
   for (;;) {
-    const bool accepting = Clock::now() >= acceptPausedUntil_;
-    fds.assign({{wake_->get(), POLLIN, 0}, {accepting ? listen_.get() : -1, POLLIN, 0}});
-    for (const Reading& r : reading) fds.push_back({r.fd.get(), POLLIN, 0});
-    auto until = reading.empty() ? Clock::time_point::max() : reading.front().deadline;
-    if (!accepting) until = std::min(until, acceptPausedUntil_);
-    if (poll(fds.data(), fds.size(), millisecondsUntil(until)) < 0 && errno != EINTR) return;
-    if (fds[0].revents) return;
-    readReady(reading, fds, bytes);
-    const auto now = Clock::now();
-    while (!reading.empty() && reading.front().deadline <= now)
-      closeOldest(reading, bytes, fail(2, "no whole request came in time"));
-    while (bytes >= limits_.maxReadingBytes && !reading.empty())
-      closeOldest(reading, bytes, fail(2, kBusyReply));
-    if (accepting && (fds[1].revents & POLLIN)) accept(reading, bytes);
-  }
-}
-
-void ControlServer::readReady(std::deque<Reading>& reading, const std::vector<pollfd>& fds,
-                              std::size_t& bytes) {
-  for (std::size_t i = 0; i < reading.size(); ++i) {
-    if (!fds[i + 2].revents) continue;
-    Reading& r = reading[i];
-    switch (r.readSome(bytes, limits_.maxReadingBytes)) {
-      case Reading::State::more:
-        continue;
-      case Reading::State::whole:
-        queue(r);
-        break;
-      case Reading::State::tooLong:
-        tell(r.fd.get(), fail(2, "malformed request"));
-        break;
-      case Reading::State::gone:
-        break;
+    auto until = reading_.empty() ? Clock::time_point::max() : reading_.front().deadline;
+    if (acceptPaused_) until = std::min(until, acceptPausedUntil_);
+    const int n = epoll_wait(epoll_.get(), events, 64, millisecondsUntil(until));
+    if (n < 0 && errno != EINTR) return;
+    bool acceptable = false;
+    // Only the connection an event names goes here, so every other stays.
+    for (int i = 0; i < n; ++i) {
+      void* tag = events[i].data.ptr;
+      if (tag == &wake_) return;
+      if (tag == &listen_)
+        acceptable = true;
+      else
+        readFrom(*static_cast<Reading*>(tag));
     }
-    bytes -= r.text.size();
-    r.fd.reset();
+    const auto now = Clock::now();
+    while (!reading_.empty() && reading_.front().deadline <= now)
+      closeOldest(fail(2, "no whole request came in time"));
+    while (readingBytes_ >= limits_.maxReadingBytes && !reading_.empty())
+      closeOldest(fail(2, kBusyReply));
+    if (acceptPaused_ && now >= acceptPausedUntil_) {
+      acceptPaused_ = !watch(epoll_.get(), listen_.get(), &listen_);
+      acceptable = !acceptPaused_;
+    }
+    if (acceptable) accept();
   }
-  std::erase_if(reading, [](const Reading& r) { return !r.fd; });
 }
 
-void ControlServer::closeOldest(std::deque<Reading>& reading, std::size_t& bytes,
-                                const CommandResult& why) {
-  tell(reading.front().fd.get(), why);
-  bytes -= reading.front().text.size();
-  reading.pop_front();
+void ControlServer::readFrom(Reading& r) {
+  switch (r.readSome(readingBytes_, limits_.maxReadingBytes)) {
+    case Reading::State::more:
+      return;
+    case Reading::State::whole:
+      // Its descriptor lives on in the job.
+      epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, r.fd.get(), nullptr);
+      queue(r);
+      break;
+    case Reading::State::tooLong:
+      tell(r.fd.get(), fail(2, "malformed request"));
+      break;
+    case Reading::State::gone:
+      break;
+  }
+  readingBytes_ -= r.text.size();
+  reading_.remove_if([&r](const Reading& each) { return &each == &r; });
 }
 
-void ControlServer::accept(std::deque<Reading>& reading, std::size_t& bytes) {
+void ControlServer::closeOldest(const CommandResult& why) {
+  tell(reading_.front().fd.get(), why);
+  readingBytes_ -= reading_.front().text.size();
+  reading_.pop_front();
+}
+
+void ControlServer::accept() {
   for (int i = 0; i < kAcceptsPerTurn; ++i) {
     sim::UniqueFd fd(accept4(listen_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     if (!fd) {
@@ -281,20 +302,29 @@ void ControlServer::accept(std::deque<Reading>& reading, std::size_t& bytes) {
       if (err == EINTR || err == ECONNABORTED) continue;
       const bool outOfDescriptors = err == EMFILE || err == ENFILE;
       // The newest connection is likelier a real request than the oldest.
-      if (outOfDescriptors && !reading.empty()) {
-        closeOldest(reading, bytes, fail(2, kBusyReply));
+      if (outOfDescriptors && !reading_.empty()) {
+        closeOldest(fail(2, kBusyReply));
         continue;
       }
-      if (outOfDescriptors || err == ENOBUFS || err == ENOMEM)
+      if (outOfDescriptors || err == ENOBUFS || err == ENOMEM) {
+        // Not watched meanwhile: a waiting connection would wake the thread at once.
+        epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, listen_.get(), nullptr);
+        acceptPaused_ = true;
         acceptPausedUntil_ = Clock::now() + kAcceptPause;
+      }
       return;  // EAGAIN: none left for now
     }
     if (!peerIsOwn(fd.get())) {
       tell(fd.get(), {1, "", "refused: the session belongs to another user", {}, {}});
       continue;
     }
-    if (reading.size() >= limits_.maxReading) closeOldest(reading, bytes, fail(2, kBusyReply));
-    reading.push_back({std::move(fd), {}, Clock::now() + limits_.requestDeadline});
+    if (reading_.size() >= limits_.maxReading) closeOldest(fail(2, kBusyReply));
+    Reading& r =
+        reading_.emplace_back(Reading{std::move(fd), {}, Clock::now() + limits_.requestDeadline});
+    if (!watch(epoll_.get(), r.fd.get(), &r)) {
+      tell(r.fd.get(), fail(2, kBusyReply));
+      reading_.pop_back();
+    }
   }
 }
 

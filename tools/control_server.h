@@ -12,11 +12,9 @@
 // connections being read, the bytes they hold, the requests queued.
 #pragma once
 
-#include <poll.h>
-
 #include <chrono>
 #include <cstddef>
-#include <deque>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,14 +71,11 @@ class ControlServer {
   void serve();
   void work();
   void answer(const std::shared_ptr<Job>& job);
-  // Reads every connection poll found ready (fds: the wake, the listening
-  // socket, then reading's); drops those done with.
-  void readReady(std::deque<Reading>& reading, const std::vector<struct pollfd>& fds,
-                 std::size_t& bytes);
+  // Reads what has come on r; drops it once it is whole, too long or gone.
+  void readFrom(Reading& r);
   // Accepts what is waiting, closing the oldest connections for room.
-  void accept(std::deque<Reading>& reading, std::size_t& bytes);
-  static void closeOldest(std::deque<Reading>& reading, std::size_t& bytes,
-                          const CommandResult& why);
+  void accept();
+  void closeOldest(const CommandResult& why);
   // Queues a whole request, or tells its client the agent is busy.
   void queue(Reading& connection);
   void joinAll();
@@ -96,8 +91,12 @@ class ControlServer {
   std::optional<sim::WakeFd> wake_;
   std::thread thread_;
   std::vector<std::thread> workers_;
-  // The server thread's own: when it may try accept again after running out
-  // of descriptors.
+  sim::UniqueFd epoll_;  // the wake, the listening socket and reading_'s
+  // The server thread's own from start to stop.
+  std::list<Reading> reading_;  // in the order accepted, so by deadline too
+  std::size_t readingBytes_ = 0;
+  // Out of descriptors: the listening socket is not watched until then.
+  bool acceptPaused_ = false;
   std::chrono::steady_clock::time_point acceptPausedUntil_{};
 };
 
