@@ -1,11 +1,15 @@
 #include "tools/control_client.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "sim/files/safe_file.h"
 #include "sim/files/unique_fd.h"
@@ -71,10 +75,27 @@ std::optional<std::string> readLine(int fd, std::size_t limit) {
   return text;
 }
 
-std::optional<CommandResult> sendCommand(const std::string& socketPath,
-                                         const std::vector<std::string>& args) {
-  SocketAddress addr(socketPath);
-  if (!addr.valid()) return std::nullopt;
+namespace {
+
+// At most kBusyRetries more tries, the pause doubling from the first.
+constexpr int kBusyRetries = 7;
+constexpr std::chrono::milliseconds kFirstPause{25};
+constexpr std::chrono::milliseconds kLongestPause{1000};
+
+// A socket of this user's at the path itself, not a link to one.
+bool ownSocketAt(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool peerIsOwn(int fd) {
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid();
+}
+
+std::optional<CommandResult> sendOnce(const SocketAddress& addr, const std::string& socketPath,
+                                      const std::vector<std::string>& args) {
   sim::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd) return std::nullopt;
   // Generous: a command runs on the agent's main thread after what is queued
@@ -85,15 +106,40 @@ std::optional<CommandResult> sendCommand(const std::string& socketPath,
   std::optional<CommandResult> reply;
   bool connected = connect(fd.get(), addr.get(), addr.size()) == 0;
   // The server checks its client; the client checks that the server is its own.
-  ucred peer{};
-  socklen_t length = sizeof peer;
-  if (connected &&
-      (getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()))
+  if (connected && !peerIsOwn(fd.get()))
     return fail(2, "refused: the socket " + socketPath + " belongs to another user");
   if (connected && sim::writeAll(fd.get(), encodeRequest(args))) {
     if (auto line = readLine(fd.get(), 64 << 20)) reply = decodeReply(*line);
   }
   return reply;
+}
+
+}  // namespace
+
+std::optional<CommandResult> sendCommand(const std::string& socketPath,
+                                         const std::vector<std::string>& args) {
+  if (!ownSocketAt(socketPath)) return std::nullopt;
+  SocketAddress addr(socketPath);
+  if (!addr.valid()) return std::nullopt;
+  auto pause = kFirstPause;
+  for (int retry = 0;; ++retry) {
+    auto reply = sendOnce(addr, socketPath, args);
+    // A busy agent ran nothing: asking again is safe.
+    if (!reply || reply->status != 2 || reply->err != kBusyReply || retry == kBusyRetries)
+      return reply;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, kLongestPause);
+  }
+}
+
+bool ownServerListens(const std::string& socketPath) {
+  if (!ownSocketAt(socketPath)) return false;
+  SocketAddress addr(socketPath);
+  sim::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!addr.valid() || !fd) return false;
+  if (connect(fd.get(), addr.get(), addr.size()) == 0) return peerIsOwn(fd.get());
+  // A full backlog: someone listens there, and only this user can bind there.
+  return errno == EAGAIN;
 }
 
 }  // namespace tollwick::tools

@@ -1,10 +1,6 @@
 // The agent in a simulated macOS session on $TOLLWICK_HOME (or the default
 // session folder), on the real clock. A second agent on the same folder tells
 // the running one that the application was opened again, and exits.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <climits>
 #include <iostream>
 #include <string>
@@ -31,19 +27,29 @@ int main(int argc, char** argv) {
     return 1;
   }
   sim::SessionFolder paths(home);
-  auto lock = tools::takeAgentLock(paths.agentLock);
-  if (lock.outcome == tools::AgentLock::Outcome::failed) {
-    std::cerr << "tollwick: cannot use the session folder " << home << ": " << lock.error << "\n";
-    return 1;
-  }
-  if (lock.outcome == tools::AgentLock::Outcome::held) {
+  // An agent that was quitting when this one found it is gone by the next try.
+  tools::AgentLock lock;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    lock = tools::takeAgentLock(paths);
+    for (const std::string& note : lock.notes) std::cerr << "tollwick: " << note << "\n";
+    if (lock.outcome == tools::AgentLock::Outcome::failed) {
+      std::cerr << "tollwick: cannot use the session folder " << home << ": " << lock.error << "\n";
+      return 1;
+    }
+    if (lock.outcome == tools::AgentLock::Outcome::taken) break;
     auto reply = tools::sendCommand(paths.socket, {"reopen"});
     if (reply && reply->status == 0) return 0;
-    std::cerr << "tollwick: another agent holds " << home << " but "
-              << (reply ? reply->err : std::string("does not answer")) << "\n";
+    if (reply || tools::agentLockHeld(paths.agentLock)) {
+      std::cerr << "tollwick: another agent holds " << home << " but "
+                << (reply ? reply->err : std::string("does not answer")) << "\n";
+      return 1;
+    }
+  }
+  if (lock.outcome != tools::AgentLock::Outcome::taken) {
+    std::cerr << "tollwick: agents keep starting and ending in " << home << "\n";
     return 1;
   }
-  sim::UniqueFd listenFd = tools::ControlServer::listenOn(paths.socket);
+  sim::UniqueFd listenFd = std::move(lock.listening);
   sim::SessionOptions options;
   options.home = home;
   options.clockMode = sim::SessionClock::Mode::real;

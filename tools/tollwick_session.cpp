@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
               << tools::SessionController::commandList() << "\n";
     return 2;
   }
+  // An agent being launched listens once its launch is over.
+  tools::awaitLaunches(paths.agentLock);
   if (auto reply = tools::sendCommand(paths.socket, args)) return report(*reply);
   if (tools::agentLockHeld(paths.agentLock)) {
     std::cerr << "tollwick-session: the agent in " << paths.home << " does not answer\n";

@@ -63,9 +63,10 @@ std::optional<std::string> findProblem(const SessionFolder& paths, bool missingO
        {paths.home + "/Library", paths.preferences, paths.downloads, paths.stateFolder}) {
     if (auto problem = folderProblem(folder, missingOk)) return problem;
   }
-  for (const std::string& file :
-       {paths.socket, paths.agentLock, paths.systemLog, paths.machineState, paths.hidJournal,
-        paths.appDefaults, paths.globalDefaults}) {
+  // Not the control socket nor the agent's lock: the agent that takes the
+  // lock moves aside whatever else is at their names.
+  for (const std::string& file : {paths.systemLog, paths.machineState, paths.hidJournal,
+                                  paths.appDefaults, paths.globalDefaults}) {
     if (auto problem = fileProblem(file)) return problem;
   }
   return std::nullopt;

@@ -1,7 +1,13 @@
 // The agent binary as a person runs it: launch on a fresh session folder,
 // drive it with the client, open it a second time, quit it.
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/session_folder_fixture.h"
 
@@ -84,6 +90,46 @@ TEST_F(AgentLifecycle, SecondLaunchReopensTheRunningAgent) {
 
   ASSERT_TRUE(agent->signal(SIGTERM));
   EXPECT_EQ(agent->wait(kDeadline), 0);
+}
+
+// Agents launched at the same moment settle on one, every round: the others
+// reopen it and end with 0. TOLLWICK_RACE_ROUNDS sets the rounds (200 to
+// measure; the suite runs fewer).
+TEST_F(AgentLifecycle, AgentsLaunchedTogetherSettleOnOne) {
+  int rounds = 15;
+  if (const char* asked = std::getenv("TOLLWICK_RACE_ROUNDS"))
+    rounds = std::clamp(std::atoi(asked), 1, 10000);
+  int unsettled = 0;
+  std::string firstFailure;
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<std::unique_ptr<Process>> agents;
+    for (int i = 0; i < 3; ++i) agents.push_back(startAgent());
+    auto ended = [&] {
+      int n = 0;
+      for (auto& agent : agents) n += !agent->running();
+      return n;
+    };
+    eventually([&] { return ended() >= 2; }, kDeadline);
+    std::string failure;
+    Process* staying = nullptr;
+    for (auto& agent : agents) {
+      if (agent->running()) {
+        if (staying) failure += "two agents run\n";
+        staying = agent.get();
+      } else if (agent->wait(kDeadline) != 0) {
+        failure += "an agent ended with " + std::to_string(agent->wait(kDeadline).value_or(-1)) +
+                   ": " + agent->err() + "\n";
+      }
+    }
+    if (!staying) failure += "no agent runs\n";
+    if (staying && (client({"quit"}).status != 0 || staying->wait(kDeadline) != 0))
+      failure += "the one that stayed did not quit: " + staying->err() + "\n";
+    if (!failure.empty() && unsettled++ == 0)
+      firstFailure = "round " + std::to_string(round) + ": " + failure;
+  }
+  std::cout << "[ MEASURED ] " << rounds << " rounds of 3 agents at once: " << unsettled
+            << " did not settle on exactly one\n";
+  EXPECT_EQ(unsettled, 0) << firstFailure;
 }
 
 }  // namespace

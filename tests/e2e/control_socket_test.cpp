@@ -1,5 +1,6 @@
 // The control socket under clients that dribble or say nothing: the others
 // are still served.
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/session_folder_fixture.h"
 #include "tests/helpers/descriptors.h"
@@ -53,6 +55,33 @@ TEST_F(ControlSocket, SlowAndSilentClientsDoNotHoldUpAnother) {
   silent.clear();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(agent->running());
+  EXPECT_EQ(client({"quit"}).status, 0);
+  EXPECT_EQ(agent->wait(kDeadline), 0);
+}
+
+// A thousand connections held open without a request: real requests made
+// meanwhile are all answered, none told busy, none left without an answer.
+TEST_F(ControlSocket, RealRequestsAreServedWhileAThousandConnectionsIdle) {
+  constexpr int kIdle = 1000;
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_cur < kIdle + 100 && limit.rlim_max >= kIdle + 100) {
+    limit.rlim_cur = limit.rlim_max;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+  }
+  if (limit.rlim_cur < kIdle + 100) GTEST_SKIP() << "too few descriptors for the test";
+  auto agent = startAgent();
+  ASSERT_TRUE(waitUntilReady(*agent));
+  std::vector<sim::UniqueFd> idle;
+  for (int i = 0; i < kIdle; ++i) {
+    idle.push_back(connectTo(controlSocket()));
+    ASSERT_TRUE(idle.back()) << "idle client " << i << ": " << std::strerror(errno);
+  }
+  for (int i = 0; i < 10; ++i) {
+    auto r = client({"taps"});
+    EXPECT_EQ(r.status, 0) << "request " << i << ": " << r.err;
+  }
+  idle.clear();
   EXPECT_EQ(client({"quit"}).status, 0);
   EXPECT_EQ(agent->wait(kDeadline), 0);
 }

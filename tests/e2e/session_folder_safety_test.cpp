@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
 #include "tests/e2e/session_folder_fixture.h"
@@ -77,6 +78,49 @@ TEST_F(SessionFolderSafety, ADeletedLockFileStillKeepsASecondAgentOut) {
   EXPECT_TRUE(first->running());
   EXPECT_EQ(client({"quit"}).status, 0);
   EXPECT_EQ(first->wait(kDeadline), 0);
+}
+
+// A FIFO, folder or link at the agent's lock or its control socket is moved
+// aside: the agent runs and answers, and says what it kept aside.
+TEST_F(SessionFolderSafety, WhatIsPlantedAtTheLockOrTheSocketIsMovedAside) {
+  struct Case {
+    std::string name;
+    std::string file;
+    std::function<void(const std::string&)> plant;
+  };
+  const std::string victim = scratchFolder() + "/victim.txt";
+  auto fifo = [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); };
+  auto folder = [](const std::string& p) { fs::create_directories(p); };
+  auto link = [&](const std::string& p) { fs::create_symlink(victim, p); };
+  const Case cases[] = {
+      {"FIFO at the lock", "agent.lock", fifo},
+      {"folder at the lock", "agent.lock", folder},
+      {"link at the lock", "agent.lock", link},
+      {"folder at the socket", "control.sock", folder},
+      {"FIFO at the socket", "control.sock", fifo},
+      {"link at the socket", "control.sock", link},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home());
+    fs::create_directories(home() + "/.session");
+    fs::permissions(home(), fs::perms::owner_all);
+    fs::permissions(home() + "/.session", fs::perms::owner_all);
+    testutil::writeBytes(victim, "mine\n");
+    const std::string path = home() + "/.session/" + c.file;
+    c.plant(path);
+    auto agent = startAgent();
+    ASSERT_TRUE(waitUntilReady(*agent));
+    EXPECT_NE(agent->err().find(path + " "), std::string::npos) << agent->err();
+    EXPECT_NE(agent->err().find("; kept as " + path + ".corrupt-1"), std::string::npos)
+        << agent->err();
+    EXPECT_EQ(agent->err().find("no control socket"), std::string::npos) << agent->err();
+    auto r = client({"state"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(client({"quit"}).status, 0);
+    EXPECT_EQ(agent->wait(kDeadline), 0);
+    EXPECT_EQ(testutil::readBytes(victim), "mine\n");
+  }
 }
 
 TEST_F(SessionFolderSafety, AFolderThatCannotBeUsedIsSaidSoWithAnError) {
