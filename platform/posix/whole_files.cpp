@@ -26,7 +26,9 @@ constexpr std::string_view kPrefix = ".tollwick-";
 constexpr std::string_view kSuffix = ".tmp";
 constexpr int kAttempts = 8;
 
-bool isTemporaryName(std::string_view name) {
+}  // namespace
+
+bool isWriterTemporaryName(std::string_view name) {
   if (name.size() != kPrefix.size() + 16 + kSuffix.size()) return false;
   if (name.substr(0, kPrefix.size()) != kPrefix) return false;
   if (name.substr(name.size() - kSuffix.size()) != kSuffix) return false;
@@ -34,6 +36,8 @@ bool isTemporaryName(std::string_view name) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   return true;
 }
+
+namespace {
 
 std::optional<std::string> randomTemporaryName() {
   unsigned char bytes[8];
@@ -187,7 +191,7 @@ int sweepStaleTemporaries(int folder) {
   listing.release();
   std::vector<std::string> stale;
   while (struct dirent* entry = ::readdir(dir)) {
-    if (!isTemporaryName(entry->d_name)) continue;
+    if (!isWriterTemporaryName(entry->d_name)) continue;
     UniqueFd fd(
         ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat st {};
@@ -221,6 +225,9 @@ WholeWrite writeWholeFiles(const std::vector<FileBytes>& files, mode_t mode,
       return fail(s.name, "it is not a file name");
     if (s.name.size() > NAME_MAX)
       return fail(s.name, "the name is longer than " + std::to_string(NAME_MAX) + " bytes");
+    // Such a file would be taken for a dead writer's temporary and swept.
+    if (isWriterTemporaryName(s.name))
+      return fail(s.name, "the name is one the writer gives its own temporary files");
     std::string why;
     s.folder = openCheckedFolder(folderOf(file.path), MakeMissing::no, why);
     if (!s.folder) return fail(s.name, why);

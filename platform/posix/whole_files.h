@@ -39,6 +39,10 @@ struct WholeWrite {
 WholeWrite writeWholeFiles(const std::vector<FileBytes>& files, mode_t mode,
                            const std::function<void()>& beforeRenames = {});
 
+// ".tollwick-" + 16 lower-case hex digits + ".tmp": the names of the writer's
+// own temporaries, which are swept; no file of anyone's is written under one.
+bool isWriterTemporaryName(std::string_view name);
+
 // Removes the temporaries and kept-aside links in the folder whose writer is
 // gone (nobody holds their flock). Returns how many were removed.
 int sweepStaleTemporaries(int folder);
