@@ -128,8 +128,12 @@ void AppDelegate::applySwitches(bool force) {
   const bool buttons = readButtons(defaults);
   tap_.setScroll(scroll);
   tap_.setButtons(buttons);
-  const int lines = readScrollLines(defaults);
-  const int characters = readScrollCharacters(defaults);
+  const CountReading linesRead = readScrollCount(defaults, setting_key::scrollLines);
+  const CountReading charactersRead = readScrollCount(defaults, setting_key::scrollCharacters);
+  noteCount(setting_key::scrollLines, linesRead, loggedLines_);
+  noteCount(setting_key::scrollCharacters, charactersRead, loggedCharacters_);
+  const int lines = linesRead.value;
+  const int characters = charactersRead.value;
   const bool controlZoom = readControlZoom(defaults);
   LeftAloneApps leftAlone = readLeftAloneApps(defaults);
   const std::size_t leftAloneCount = leftAlone.apps.size();
@@ -181,6 +185,20 @@ void AppDelegate::applySwitches(bool force) {
     loggedAccess_ = access;
     appLogger_->info("permissions: %{public}s", {access});
   }
+  // An open menu and the icon's mark follow what this step found.
+  menuBar_->refreshRows();
+}
+
+void AppDelegate::noteCount(const char* key, const CountReading& reading, std::string& logged) {
+  if (reading.storedAs == logged) return;
+  logged = reading.storedAs;
+  if (!reading.storedAs.empty())
+    appLogger_->info("%{public}s: read %{public}s, in force %ld",
+                     {std::string(key), reading.storedAs, std::int64_t(reading.value)});
+}
+
+AccessInForce AppDelegate::accessInForce() {
+  return {tap_.tapRunning(), inputMonitoringGranted_};
 }
 
 void AppDelegate::switchesChanged() {

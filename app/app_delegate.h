@@ -60,6 +60,7 @@ class AppDelegate : public platform::ApplicationDelegate,
 
   // Permissions.
   MissingPermission missingPermission() override;
+  AccessInForce accessInForce() override;
   void promptOnce(MissingPermission permission);
   void requestAccess(MissingPermission permission) override;
   void openPrivacyPane(MissingPermission permission);
@@ -111,12 +112,17 @@ class AppDelegate : public platform::ApplicationDelegate,
   std::string loggedSwitches_;
   // The stored list of applications left alone was last found cut.
   bool loggedListCut_ = false;
+  // What was last said of a stored count that is not the count in force.
+  std::string loggedLines_;
+  std::string loggedCharacters_;
   bool inputMonitoringGranted_ = false;
   std::shared_ptr<platform::Task> pendingDevices_;
   // The switches the last forced apply step acted on; none before launch.
   std::optional<SwitchSettings> appliedSwitches_;
 
   void drainDevices(platform::IoIterator iterator);
+  // Logs once, when it changes, a stored count that is not the one in force.
+  void noteCount(const char* key, const CountReading& reading, std::string& logged);
   void settleVisibility();
   void promptIfMissing();
   void registerObservers();

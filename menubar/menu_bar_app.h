@@ -3,6 +3,7 @@
 // Main thread only.
 #pragma once
 
+#include "menubar/row_notes.h"
 #include "support/missing_permission.h"
 
 namespace tollwick {
@@ -16,6 +17,8 @@ class MenuBarApp {
   // A menu row wrote a switch.
   virtual void switchesChanged() = 0;
   virtual MissingPermission missingPermission() = 0;
+  // What the last apply step found in force.
+  virtual AccessInForce accessInForce() = 0;
   virtual void requestAccess(MissingPermission permission) = 0;
 };
 

@@ -25,7 +25,9 @@ MenuBarItem::MenuBarItem(MenuBarApp& app, platform::Platform& os, std::string di
       os_(os),
       displayName_(std::move(displayName)),
       item_(os.statusBar.makeStatusItem(platform::kSquareStatusItemLength)),
-      menu_(std::make_shared<platform::Menu>()) {
+      menu_(std::make_shared<platform::Menu>()),
+      scrollAmount_(std::make_shared<platform::Menu>()) {
+  scrollAmount_->setAutoenablesItems(false);
   menu_->setDelegate(this);
   menu_->setAutoenablesItems(false);
   item_->setMenu(menu_);
@@ -89,14 +91,9 @@ void MenuBarItem::menuNeedsUpdate(platform::Menu&) {
   }
   addWheelItems();
 
-  MissingPermission missing = app_.missingPermission();
-  if (missing != MissingPermission::none) {
-    menu_->addItem(platform::MenuItem::separator());
-    menu_->addItem(platform::MenuItem::make(
-        missing == MissingPermission::inputMonitoring ? "Allow Input Monitoring\u2026"
-                                                      : "Allow Accessibility Access\u2026",
-        [this] { grantAccess(); }, ""));
-  }
+  accessSeparator_ = accessItem_ = nullptr;
+  shownMissing_ = MissingPermission::none;
+  placePermissionItem(app_.missingPermission());
   menu_->addItem(platform::MenuItem::separator());
   loginRow_ = addRow("Open at Login", "", [this](bool) { toggleLoginItem(); });
   menu_->addItem(platform::MenuItem::separator());
@@ -112,40 +109,42 @@ void MenuBarItem::menuNeedsUpdate(platform::Menu&) {
 void MenuBarItem::addWheelItems() {
   menu_->addItem(platform::MenuItem::separator());
   auto amount = platform::MenuItem::make("Scroll Amount", nullptr, "");
-  amount->submenu = scrollAmountMenu();
+  fillScrollAmount(readScrollLines(os_.defaults), readScrollCharacters(os_.defaults));
+  amount->submenu = scrollAmount_;
   menu_->addItem(amount);
-  auto zoom = platform::MenuItem::make(
+  zoomItem_ = platform::MenuItem::make(
       "Zoom with Control and Wheel", [this] { toggleControlZoom(); }, "");
-  zoom->toolTip =
+  zoomItem_->toolTip =
       "Control with the wheel zooms in browsers, Office, iWork, Preview, Finder, Mail, Notes and "
       "TextEdit, as on Windows.";
-  zoom->isChecked = readControlZoom(os_.defaults);
-  menu_->addItem(zoom);
-  auto autoscroll = platform::MenuItem::make(
+  menu_->addItem(zoomItem_);
+  autoscrollItem_ = platform::MenuItem::make(
       "Autoscroll with the Wheel Button", [this] { toggleAutoscroll(); }, "");
-  autoscroll->toolTip =
+  autoscrollItem_->toolTip =
       "Hold the wheel down and move to scroll in browsers, Office, iWork, Mail, Notes, Preview "
       "and TextEdit, as on Windows. A click still opens a link in a new tab.";
-  autoscroll->isChecked = readAutoscroll(os_.defaults);
-  menu_->addItem(autoscroll);
+  menu_->addItem(autoscrollItem_);
+  aloneItem_ = nullptr;
+  aloneBundleId_.clear();
   auto app = os_.workspace.frontmostApplication();
   auto id = app ? app->bundleIdentifier() : std::nullopt;
   // Tollwick itself in front (its permission request) has nothing to leave alone.
   if (!id || *id == kBundleIdentifier) return;
   auto name = app->localizedName();
   const std::string shown = name ? *name : *id;
-  auto alone = platform::MenuItem::make(
+  aloneBundleId_ = *id;
+  aloneItem_ = platform::MenuItem::make(
       "Leave " + shown + " Alone", [this, bundleId = *id] { toggleLeftAlone(bundleId); }, "");
-  alone->toolTip = shown + " gets the wheel and the side buttons as they come.";
-  auto list = readLeftAloneApps(os_.defaults).apps;
-  alone->isChecked = std::find(list.begin(), list.end(), *id) != list.end();
-  menu_->addItem(alone);
+  aloneItem_->toolTip = shown + " gets the wheel and the side buttons as they come.";
+  menu_->addItem(aloneItem_);
 }
 
-std::shared_ptr<platform::Menu> MenuBarItem::scrollAmountMenu() {
+void MenuBarItem::fillScrollAmount(int lines, int characters) {
   static constexpr int kChoices[] = {1, 2, 3, 5, 10, 20};
-  auto sub = std::make_shared<platform::Menu>();
-  sub->setAutoenablesItems(false);
+  shownLines_ = lines;
+  shownCharacters_ = characters;
+  auto& sub = *scrollAmount_;
+  sub.removeAllItems();
   struct Section {
     const char* heading;
     const char* key;
@@ -154,15 +153,14 @@ std::shared_ptr<platform::Menu> MenuBarItem::scrollAmountMenu() {
     int current;
   };
   const Section sections[] = {
-      {"Lines per Notch", setting_key::scrollLines, "Line", "Lines", readScrollLines(os_.defaults)},
-      {"Characters per Tilt", setting_key::scrollCharacters, "Character", "Characters",
-       readScrollCharacters(os_.defaults)},
+      {"Lines per Notch", setting_key::scrollLines, "Line", "Lines", lines},
+      {"Characters per Tilt", setting_key::scrollCharacters, "Character", "Characters", characters},
   };
   for (const auto& section : sections) {
-    if (!sub->items().empty()) sub->addItem(platform::MenuItem::separator());
+    if (!sub.items().empty()) sub.addItem(platform::MenuItem::separator());
     auto heading = platform::MenuItem::make(section.heading, nullptr, "");
     heading->isEnabled = false;
-    sub->addItem(heading);
+    sub.addItem(heading);
     // A value set elsewhere is one more choice, in its place.
     std::vector<int> choices(std::begin(kChoices), std::end(kChoices));
     if (std::find(choices.begin(), choices.end(), section.current) == choices.end())
@@ -173,10 +171,40 @@ std::shared_ptr<platform::Menu> MenuBarItem::scrollAmountMenu() {
           countText(n, section.one, section.many),
           [this, key = std::string(section.key), n] { chooseScrollCount(key, n); }, "");
       choice->isChecked = n == section.current;
-      sub->addItem(choice);
+      sub.addItem(choice);
     }
   }
-  return sub;
+}
+
+std::shared_ptr<platform::MenuItem> MenuBarItem::permissionItem(MissingPermission missing) {
+  auto item = platform::MenuItem::make(
+      missing == MissingPermission::inputMonitoring ? "Allow Input Monitoring\u2026"
+                                                    : "Allow Accessibility Access\u2026",
+      [this] { grantAccess(); }, "");
+  // Marked as something to do, as the status icon's mark is.
+  item->symbolName = platform::kWarningSymbol;
+  return item;
+}
+
+bool MenuBarItem::placePermissionItem(MissingPermission missing) {
+  if (missing == shownMissing_) return false;
+  if (accessItem_) {
+    menu_->removeItem(accessSeparator_.get());
+    menu_->removeItem(accessItem_.get());
+    accessSeparator_ = accessItem_ = nullptr;
+  }
+  shownMissing_ = missing;
+  if (missing == MissingPermission::none) return true;
+  accessSeparator_ = platform::MenuItem::separator();
+  accessItem_ = permissionItem(missing);
+  // Above the separator before "Open at Login", or at the end while building.
+  const auto& items = menu_->items();
+  std::size_t at = items.size();
+  for (std::size_t i = 1; i < items.size(); ++i)
+    if (loginRow_ && items[i]->view == loginRow_) at = i - 1;
+  menu_->insertItem(accessSeparator_, at);
+  menu_->insertItem(accessItem_, at + 1);
+  return true;
 }
 
 void MenuBarItem::chooseScrollCount(const std::string& key, int count) {
@@ -220,6 +248,47 @@ void MenuBarItem::refreshRows() {
   if (loginRow_)
     loginRow_->setState(os_.loginItems.status() == platform::LoginItemStatus::enabled,
                         runsFromAppBundle());
+  bool changed = refreshNotes();
+  changed |= refreshWheelItems();
+  // Only a built menu has a place for the permission item.
+  if (loginRow_) changed |= placePermissionItem(app_.missingPermission());
+  if (changed) menu_->itemsChanged();
+}
+
+bool MenuBarItem::refreshNotes() {
+  const RowNotes notes = rowNotes(readSwitchSettings(os_.defaults), app_.accessInForce());
+  if (notes.warning() != shownWarning_) {
+    shownWarning_ = notes.warning();
+    if (auto* button = item_->button()) button->setWarningMark(shownWarning_);
+  }
+  bool resized = false;
+  if (enabledRow_) resized |= enabledRow_->setNote(notes.motion);
+  if (scrollRow_) resized |= scrollRow_->setNote(notes.scroll);
+  if (buttonsRow_) resized |= buttonsRow_->setNote(notes.buttons);
+  return resized;
+}
+
+bool MenuBarItem::refreshWheelItems() {
+  auto& d = os_.defaults;
+  bool changed = false;
+  auto check = [&changed](const std::shared_ptr<platform::MenuItem>& item, bool on) {
+    if (!item || item->isChecked == on) return;
+    item->isChecked = on;
+    changed = true;
+  };
+  check(zoomItem_, readControlZoom(d));
+  check(autoscrollItem_, readAutoscroll(d));
+  if (aloneItem_) {
+    auto list = readLeftAloneApps(d).apps;
+    check(aloneItem_, std::find(list.begin(), list.end(), aloneBundleId_) != list.end());
+  }
+  const int lines = readScrollLines(d), characters = readScrollCharacters(d);
+  if (lines != shownLines_ || characters != shownCharacters_) {
+    fillScrollAmount(lines, characters);
+    scrollAmount_->itemsChanged();
+    changed = true;
+  }
+  return changed;
 }
 
 void MenuBarItem::toggleSetting(bool (*reader)(platform::UserDefaults&), const std::string& key) {

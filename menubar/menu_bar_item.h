@@ -1,6 +1,7 @@
 // The status item in the menu bar and its menu, rebuilt each time it opens:
 // the feature rows, the wheel's own items, the permission item, Open at
-// Login, Hide and Quit.
+// Login, Hide and Quit. Between openings refreshRows keeps an open menu, its
+// submenu included, in step with the settings and permissions in force.
 // Main thread only.
 #pragma once
 
@@ -27,6 +28,8 @@ class MenuBarItem : public platform::MenuDelegate {
   // item's tooltip. Empty clears them.
   void showNotApplied(const std::vector<std::string>& products);
   void menuNeedsUpdate(platform::Menu& menu) override;
+  // Every row's and item's state, the rows' second lines, the permission item
+  // and the icon's warning mark, from the settings and the access in force.
   void refreshRows();
 
   void toggleSetting(bool (*reader)(platform::UserDefaults&), const std::string& key);
@@ -52,7 +55,12 @@ class MenuBarItem : public platform::MenuDelegate {
                                     SwitchRow::Action action);
   bool runsFromAppBundle();
   void addWheelItems();
-  std::shared_ptr<platform::Menu> scrollAmountMenu();
+  void fillScrollAmount(int lines, int characters);
+  std::shared_ptr<platform::MenuItem> permissionItem(MissingPermission missing);
+  // Puts the permission item (and its separator) in or out; true on a change.
+  bool placePermissionItem(MissingPermission missing);
+  bool refreshWheelItems();
+  bool refreshNotes();
 
   MenuBarApp& app_;
   platform::Platform& os_;
@@ -65,6 +73,19 @@ class MenuBarItem : public platform::MenuDelegate {
   std::shared_ptr<SwitchRow> scrollRow_;
   std::shared_ptr<SwitchRow> buttonsRow_;
   std::shared_ptr<SwitchRow> loginRow_;
+  std::shared_ptr<platform::MenuItem> zoomItem_;
+  std::shared_ptr<platform::MenuItem> autoscrollItem_;
+  std::shared_ptr<platform::MenuItem> aloneItem_;
+  std::string aloneBundleId_;
+  // The same submenu for the item's life, filled again when a count changes.
+  std::shared_ptr<platform::Menu> scrollAmount_;
+  int shownLines_ = 0;
+  int shownCharacters_ = 0;
+  // The permission item of the current menu and its separator; none without.
+  std::shared_ptr<platform::MenuItem> accessSeparator_;
+  std::shared_ptr<platform::MenuItem> accessItem_;
+  MissingPermission shownMissing_ = MissingPermission::none;
+  bool shownWarning_ = false;
   // The enabled state the icon last showed; none until the first showEnabled.
   std::optional<bool> shownOn_;
   // What the last showNotApplied gave.

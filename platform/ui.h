@@ -2,6 +2,8 @@
 // menus, the status bar and its status item. Main thread only.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -196,6 +198,13 @@ class View {
     view->superview_ = this;
     subviews_.push_back(std::move(view));
   }
+  // Takes the subview out with every constraint of this view that names it.
+  void removeSubview(const View* view) {
+    std::erase_if(constraints_, [view](const LayoutConstraint& c) {
+      return c.first == view || c.second == view;
+    });
+    std::erase_if(subviews_, [view](const std::shared_ptr<View>& v) { return v.get() == view; });
+  }
   const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
   View* superview() const { return superview_; }
 
@@ -203,6 +212,7 @@ class View {
   void activateConstraints(std::vector<LayoutConstraint> constraints) {
     constraints_.insert(constraints_.end(), constraints.begin(), constraints.end());
   }
+  void deactivateAllConstraints() { constraints_.clear(); }
   const std::vector<LayoutConstraint>& constraints() const { return constraints_; }
   // The size the content wants (a label's text); none: no preference.
   virtual std::optional<Size> intrinsicContentSize() const { return std::nullopt; }
@@ -291,10 +301,15 @@ class MenuItem {
   bool isEnabled = true;
   // Shows a check mark (NSControlStateValueOn).
   bool isChecked = false;
+  // A system symbol shown before the title (NSMenuItem.image); empty: none.
+  std::string symbolName;
   std::shared_ptr<View> view;
   // Opens beside the item; the item itself has no action then.
   std::shared_ptr<Menu> submenu;
 };
+
+// The symbol that marks an item as something the user has to do.
+inline constexpr const char* kWarningSymbol = "exclamationmark.triangle.fill";
 
 class MenuDelegate {
  public:
@@ -310,11 +325,26 @@ class Menu {
   void setAutoenablesItems(bool on) { autoenables_ = on; }
   bool autoenablesItems() const { return autoenables_; }
   void addItem(std::shared_ptr<MenuItem> item) { items_.push_back(std::move(item)); }
+  // At index, or at the end past it.
+  void insertItem(std::shared_ptr<MenuItem> item, std::size_t index) {
+    items_.insert(items_.begin() + std::ptrdiff_t(std::min(index, items_.size())), std::move(item));
+  }
+  void removeItem(const MenuItem* item) {
+    std::erase_if(items_, [item](const std::shared_ptr<MenuItem>& i) { return i.get() == item; });
+  }
   void removeAllItems() { items_.clear(); }
   const std::vector<std::shared_ptr<MenuItem>>& items() const { return items_; }
 
+  // Whoever shows the menu learns here that its items, their states or their
+  // views changed, so that an open menu shows them; one handler at a time.
+  void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+  void itemsChanged() {
+    if (changed_) changed_();
+  }
+
  private:
   MenuDelegate* delegate_ = nullptr;
+  std::function<void()> changed_;
   bool autoenables_ = true;
   std::vector<std::shared_ptr<MenuItem>> items_;
 };
@@ -336,6 +366,9 @@ class StatusItemButton {
   // None removes the image.
   virtual void setImage(const std::optional<SymbolImage>& image) = 0;
   virtual void setAppearsDisabled(bool disabled) = 0;
+  // A small warning mark on the image's lower trailing corner: something the
+  // menu offers is not in force.
+  virtual void setWarningMark(bool shown) = 0;
   // Opens the item's menu as a click would.
   virtual void performClick() = 0;
 };

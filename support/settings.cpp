@@ -1,7 +1,10 @@
 #include "support/settings.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 #include "support/setting_keys.h"
@@ -44,20 +47,65 @@ bool turnedOn(const SwitchSettings& before, const SwitchSettings& after) {
 }
 
 namespace {
-int readCount(platform::UserDefaults& defaults, const std::string& key) {
-  auto value = defaults.objectForKey(key);
-  if (value)
-    if (const std::int64_t* n = value->asInteger())
-      return int(std::clamp<std::int64_t>(*n, 1, kMaxScrollCount));
-  return kDefaultScrollCount;
+constexpr std::size_t kShownText = 40;
+
+int clampCount(std::int64_t n) {
+  return int(std::clamp<std::int64_t>(n, 1, kMaxScrollCount));
+}
+
+// The value as a log line shows it: text quoted and cut, containers by kind.
+std::string shown(const platform::Value& value) {
+  if (const std::string* text = value.asString()) {
+    std::string cut = text->substr(0, kShownText);
+    return "the text \"" + cut + (text->size() > kShownText ? "\u2026" : "") + "\"";
+  }
+  if (const double* d = value.asReal()) {
+    // 5.0 keeps its point, so that the line shows it was a real.
+    const bool integral = std::isfinite(*d) && *d == std::floor(*d) && std::fabs(*d) < 1e15;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, integral ? "the real %.1f" : "the real %g", *d);
+    return buf;
+  }
+  if (value.asBool()) return std::string("the boolean ") + (*value.asBool() ? "true" : "false");
+  if (value.asArray()) return "an array";
+  if (value.asDict()) return "a dictionary";
+  if (value.asData()) return "data";
+  return value.describe();
+}
+
+// A whole decimal number, nothing around it.
+std::optional<std::int64_t> wholeNumber(const std::string& text) {
+  std::int64_t n = 0;
+  const char* end = text.data() + text.size();
+  auto [at, error] = std::from_chars(text.data(), end, n);
+  if (error != std::errc() || at != end || text.empty()) return std::nullopt;
+  return n;
 }
 }  // namespace
 
+CountReading readScrollCount(platform::UserDefaults& defaults, const std::string& key) {
+  auto value = defaults.objectForKey(key);
+  if (!value) return {};
+  if (const std::int64_t* n = value->asInteger()) {
+    const int inForce = clampCount(*n);
+    return {inForce, inForce == *n ? "" : std::to_string(*n)};
+  }
+  std::optional<std::int64_t> whole;
+  if (const double* d = value->asReal()) {
+    // Within the int64 range before the conversion.
+    if (std::isfinite(*d) && *d == std::floor(*d) && std::fabs(*d) < 9.0e18)
+      whole = std::int64_t(*d);
+  } else if (const std::string* text = value->asString()) {
+    whole = wholeNumber(*text);
+  }
+  return {whole ? clampCount(*whole) : kDefaultScrollCount, shown(*value)};
+}
+
 int readScrollLines(platform::UserDefaults& defaults) {
-  return readCount(defaults, setting_key::scrollLines);
+  return readScrollCount(defaults, setting_key::scrollLines).value;
 }
 int readScrollCharacters(platform::UserDefaults& defaults) {
-  return readCount(defaults, setting_key::scrollCharacters);
+  return readScrollCount(defaults, setting_key::scrollCharacters).value;
 }
 bool readControlZoom(platform::UserDefaults& defaults) {
   return readBoolOr(defaults, setting_key::controlZoom, true);

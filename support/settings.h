@@ -30,9 +30,17 @@ SwitchSettings readSwitchSettings(platform::UserDefaults& defaults);
 bool turnedOn(const SwitchSettings& before, const SwitchSettings& after);
 
 // "ScrollLines" and "ScrollCharacters": a stored integer clamped to 1..100;
-// anything else 3.
+// a real with an integral value, or text that is a whole decimal number,
+// counts as that integer; anything else 3.
 inline constexpr int kDefaultScrollCount = 3;
 inline constexpr int kMaxScrollCount = 100;
+struct CountReading {
+  int value = kDefaultScrollCount;
+  // What was stored, when it is not simply the value in force ("0", "the real
+  // 5.0", "the text \"lots\""); empty for an absent key or an integer in range.
+  std::string storedAs;
+};
+CountReading readScrollCount(platform::UserDefaults& defaults, const std::string& key);
 int readScrollLines(platform::UserDefaults& defaults);
 int readScrollCharacters(platform::UserDefaults& defaults);
 // "ControlZoom": the stored boolean, else true.

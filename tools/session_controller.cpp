@@ -121,7 +121,11 @@ CommandResult SessionController::help(const Args& a) {
   std::string text =
       "usage: tollwick-session COMMAND [ARGS] | play FILE | help [AREA]\n"
       "Inspection commands take --json. They, and the commands that change the\n"
-      "machine itself, also work on the saved machine when no agent runs.\n";
+      "machine itself, also work on the saved machine when no agent runs.\n"
+      "play FILE runs a scripted session on the virtual clock: one command a line,\n"
+      "with 'say TEXT', 'expect LOG LINE', 'expect-output TEXT' (--last: the last\n"
+      "command only), 'launch', 'quit' and 'wait SECONDS'; it needs a session\n"
+      "folder no agent runs in (tour/tour.play is one).\n";
   for (const Area& area : areaList()) text += "\n" + areaText(area);
   return done(text);
 }

@@ -1,6 +1,7 @@
 #include "platform/macos/ui.h"
 
 #include <AppKit/AppKit.h>
+#include <dispatch/dispatch.h>
 
 #include <map>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/macos/main_thread.h"
 #include "platform/macos/ns_string.h"
 #include "platform/macos/target_action.h"
+#include "platform/warning_mark.h"
 
 static_assert(NSViewWidthSizable == tollwick::platform::kViewWidthSizable);
 // NSSquareStatusItemLength is a static const CGFloat, not usable in a constant
@@ -432,6 +434,14 @@ void refresh(NSView* native) {
     views_ = [NSMutableArray new];
     submenus_ = [NSMutableArray new];
     [self fill];
+    // A change made while the menu is open (an action's, or a write from
+    // outside) is shown by filling again once the action has returned.
+    __weak TWMenuBridge* weakSelf = self;
+    menu_->setChangeHandler([weakSelf] {
+      dispatch_async(dispatch_get_main_queue(), ^{
+        [weakSelf fill];
+      });
+    });
   }
   return self;
 }
@@ -465,6 +475,9 @@ void refresh(NSView* native) {
     if (!item->toolTip.empty()) native.toolTip = toNSString(item->toolTip);
     native.enabled = item->isEnabled;
     native.state = item->isChecked ? NSControlStateValueOn : NSControlStateValueOff;
+    if (!item->symbolName.empty())
+      native.image = [NSImage imageWithSystemSymbolName:toNSString(item->symbolName) ?: @""
+                               accessibilityDescription:nil];
     if (item->submenu) {
       TWMenuBridge* sub = [[TWMenuBridge alloc] initWithMenu:item->submenu];
       [submenus_ addObject:sub];
@@ -487,6 +500,14 @@ void refresh(NSView* native) {
 
 namespace tollwick::platform::macos {
 namespace {
+
+class WarningMarkView : public View {
+ public:
+  void drawRect(GraphicsContext& context, const Rect& dirty) override {
+    WarningMark::draw(context);
+    View::drawRect(context, dirty);
+  }
+};
 
 class NativeStatusItemButton : public StatusItemButton {
  public:
@@ -511,6 +532,22 @@ class NativeStatusItemButton : public StatusItemButton {
     TOLLWICK_MAIN_THREAD_ONLY();
     button_.appearsDisabled = disabled;
   }
+  // The mark is a view of its own over the button's lower trailing corner.
+  void setWarningMark(bool shown) override {
+    TOLLWICK_MAIN_THREAD_ONLY();
+    if (!shown) {
+      [mark_ removeFromSuperview];
+      mark_ = nil;
+      return;
+    }
+    if (mark_) return;
+    const NSRect bounds = button_.frame;
+    constexpr double side = WarningMark::kSize;
+    auto view = std::make_shared<WarningMarkView>();
+    view->setFrame({bounds.size.width - side - 1, 1, side, side});
+    mark_ = [[TWHostView alloc] initWithView:view];
+    [button_ addSubview:mark_];
+  }
   void performClick() override {
     TOLLWICK_MAIN_THREAD_ONLY();
     [button_ performClick:nil];
@@ -518,6 +555,7 @@ class NativeStatusItemButton : public StatusItemButton {
 
  private:
   NSStatusBarButton* button_;
+  TWHostView* mark_ = nil;
 };
 
 class NativeStatusItem : public StatusItem {

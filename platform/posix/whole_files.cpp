@@ -400,6 +400,10 @@ bool keepSigpipeAway(int fd) {
 
 }  // namespace
 
+bool isWriterTemporaryName(std::string_view name) {
+  return isOurName(name, kSuffix) || isOurName(name, kSetSuffix);
+}
+
 bool writeAll(int fd, std::string_view bytes) {
   if (!keepSigpipeAway(fd)) return false;
   bool socket = true;
@@ -480,6 +484,9 @@ WholeWrite writeWholeFiles(const std::vector<FileBytes>& files, mode_t mode,
       return fail(s.name, "it is not a file name");
     if (s.name.size() > NAME_MAX)
       return fail(s.name, "the name is longer than " + std::to_string(NAME_MAX) + " bytes");
+    // Such a file would be taken for a dead writer's temporary or set record.
+    if (isWriterTemporaryName(s.name))
+      return fail(s.name, "the name is one the writer gives its own temporary files");
     std::string why;
     s.folderPath = folderOf(file.path);
     s.folder = openCheckedFolder(s.folderPath, MakeMissing::no, why);

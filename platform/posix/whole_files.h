@@ -45,6 +45,11 @@ struct WholeWrite {
 WholeWrite writeWholeFiles(const std::vector<FileBytes>& files, mode_t mode,
                            const std::function<void(std::size_t)>& beforeRename = {});
 
+// ".tollwick-" + 16 lower-case hex digits + ".tmp" or ".set": the names of the
+// writer's own temporaries and set records, which are swept; no file of
+// anyone's is written under one.
+bool isWriterTemporaryName(std::string_view name);
+
 // Settles each set in the folder whose writer is gone: finished when every
 // new file is still there, else undone (every old file back); then removes
 // the temporaries and kept-aside links in the folder whose writer is gone

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/warning_mark.h"
 #include "sim/ui/cairo_graphics_context.h"
 #include "sim/ui/view_layout.h"
 
@@ -119,6 +120,13 @@ bool drawMenu(const MenuLayout& layout, const std::string& path, platform::Appea
       if (f.item->isChecked)
         g.drawText("\u2713", {4, box.y, kItemInset, lineHeight}, font, color,
                    platform::TextAlignment::left);
+      if (f.item->symbolName == platform::kWarningSymbol) {
+        g.saveGState();
+        g.translate(kItemInset / 2 - platform::WarningMark::kSize / 2 + 2,
+                    y + (f.height - platform::WarningMark::kSize) / 2);
+        platform::WarningMark::draw(g);
+        g.restoreGState();
+      }
       if (f.item->submenu)
         g.drawText("\u203A", box, font, color, platform::TextAlignment::right);
       else if (!f.item->keyEquivalent.empty())
@@ -141,6 +149,19 @@ std::optional<platform::Size> SessionTextField::intrinsicContentSize() const {
 void SessionTextField::drawRect(platform::GraphicsContext& g, const platform::Rect&) {
   g.drawText(text_, bounds().insetBy(2, 0), font_, color_, platform::TextAlignment::left);
   needsDisplay_ = false;
+}
+
+SessionStatusItem::~SessionStatusItem() {
+  if (menu_) menu_->setChangeHandler(nullptr);
+}
+
+void SessionStatusItem::setMenu(std::shared_ptr<platform::Menu> menu) {
+  if (menu_) menu_->setChangeHandler(nullptr);
+  menu_ = std::move(menu);
+  if (menu_)
+    menu_->setChangeHandler([this] {
+      if (open_) layoutMenu();
+    });
 }
 
 void SessionStatusItem::setVisible(bool visible) {
@@ -252,14 +273,21 @@ bool SessionStatusItem::renderButton(const std::string& path, platform::Appearan
     bool filled = image_->symbolName.size() > 5 &&
                   image_->symbolName.compare(image_->symbolName.size() - 5, 5, ".fill") == 0;
     drawMouseSymbol(g, {4, 0, width, kMenuBarHeight}, filled, color);
+    if (warningMark_) {
+      g.saveGState();
+      g.translate(4 + width - platform::WarningMark::kSize - 2, 2);
+      platform::WarningMark::draw(g);
+      g.restoreGState();
+    }
   }
   return g.writePng(path, why);
 }
 
 std::optional<platform::SymbolImage> SessionStatusBar::symbolImage(const std::string& name,
                                                                    const std::string& description) {
-  static constexpr std::array<std::string_view, 4> known{"computermouse", "computermouse.fill",
-                                                         "cursorarrow", "cursorarrow.rays"};
+  static constexpr std::array<std::string_view, 5> known{"computermouse", "computermouse.fill",
+                                                         "cursorarrow", "cursorarrow.rays",
+                                                         platform::kWarningSymbol};
   for (auto k : known)
     if (k == name) return platform::SymbolImage{name, description, false};
   return std::nullopt;

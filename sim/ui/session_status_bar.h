@@ -44,11 +44,15 @@ class SessionStatusItem : public platform::StatusItem, public platform::StatusIt
   enum class Outcome { done, notOpen, noSuchEntry, disabled };
 
   explicit SessionStatusItem(double length) : length_(length) {}
+  ~SessionStatusItem() override;
+  SessionStatusItem(const SessionStatusItem&) = delete;
+  SessionStatusItem& operator=(const SessionStatusItem&) = delete;
 
   void setVisible(bool visible) override;
   bool isVisible() const override { return visible_; }
   platform::StatusItemButton* button() override { return this; }
-  void setMenu(std::shared_ptr<platform::Menu> menu) override { menu_ = std::move(menu); }
+  // An open menu is laid out again whenever its items say they changed.
+  void setMenu(std::shared_ptr<platform::Menu> menu) override;
 
   void setToolTip(const std::string& text) override { toolTip_ = text; }
   void setImage(const std::optional<platform::SymbolImage>& image) override {
@@ -56,6 +60,7 @@ class SessionStatusItem : public platform::StatusItem, public platform::StatusIt
     ++imageChanges_;
   }
   void setAppearsDisabled(bool disabled) override { appearsDisabled_ = disabled; }
+  void setWarningMark(bool shown) override { warningMark_ = shown; }
   // Opens the menu: menuNeedsUpdate: first, then the layout at the menu's width.
   void performClick() override;
 
@@ -76,6 +81,7 @@ class SessionStatusItem : public platform::StatusItem, public platform::StatusIt
   const std::string& toolTip() const { return toolTip_; }
   const std::optional<platform::SymbolImage>& image() const { return image_; }
   bool appearsDisabled() const { return appearsDisabled_; }
+  bool warningMark() const { return warningMark_; }
   int imageChanges() const { return imageChanges_; }
   int menuOpenings() const { return menuOpenings_; }
   bool isMenuOpen() const { return open_; }
@@ -105,6 +111,7 @@ class SessionStatusItem : public platform::StatusItem, public platform::StatusIt
   std::string toolTip_;
   std::optional<platform::SymbolImage> image_;
   bool appearsDisabled_ = false;
+  bool warningMark_ = false;
   int imageChanges_ = 0;
   int menuOpenings_ = 0;
   bool open_ = false;

@@ -64,18 +64,36 @@ TEST(SettingsTest, ModeLabelNamesWhatTheSettingsAskFor) {
   }
 }
 
+// A count in force and what the log says was read when it is not simply that
+// count: a real with an integral value and a whole decimal text count as the
+// integer, anything else is 3.
 TEST(SettingsTest, WheelCountsAreClampedWholeNumbersAndControlZoomDefaultsOn) {
   struct Case {
     const char* name;
     std::optional<Value> stored;
     int count;
+    const char* storedAs;
     bool controlZoom;
   } cases[] = {
-      {"absent", std::nullopt, 3, true}, {"5", Value(5), 5, true},
-      {"0", Value(0), 1, true},          {"-7", Value(-7), 1, true},
-      {"101", Value(101), 100, true},    {"huge", Value(1LL << 62), 100, true},
-      {"real 5.0", Value(5.0), 3, true}, {"string 5", Value("5"), 3, true},
-      {"false", Value(false), 3, false}, {"true", Value(true), 3, true},
+      {"absent", std::nullopt, 3, "", true},
+      {"5", Value(5), 5, "", true},
+      {"0", Value(0), 1, "0", true},
+      {"-7", Value(-7), 1, "-7", true},
+      {"101", Value(101), 100, "101", true},
+      {"huge", Value(1LL << 62), 100, "4611686018427387904", true},
+      {"real 5.0", Value(5.0), 5, "the real 5.0", true},
+      {"real 250.0", Value(250.0), 100, "the real 250.0", true},
+      {"real 5.5", Value(5.5), 3, "the real 5.5", true},
+      {"real 1e300", Value(1e300), 3, "the real 1e+300", true},
+      {"string 5", Value("5"), 5, "the text \"5\"", true},
+      {"string 05", Value("05"), 5, "the text \"05\"", true},
+      {"string 5 lines", Value("5 lines"), 3, "the text \"5 lines\"", true},
+      {"string lots", Value("lots"), 3, "the text \"lots\"", true},
+      {"string empty", Value(""), 3, "the text \"\"", true},
+      {"long string", Value(std::string(500, '9')), 3,
+       "the text \"9999999999999999999999999999999999999999\u2026\"", true},
+      {"false", Value(false), 3, "the boolean false", false},
+      {"true", Value(true), 3, "the boolean true", true},
   };
   testutil::TempFolder home;
   std::string path = home.file("defaults.plist");
@@ -87,6 +105,7 @@ TEST(SettingsTest, WheelCountsAreClampedWholeNumbersAndControlZoomDefaultsOn) {
     defaults.synchronize();
     EXPECT_EQ(readScrollLines(defaults), c.count);
     EXPECT_EQ(readScrollCharacters(defaults), c.count);
+    EXPECT_EQ(readScrollCount(defaults, "ScrollLines").storedAs, c.storedAs);
     EXPECT_EQ(readControlZoom(defaults), c.controlZoom);
   }
 }

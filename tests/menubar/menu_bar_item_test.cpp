@@ -469,3 +469,176 @@ TEST_F(MenuTest, HideKeepsRunningAndQuitTerminates) {
 
 }  // namespace
 }  // namespace tollwick
+
+namespace tollwick {
+namespace {
+
+// Each combination of permissions and switches: the rows' second lines and the
+// icon's mark. A switch that is off needs nothing; with both permissions and
+// every switch in force, nothing new shows.
+struct NotesCase {
+  bool accessibility, inputMonitoring;
+  bool enabled, scroll, buttons;
+  const char* motion;
+  const char* scroll_;
+  const char* buttons_;
+  bool mark;
+};
+
+class RowNotesTable : public MenuTest, public ::testing::WithParamInterface<NotesCase> {};
+
+constexpr const char* kAx = "Needs Accessibility";
+constexpr const char* kIm = "Needs Input Monitoring";
+
+TEST_P(RowNotesTable, SecondLinesAndTheIconMarkSayWhatIsMissing) {
+  const auto& c = GetParam();
+  session->setPermission(Permission::accessibility, c.accessibility);
+  session->setPermission(Permission::inputMonitoring, c.inputMonitoring);
+  session->defaults.setBool("Enabled", c.enabled);
+  session->defaults.setBool("Scroll", c.scroll);
+  session->defaults.setBool("Buttons", c.buttons);
+  launch();
+  EXPECT_EQ(item().warningMark(), c.mark);  // before any opening too
+  openMenu();
+  EXPECT_EQ(row("Motion").noteText(), c.motion);
+  EXPECT_EQ(row("Precision").noteText(), "");
+  EXPECT_EQ(row("Scroll Wheel").noteText(), c.scroll_);
+  EXPECT_EQ(row("Buttons").noteText(), c.buttons_);
+  EXPECT_EQ(item().warningMark(), c.mark);
+  // A row with a second line is taller and still lays out cleanly.
+  for (auto& f : item().entryFrames()) {
+    if (auto r = std::dynamic_pointer_cast<SwitchRow>(f.item->view)) {
+      EXPECT_EQ(f.height, r->noteText().empty() ? 28 : 40) << f.item->title;
+    }
+  }
+  EXPECT_EQ(item().layoutProblems(), 0);
+  // The mark and the permission item come and go together.
+  const bool offered = entry("Allow Accessibility Access\u2026") != nullptr ||
+                       entry("Allow Input Monitoring\u2026") != nullptr;
+  EXPECT_EQ(offered, c.mark);
+}
+
+INSTANTIATE_TEST_SUITE_P(Combinations, RowNotesTable,
+                         ::testing::Values(
+                             // Both granted.
+                             NotesCase{true, true, true, true, true, "", "", "", false},
+                             NotesCase{true, true, false, false, false, "", "", "", false},
+                             NotesCase{true, true, true, false, false, "", "", "", false},
+                             // Accessibility missing.
+                             NotesCase{false, true, true, true, true, "", kAx, kAx, true},
+                             NotesCase{false, true, true, true, false, "", kAx, "", true},
+                             NotesCase{false, true, true, false, true, "", "", kAx, true},
+                             NotesCase{false, true, true, false, false, "", "", "", false},
+                             NotesCase{false, true, false, true, true, "", kAx, kAx, true},
+                             NotesCase{false, true, false, false, false, "", "", "", false},
+                             // Input Monitoring missing.
+                             NotesCase{true, false, true, true, true, kIm, "", "", true},
+                             NotesCase{true, false, false, true, true, "", "", "", false},
+                             NotesCase{true, false, true, false, false, kIm, "", "", true},
+                             // Both missing.
+                             NotesCase{false, false, true, true, true, kIm, kAx, kAx, true},
+                             NotesCase{false, false, false, true, false, "", kAx, "", true},
+                             NotesCase{false, false, true, false, false, kIm, "", "", true},
+                             NotesCase{false, false, false, false, false, "", "", "", false}));
+
+// The grant arriving while the menu is open takes the second lines, the mark
+// and the permission item away at once, and revoking brings them back.
+TEST_F(MenuTest, AGrantWhileTheMenuIsOpenClearsTheNotesAtOnce) {
+  session->setPermission(Permission::inputMonitoring, true);
+  launch();
+  openMenu();
+  ASSERT_EQ(row("Scroll Wheel").noteText(), "Needs Accessibility");
+  ASSERT_NE(entry("Allow Accessibility Access\u2026"), nullptr);
+  EXPECT_EQ(entry("Allow Accessibility Access\u2026")->symbolName, platform::kWarningSymbol);
+  EXPECT_TRUE(item().warningMark());
+
+  session->setPermission(Permission::accessibility, true);
+  session->advance(600 * testing::kMillis);
+  ASSERT_TRUE(item().isMenuOpen());
+  EXPECT_EQ(row("Scroll Wheel").noteText(), "");
+  EXPECT_EQ(row("Buttons").noteText(), "");
+  EXPECT_FALSE(item().warningMark());
+  EXPECT_EQ(entry("Allow Accessibility Access\u2026"), nullptr);
+  // The open menu is laid out again: one-line rows, no permission item.
+  double height = 0;
+  for (auto& f : item().entryFrames()) {
+    if (f.item->title == "Scroll Wheel") height = f.height;
+    EXPECT_NE(f.item->title, "Allow Accessibility Access\u2026");
+  }
+  EXPECT_EQ(height, 28);
+  EXPECT_EQ(item().layoutProblems(), 0);
+
+  session->setPermission(Permission::accessibility, false);
+  session->advance(600 * testing::kMillis);
+  EXPECT_EQ(row("Scroll Wheel").noteText(), "Needs Accessibility");
+  EXPECT_TRUE(item().warningMark());
+  ASSERT_NE(entry("Allow Accessibility Access\u2026"), nullptr);
+  // In its place: after the wheel's items, before "Open at Login".
+  auto all = titles();
+  auto at = std::find(all.begin(), all.end(), "Allow Accessibility Access\u2026");
+  ASSERT_NE(at, all.end());
+  EXPECT_EQ(*(at - 1), "---");
+  EXPECT_EQ(*(at + 1), "---");
+  EXPECT_EQ(*(at + 2), "Open at Login");
+}
+
+// Writes from outside reach an open menu's submenu and check items, not only
+// its rows.
+TEST_F(MenuTest, AnOpenSubmenuFollowsOutsideWrites) {
+  session->setPermission(Permission::accessibility, true);
+  session->setPermission(Permission::inputMonitoring, true);
+  launch();
+  openMenu();
+  auto sub = item().submenu("Scroll Amount");
+  ASSERT_NE(sub, nullptr);
+  auto checked = [&] {
+    std::vector<std::string> out;
+    for (auto& e : sub->items())
+      if (e->isChecked) out.push_back(e->title);
+    return out;
+  };
+  EXPECT_EQ(checked(), (std::vector<std::string>{"3 Lines", "3 Characters"}));
+  ASSERT_TRUE(session->writeDefaultFromOutside("ScrollLines", platform::Value(7)));
+  session->drain();
+  ASSERT_TRUE(item().isMenuOpen());
+  EXPECT_EQ(item().submenu("Scroll Amount"), sub);  // the same submenu, filled again
+  EXPECT_EQ(checked(), (std::vector<std::string>{"7 Lines", "3 Characters"}));
+  EXPECT_EQ(entry("Scroll Wheel")->toolTip.find("7 lines"), std::string::npos)
+      << "the tooltip is the opening's; the submenu is what follows";
+
+  ASSERT_TRUE(session->writeDefaultFromOutside("ControlZoom", platform::Value(false)));
+  ASSERT_TRUE(session->writeDefaultFromOutside("Autoscroll", platform::Value(false)));
+  session->drain();
+  EXPECT_FALSE(entry("Zoom with Control and Wheel")->isChecked);
+  EXPECT_FALSE(entry("Autoscroll with the Wheel Button")->isChecked);
+}
+
+// A stored count that is not the one in force is said once, with both values.
+TEST_F(MenuTest, AClampedCountIsLoggedOnceWithWhatWasReadAndWhatIsInForce) {
+  session->setPermission(Permission::accessibility, true);
+  session->setPermission(Permission::inputMonitoring, true);
+  session->defaults.setObject("ScrollLines", platform::Value(0));
+  launch();
+  EXPECT_EQ(count("ScrollLines: read 0, in force 1"), 1);
+  openMenu();  // another apply step says nothing more
+  session->drain();
+  EXPECT_EQ(count("ScrollLines: read 0, in force 1"), 1);
+  ASSERT_TRUE(session->writeDefaultFromOutside("ScrollLines", platform::Value("lots")));
+  session->drain();
+  EXPECT_EQ(count("ScrollLines: read the text \"lots\", in force 3"), 1);
+  ASSERT_TRUE(session->writeDefaultFromOutside("ScrollCharacters", platform::Value(5.0)));
+  session->drain();
+  EXPECT_EQ(count("ScrollCharacters: read the real 5.0, in force 5"), 1);
+  EXPECT_EQ(agent->mouseTap().copySwitches().scrollCharacters, 5);
+  // Back to a plain integer: nothing to say, and a later bad value is said again.
+  clearLog();
+  ASSERT_TRUE(session->writeDefaultFromOutside("ScrollLines", platform::Value(4)));
+  session->drain();
+  ASSERT_TRUE(session->writeDefaultFromOutside("ScrollLines", platform::Value(0)));
+  session->drain();
+  EXPECT_EQ(count("ScrollLines: read 0, in force 1"), 1);
+  for (auto& m : messages()) EXPECT_EQ(m.find("ScrollLines: read 4"), std::string::npos) << m;
+}
+
+}  // namespace
+}  // namespace tollwick

@@ -84,6 +84,29 @@ TEST(WholeFiles, ANameOfTheLongestLegalLengthIsWritten) {
   EXPECT_EQ(readBytes(path), "long");
 }
 
+// A file under a name shaped like the writer's own temporaries would be swept
+// by the next write in its folder: such a name is refused, near misses are not.
+TEST(WholeFiles, ANameShapedLikeTheWritersTemporariesIsRefused) {
+  testutil::TempFolder scratch;
+  struct Case {
+    const char* name;
+    bool refused;
+  } cases[] = {
+      {".tollwick-0123456789abcdef.tmp", true},      {".tollwick-0123456789ABCDEF.tmp", false},
+      {".tollwick-0123456789abcde.tmp", false},      {"tollwick-0123456789abcdef.tmp", false},
+      {".tollwick-0123456789abcdef.tmp.png", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WholeWrite w = writeWholeFiles({{scratch.file(c.name), "picture"}}, 0644);
+    EXPECT_EQ(!w.ok, c.refused) << w.why;
+    EXPECT_EQ(fs::exists(scratch.file(c.name)), !c.refused);
+    // The next write beside it leaves whatever was written.
+    ASSERT_TRUE(writeWholeFiles({{scratch.file("next"), "x"}}, 0644).ok);
+    EXPECT_EQ(fs::exists(scratch.file(c.name)), !c.refused);
+  }
+}
+
 // A reader that went away: the write fails with EPIPE and no SIGPIPE is raised,
 // which would otherwise end the process. SIGPIPE is held back on this thread so
 // that one raised shows as pending instead of ending the test.

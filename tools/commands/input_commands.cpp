@@ -97,7 +97,9 @@ CommandResult autoscroll(Session& s, const Args& all) {
 void addInputCommands(CommandTable& table) {
   table["scroll"] = {.run = scroll,
                      .usage = "scroll [--trackpad] [--spin N] [--lines-only] [--control] DY [DX]",
-                     .summary = "turn the mouse wheel (or swipe on the trackpad)"};
+                     .summary =
+                         "turn the wheel DY notches (or swipe the trackpad); --spin N: a fast "
+                         "spin, N lines an event"};
   table["app"] = {.run = app,
                   .usage = "app BUNDLE_ID|none",
                   .summary = "bring an application to the front",

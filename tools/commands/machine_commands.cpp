@@ -1,6 +1,6 @@
 // The machine and the user around the agent: permissions, sleep and wake,
 // the user session and the screen lock, opening the application again,
-// quitting it.
+// quitting it, and the machine's clock tick (its time base).
 #include <utility>
 
 #include "sim/session.h"
@@ -52,9 +52,36 @@ CommandResult quit(Session& s, const Args& a) {
   return r;
 }
 
+CommandResult timebase(Session& s, const Args& a) {
+  if (a.size() == 1) {
+    auto tb = s.clock.timebase();
+    return done(std::to_string(tb.numer) + "/" + std::to_string(tb.denom) + "\n");
+  }
+  auto slash = a.size() == 2 ? a[1].find('/') : std::string::npos;
+  if (slash == std::string::npos) return malformed("usage: timebase [NUMER/DENOM]");
+  auto numer = parseInt(a[1].substr(0, slash));
+  auto denom = parseInt(a[1].substr(slash + 1));
+  auto inRange = [](const std::optional<long long>& v) { return v && *v >= 1 && *v <= 0xFFFFFFFF; };
+  if (!inRange(numer) || !inRange(denom))
+    return malformed("the time base is two whole numbers from 1 to 4294967295");
+  const platform::Timebase tb{std::uint32_t(*numer), std::uint32_t(*denom)};
+  if (!SessionClock::usableTimebase(tb))
+    return malformed("no machine has that time base: a tick is at most " +
+                     std::to_string(SessionClock::kMaxTickNanos) + " ns and at least 1/" +
+                     std::to_string(SessionClock::kMaxTicksPerNano) + " ns");
+  s.setTimebase(tb);
+  return done();
+}
+
 }  // namespace
 
 void addMachineCommands(CommandTable& table) {
+  // Setting it changes the machine; without a value it only reads.
+  table["timebase"] = {.run = timebase,
+                       .usage = "timebase [NUMER/DENOM]",
+                       .summary = "the machine's tick to nanosecond ratio",
+                       .inspects = [](const Args& a) { return a.size() == 1; },
+                       .changesMachine = [](const Args& a) { return a.size() == 2; }};
   table["grant"] = {.run = permission,
                     .usage = "grant accessibility|input-monitoring",
                     .summary = "the user grants a permission in System Settings",

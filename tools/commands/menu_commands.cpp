@@ -27,7 +27,15 @@ json entryJson(const platform::MenuItem& item) {
     j["kind"] = "row";
     j["on"] = item.view->accessibilityValue().value_or(false);
     j["enabled"] = item.view->isAccessibilityEnabled();
+    // A second label under the title is the row's second line.
+    bool first = true;
+    for (auto& sub : item.view->subviews())
+      if (auto* label = dynamic_cast<const platform::TextField*>(sub.get())) {
+        if (!first && !label->text().empty()) j["note"] = label->text();
+        first = false;
+      }
   } else {
+    if (!item.symbolName.empty()) j["symbol"] = item.symbolName;
     j["kind"] = "item";
     j["enabled"] = item.isEnabled;
     j["checked"] = item.isChecked;
@@ -44,10 +52,12 @@ std::string entryText(const json& e, const std::string& indent = "  ") {
   std::string line = indent;
   if (e["kind"] == "row") line += e["on"].get<bool>() ? "[on]  " : "[off] ";
   if (e.value("checked", false)) line += "\u2713 ";
+  if (e.value("symbol", "") == platform::kWarningSymbol) line += "\u26A0 ";
   line += e["title"].get<std::string>();
   if (!e["enabled"].get<bool>()) line += " (disabled)";
   if (!e["keyEquivalent"].get<std::string>().empty())
     line += "  key " + e["keyEquivalent"].get<std::string>();
+  if (e.contains("note")) line += "\n" + indent + "      " + e["note"].get<std::string>();
   line += "\n";
   if (e.contains("submenu"))
     for (auto& sub : e["submenu"]) line += entryText(sub, indent + "    ");
@@ -182,7 +192,8 @@ CommandResult statusItem(Session& s, const Args& a) {
   out << "status item drawn into " << *file << ": "
       << (item->image() ? item->image()->symbolName : std::string("(no image)"))
       << (item->appearsDisabled() ? ", looks disabled" : "")
-      << (item->isVisible() ? "" : ", hidden") << "\n";
+      << (item->warningMark() ? ", warning mark" : "") << (item->isVisible() ? "" : ", hidden")
+      << "\n";
   return done(out.str());
 }
 

@@ -3,12 +3,14 @@
 // only what platform/macos/ calls, as Apple documents it.
 // SDK: macOS 14 (arm64). Compared with the macOS 11.3 SDK's NSMenuItem.h
 // text (a public copy), and action with the macOS 14 SDK's: the initializer's action, target,
-// toolTip, view and submenu nullable, everything else non-null; nothing here is newer than 13.0.
+// toolTip, view and submenu nullable, everything else non-null; image is nullable and strong;
+// nothing here is newer than 13.0.
 #pragma once
 
 #include <AppKit/NSCell.h>
 #include <Foundation/Foundation.h>
 
+@class NSImage;
 @class NSMenu;
 @class NSView;
 
@@ -26,6 +28,7 @@ NS_ASSUME_NONNULL_BEGIN
 @property(nullable, strong) NSView* view;
 @property NSControlStateValue state;
 @property(nullable, strong) NSMenu* submenu;
+@property(nullable, strong) NSImage* image;
 @end
 
 NS_ASSUME_NONNULL_END
