@@ -74,15 +74,15 @@ int postFrom(Origin origin) {
 
   auto& server = session.windowServer;
   const auto mask = platform::maskOf({et::keyDown, et::scrollWheel});
-  auto modifying = server.tapCreate(platform::TapLocation::session,
-                                    platform::TapPlacement::headInsert,
-                                    platform::TapOptions::defaultTap, mask, modifyingTap, nullptr);
+  auto modifying =
+      server.tapCreate(platform::TapLocation::session, platform::TapPlacement::headInsert,
+                       platform::TapOptions::defaultTap, mask, modifyingTap, nullptr);
   auto listener =
       server.tapCreate(platform::TapLocation::session, platform::TapPlacement::tailAppend,
                        platform::TapOptions::listenOnly, mask, listenerTap, nullptr);
   auto manager = session.hid.createManager();
-  manager->setDeviceMatching(platform::Dict{{"DeviceUsagePage", platform::Value(1)},
-                                            {"DeviceUsage", platform::Value(2)}});
+  manager->setDeviceMatching(
+      platform::Dict{{"DeviceUsagePage", platform::Value(1)}, {"DeviceUsage", platform::Value(2)}});
   manager->registerInputValueCallback(managerCallback, nullptr);
   manager->open(0);
 
@@ -121,8 +121,8 @@ int postFrom(Origin origin) {
   for (const auto& event : received)
     if (event.type == et::keyDown && event.keyCode == kPostedKey) ++keys;
   if (timer) timer->cancel();
-  const bool seen = gPosted.load() && keys == 1 && gModifyingSaw.load() == 1 &&
-                    gListenerSaw.load() == 1;
+  const bool seen =
+      gPosted.load() && keys == 1 && gModifyingSaw.load() == 1 && gListenerSaw.load() == 1;
   return seen ? 0 : 2;
 }
 

@@ -1,11 +1,11 @@
-#include "sim/events/window_server.h"
+#include "sim/delivery/window_server.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "sim/events/tap_exchange.h"
-#include "sim/events/tap_queue.h"
-#include "sim/runtime/receiver_callback.h"
+#include "sim/delivery/receiver_callback.h"
+#include "sim/delivery/tap_exchange.h"
+#include "sim/delivery/tap_queue.h"
 #include "sim/runtime/session_threads.h"
 #include "sim/runtime/thread_run_loop.h"
 

@@ -31,11 +31,11 @@
 
 #include "platform/events.h"
 #include "sim/app/permissions.h"
+#include "sim/delivery/sequence_numbers.h"
 #include "sim/events/input_devices.h"
 #include "sim/events/received_event_log.h"
 #include "sim/events/session_event.h"
 #include "sim/runtime/futex_word.h"
-#include "sim/runtime/sequence_numbers.h"
 #include "sim/runtime/session_clock.h"
 #include "sim/runtime/thread_annotations.h"
 
@@ -129,8 +129,8 @@ class WindowServer : public platform::EventServices {
   // Disables the tap and tells its callback, as the system does. False for an
   // unknown tap.
   bool disableTap(int tapId, TapDisableReason reason);
-  // Sleep disables every active tap without telling its callback; wake
-  // changes nothing in the taps.
+  // Sleep disables the modifying taps, without telling their callbacks;
+  // listen-only taps go on. Wake changes nothing in the taps.
   void sleep();
   void wake();
   std::vector<TapInfo> taps() const;
