@@ -95,7 +95,8 @@ int postFrom(Origin origin) {
     loop->addSource(server.createRunLoopSource(listener), platform::RunLoopMode::commonModes);
     manager->scheduleWithRunLoop(loop, platform::RunLoopMode::defaultMode);
     if (origin == Origin::timerBlock) timer = loop->addTimer(kTimerInterval, postOnce);
-    ready->signal();
+    // From inside the run: a timer whose loop is not yet running misses its firing.
+    loop->perform([ready] { ready->signal(); });
     loop->run();
   });
   ready->wait();
