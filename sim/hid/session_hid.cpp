@@ -1,8 +1,8 @@
 #include "sim/hid/session_hid.h"
 
+#include "sim/delivery/receiver_callback.h"
 #include "sim/hid/hid_persistence.h"
 #include "sim/hid/session_hid_manager.h"
-#include "sim/runtime/receiver_callback.h"
 
 namespace tollwick::sim {
 

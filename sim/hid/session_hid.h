@@ -57,8 +57,8 @@ class SessionHid : public platform::HidServices {
   bool disconnect(std::uint64_t deviceId);
   // One report as the system hands it on: its X and Y values are queued on
   // every open, scheduled manager whose matching fits the device, in the
-  // order reports come, through `handoff`; handoff.awaitDone() then waits
-  // for those managers alone. Waits only for room in a full queue. One report
+  // order reports come, through `handoff`; a test may then wait for those
+  // managers alone (handoff.awaitDone()). Waits only for room in a full queue. One report
   // at a time through a hand-off; never from a manager's own thread. False
   // for an unknown device or a keyboard.
   bool reportMotion(MotionHandoff& handoff, std::uint64_t deviceId, std::int64_t dx,

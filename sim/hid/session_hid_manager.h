@@ -11,7 +11,7 @@
 
 #include "platform/hid.h"
 #include "sim/app/permissions.h"
-#include "sim/hid/hid_report_queue.h"
+#include "sim/delivery/hid_report_queue.h"
 #include "sim/runtime/thread_run_loop.h"
 
 namespace tollwick::sim {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "sim/delivery/receiver_callback.h"
 #include "sim/hid/pointer_model.h"
-#include "sim/runtime/receiver_callback.h"
 
 namespace tollwick::sim {
 

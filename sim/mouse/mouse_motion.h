@@ -12,7 +12,7 @@
 #include <mutex>
 #include <optional>
 
-#include "sim/events/window_server.h"
+#include "sim/delivery/window_server.h"
 #include "sim/hid/motion_handoff.h"
 #include "sim/hid/pointer_model.h"
 #include "sim/hid/session_hid.h"

@@ -14,7 +14,7 @@
 #include "sim/app/permissions.h"
 #include "sim/app/session_log.h"
 #include "sim/app/session_text_input.h"
-#include "sim/events/window_server.h"
+#include "sim/delivery/window_server.h"
 #include "sim/runtime/session_clock.h"
 #include "sim/runtime/session_threads.h"
 #include "sim/runtime/settle_hooks.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sim/events/window_server.h"
+#include "sim/delivery/window_server.h"
 #include "tests/helpers/agent_fixture.h"
 #include "tests/helpers/manager_thread.h"
 #include "tests/helpers/tap_session.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/events/window_server.h"
+#include "sim/delivery/window_server.h"
 #include "sim/runtime/session_threads.h"
 #include "tests/helpers/deadline.h"
 #include "tests/helpers/tap_session.h"

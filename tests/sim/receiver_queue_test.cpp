@@ -1,15 +1,17 @@
 // A receiver's queue runs what it held as its run began; what comes during the
 // run waits for the next one, so a run loop can give another source's earlier
 // work its turn in between.
+#include "sim/delivery/receiver_queue.h"
+
 #include <gtest/gtest.h>
 
 #include <future>
 #include <string>
 #include <thread>
 
+#include "sim/delivery/hid_report_queue.h"
+#include "sim/delivery/tap_queue.h"
 #include "sim/events/session_event.h"
-#include "sim/events/tap_queue.h"
-#include "sim/hid/hid_report_queue.h"
 #include "sim/runtime/thread_run_loop.h"
 
 namespace tollwick::sim {
@@ -64,6 +66,41 @@ TEST(ReceiverQueue, ARunTakesOnlyWhatWasQueuedAsItBegan) {
   manager.queue.run(callback, &manager, nullptr);
   EXPECT_EQ(manager.values, 4);
   EXPECT_TRUE(manager.queue.doneWith(2));
+}
+
+// The one queue itself: a step may run its entry again; a close during a
+// step lets the rest go at once and the running entry when its step returns;
+// admit refuses without taking a number; a reopened queue takes entries again.
+TEST(ReceiverQueue, ACloseDuringAStepLetsTheRestGoAndTheRunningOneWhenItReturns) {
+  using Queue = ReceiverQueue<int>;
+  Queue queue(4);
+  auto fill = [](int value) { return [value](int& entry) { entry = value; }; };
+  auto roomy = [](const SlotRing<int>& entries) { return entries.size() < 2; };
+  ASSERT_EQ(queue.push(roomy, fill(1)), Queue::Pushed::queued);
+  ASSERT_EQ(queue.push(roomy, fill(2)), Queue::Pushed::queued);
+  EXPECT_EQ(queue.push(roomy, fill(3)), Queue::Pushed::refused);
+  EXPECT_EQ(queue.handed(), 2u);
+
+  std::string ran;
+  queue.run([&](int& entry) {
+    ran += std::to_string(entry);
+    if (entry == 1) {
+      entry = 10;  // changed into another entry, run next
+      return Queue::Ran::again;
+    }
+    queue.close();
+    // The one let go counts at once, the running one when its step returns.
+    EXPECT_TRUE(queue.doneWith(1));
+    EXPECT_FALSE(queue.doneWith(2));
+    return Queue::Ran::done;
+  });
+  EXPECT_EQ(ran, "110");
+  EXPECT_TRUE(queue.doneWith(2));
+  EXPECT_EQ(queue.push(roomy, fill(4)), Queue::Pushed::closed);
+  queue.reopen();
+  std::uint64_t sequence = 0;
+  EXPECT_EQ(queue.push(roomy, fill(5), &sequence), Queue::Pushed::queued);
+  EXPECT_EQ(sequence, 3u);
 }
 
 // A source of the loop that notes its name each time it is performed.

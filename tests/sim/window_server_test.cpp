@@ -1,4 +1,4 @@
-#include "sim/events/window_server.h"
+#include "sim/delivery/window_server.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "sim/events/tap_queue.h"
+#include "sim/delivery/tap_queue.h"
 #include "tests/helpers/tap_session.h"
 
 namespace tollwick::sim {

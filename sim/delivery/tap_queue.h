@@ -1,9 +1,6 @@
-// One tap's ordered queue: the copies of events a listen-only tap is handed,
-// and the tap-disabled notices any tap is told, run on the tap's thread in
-// the order they were handed. Each entry handed out takes the next handed
-// sequence number; done counts the entries run or let go, so waiting for an
-// entry is waiting until done reaches its number. The slots are made with the
-// queue: nothing is allocated per entry.
+// One tap's ordered queue (a ReceiverQueue of tap entries): the copies of
+// events a listen-only tap is handed, and the tap-disabled notices any tap is
+// told, run on the tap's thread in the order they were handed.
 //
 // Threads: pushEvent and pushNotice on the delivering thread (or any thread
 // holding no lock of the window server's); run on the tap's thread (its run
@@ -15,10 +12,8 @@
 #include <optional>
 
 #include "platform/events.h"
+#include "sim/delivery/receiver_queue.h"
 #include "sim/events/session_event.h"
-#include "sim/runtime/sequence_numbers.h"
-#include "sim/runtime/slot_ring.h"
-#include "sim/runtime/thread_annotations.h"
 
 namespace tollwick::sim {
 
@@ -42,34 +37,31 @@ class TapQueue {
   // queue carries only its notices).
   TapQueue(platform::TapCallback callback, void* userInfo, platform::TapProxy proxy,
            std::size_t events);
-  TapQueue(const TapQueue&) = delete;
-  TapQueue& operator=(const TapQueue&) = delete;
 
   enum class Pushed { queued, full, closed };
   // Copies the event in, stamped with the time it was handed out.
-  Pushed pushEvent(const SessionEvent& event, std::uint64_t handedAt) EXCLUDES(mutex_);
+  Pushed pushEvent(const SessionEvent& event, std::uint64_t handedAt);
   // A notice that the tap was disabled (its type says why), after everything
   // handed so far. Its sequence number; 0 when closed or a notice already waits.
-  std::uint64_t pushNotice(const SessionEvent& notice) EXCLUDES(mutex_);
+  std::uint64_t pushNotice(const SessionEvent& notice);
   // Entries handed out so far: the number awaitDone takes to wait for them all.
-  std::uint64_t handed() const { return numbers_.handed(); }
-  bool doneWith(std::uint64_t sequence) const { return numbers_.doneWith(sequence); }
-  // Blocks in the kernel until done reaches `sequence`; with a deadline, at
-  // most until then. False when the deadline passed first.
+  std::uint64_t handed() const { return queue_.handed(); }
+  bool doneWith(std::uint64_t sequence) const { return queue_.doneWith(sequence); }
   bool awaitDone(
       std::uint64_t sequence,
       std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) const {
-    return numbers_.awaitDone(sequence, deadline);
+    return queue_.awaitDone(sequence, deadline);
   }
+  const SequenceNumbers& numbers() const { return queue_.numbers(); }
 
   // The tap's thread: runs the entries queued as it begins. Each event is timed from
   // its hand-out; one slower than the time-out disables the tap, and the
   // entry becomes the notice that says so, run before anything else.
-  void run(Runner& runner) EXCLUDES(mutex_);
+  void run(Runner& runner);
 
   // No more entries; those waiting are let go (done) unrun. The one in its
   // callback counts as done when it returns.
-  void close() EXCLUDES(mutex_);
+  void close() { queue_.close(); }
 
  private:
   enum class Kind {
@@ -87,14 +79,8 @@ class TapQueue {
   void* const userInfo_;
   const platform::TapProxy proxy_;
   const std::size_t events_;
-
-  mutable Mutex mutex_;
-  bool closed_ GUARDED_BY(mutex_) = false;
-  // events_ and one notice; the front entry stays in place while its callback runs.
-  SlotRing<Entry> ring_ GUARDED_BY(mutex_);
-  bool noticeWaiting_ GUARDED_BY(mutex_) = false;
-  bool running_ GUARDED_BY(mutex_) = false;
-  SequenceNumbers numbers_;  // handed and completed under mutex_
+  // events_ and one notice.
+  ReceiverQueue<Entry> queue_;
 };
 
 }  // namespace tollwick::sim

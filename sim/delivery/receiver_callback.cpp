@@ -1,4 +1,4 @@
-#include "sim/runtime/receiver_callback.h"
+#include "sim/delivery/receiver_callback.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "sim/events/tap_exchange.h"
+#include "sim/delivery/tap_exchange.h"
 
 #include <chrono>
 
-#include "sim/runtime/receiver_callback.h"
+#include "sim/delivery/receiver_callback.h"
 
 namespace tollwick::sim {
 

@@ -22,6 +22,14 @@ class SlotRing {
     head_ = (head_ + 1) % slots_;
     --count_;
   }
+  // The entries for which pred holds.
+  template <typename Pred>
+  std::size_t countIf(Pred pred) const {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < count_; ++i)
+      if (pred(ring_[(head_ + i) % slots_])) ++n;
+    return n;
+  }
   // Forgets every entry after the first `kept`; how many it forgot.
   std::size_t keepFirst(std::size_t kept) {
     const std::size_t forgotten = count_ > kept ? count_ - kept : 0;

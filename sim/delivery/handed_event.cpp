@@ -1,4 +1,4 @@
-#include "sim/events/handed_event.h"
+#include "sim/delivery/handed_event.h"
 
 namespace tollwick::sim {
 

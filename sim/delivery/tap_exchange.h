@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "platform/events.h"
-#include "sim/events/handed_event.h"
+#include "sim/delivery/handed_event.h"
 #include "sim/events/session_event.h"
 #include "sim/runtime/futex_word.h"
 #include "sim/runtime/session_clock.h"

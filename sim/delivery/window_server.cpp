@@ -1,11 +1,11 @@
-#include "sim/events/window_server.h"
+#include "sim/delivery/window_server.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "sim/events/tap_exchange.h"
-#include "sim/events/tap_queue.h"
-#include "sim/runtime/receiver_callback.h"
+#include "sim/delivery/receiver_callback.h"
+#include "sim/delivery/tap_exchange.h"
+#include "sim/delivery/tap_queue.h"
 #include "sim/runtime/session_threads.h"
 #include "sim/runtime/thread_run_loop.h"
 
@@ -347,10 +347,10 @@ std::unique_ptr<platform::Event> WindowServer::createPixelScrollEvent(platform::
 void WindowServer::post(platform::TapLocation, platform::Event& event) {
   if (!permissions_.accessibility()) return;
   devices_.notePosted(event);
-  const bool inTapCallback = ReceiverCallback::inTapCallback();
-  // A receiver's own thread, outside its callback: delivering here could wait
-  // for this thread (a modifying tap runs its callback on it).
-  const bool handOver = !ReceiverCallback::running() && ThreadRunLoop::runningHere();
+  // A receiver's own thread, inside its callback or not: delivering here could
+  // wait for this thread (a modifying tap runs its callback on it), and a
+  // listener's or a manager's callback has no delivery in progress to follow.
+  const bool handOver = ReceiverCallback::running() || ThreadRunLoop::runningHere();
   {
     MutexLock lock(postedMutex_);
     if (posted_.size() >= kMaxPosted) {
@@ -365,8 +365,6 @@ void WindowServer::post(platform::TapLocation, platform::Event& event) {
     deliveryWake_.bump();
     return;
   }
-  // Inside a tap callback the delivery in progress delivers it when it is done.
-  if (inTapCallback) return;
   MutexLock deliver(deliverMutex_);
   drainPosted();
 }
@@ -518,8 +516,27 @@ void WindowServer::tell(Tap& tap, platform::EventType reason, bool wait) {
 void WindowServer::awaitListeners() {
   // A tap callback waiting for the listeners would wait for itself.
   if (ReceiverCallback::inTapCallback()) return;
-  // First the handed posts: their deliveries hand the listeners more.
-  if (!ThreadRunLoop::runningHere()) awaitHandedPosts();
+  // On a receiver's thread the delivery thread's deliveries may wait for this
+  // thread: only the taps are awaited there.
+  const bool awaitPosts = !ThreadRunLoop::runningHere();
+  // The handed posts first (their deliveries hand the listeners more), then
+  // the taps; a listener's callback may post again, so round again until a
+  // round finds no post handed since the one before.
+  for (;;) {
+    std::uint64_t handed = 0;
+    if (awaitPosts) {
+      if (!awaitHandedPosts()) return;
+      MutexLock lock(postedMutex_);
+      handed = lastHandedPost_;
+    }
+    if (!awaitTaps()) return;
+    if (!awaitPosts) return;
+    MutexLock lock(postedMutex_);
+    if (lastHandedPost_ == handed) return;
+  }
+}
+
+bool WindowServer::awaitTaps() {
   // Each tap's queue as it stands now; reused by the thread, so no allocation.
   thread_local std::vector<std::pair<std::shared_ptr<Tap>, std::uint64_t>> waits;
   {
@@ -533,13 +550,18 @@ void WindowServer::awaitListeners() {
         if (!tap->queue->doneWith(handed)) waits.emplace_back(tap, handed);
       }
   }
+  bool done = true;
   if (!waits.empty()) {
     // One bound for all: a stuck listener is the system's to disable.
     const auto limit = waitLimit();
     for (const auto& [tap, handed] : waits)
-      if (!tap->queue->awaitDone(handed, limit)) break;
+      if (!tap->queue->awaitDone(handed, limit)) {
+        done = false;
+        break;
+      }
   }
   waits.clear();
+  return done;
 }
 
 std::uint64_t WindowServer::tapTimeout() const {

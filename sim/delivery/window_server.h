@@ -7,11 +7,12 @@
 // tap works on the sender's event in place (TapExchange) while the delivering
 // thread waits for its answer. A listen-only tap is handed a copy in its
 // TapQueue and the delivering thread goes on at once; awaitListeners() waits,
-// tap by tap, for what each was handed so far. Events posted from inside a tap
-// callback are delivered after the event being delivered; events posted from
-// a tap's or HID manager's thread outside a callback are handed to the window
-// server's delivery thread, in order, and the poster goes on (as CGEventPost
-// does), since delivering them may need that very thread. deliver(),
+// tap by tap, for what each was handed so far. Events posted on a tap's or
+// HID manager's thread, inside its callback or outside, are handed to the
+// window server's delivery thread, in order, and the poster goes on (as
+// CGEventPost does), since delivering them may need that very thread; one
+// posted by a modifying tap's callback still follows the event in progress,
+// whose delivery holds the others back until it is done. deliver(),
 // disableTap() and the device calls abort when made from inside a tap or HID
 // manager callback (they would wait for the delivery that waits for that
 // callback). The rules in full: docs/delivery.md.
@@ -30,11 +31,11 @@
 
 #include "platform/events.h"
 #include "sim/app/permissions.h"
+#include "sim/delivery/sequence_numbers.h"
 #include "sim/events/input_devices.h"
 #include "sim/events/received_event_log.h"
 #include "sim/events/session_event.h"
 #include "sim/runtime/futex_word.h"
-#include "sim/runtime/sequence_numbers.h"
 #include "sim/runtime/session_clock.h"
 #include "sim/runtime/thread_annotations.h"
 
@@ -86,9 +87,10 @@ class WindowServer : public platform::EventServices {
                                                           std::int32_t dy,
                                                           std::int32_t dx) override;
   // Without Accessibility the event is discarded, as macOS does. From a tap's
-  // or HID manager's thread outside its callback the event is handed to the
-  // delivery thread and the caller goes on; inside a tap callback it is
-  // delivered after the event in progress; elsewhere before post returns.
+  // or HID manager's thread, inside its callback or outside, the event is
+  // handed to the delivery thread and the caller goes on (after the event in
+  // progress, when a modifying tap's callback posts); elsewhere it is
+  // delivered before post returns.
   void post(platform::TapLocation location, platform::Event& event) override;
   // Posted events that may wait for delivery (a callback's posts wait for its
   // end, a receiver thread's for the delivery thread); one more is dropped,
@@ -105,10 +107,11 @@ class WindowServer : public platform::EventServices {
   // Blocks (in the kernel) until the events handed to the delivery thread so
   // far are delivered, then until each tap's queue has run, or let go with its
   // tap, every entry it was handed so far (listen-only events, notices),
-  // whatever later deliveries from other threads hand out meanwhile. On the
-  // real clock at most the tap time-out for each. Returns at once inside a tap
-  // callback; on a tap's or HID manager's thread it does not wait for the
-  // delivery thread (whose deliveries may wait for that thread).
+  // whatever later deliveries from other threads hand out meanwhile; again
+  // while the listeners' callbacks posted more. On the real clock at most the
+  // tap time-out for each wait. Returns at once inside a tap callback; on a
+  // tap's or HID manager's thread it does not wait for the delivery thread
+  // (whose deliveries may wait for that thread).
   void awaitListeners();
 
   // The session's input devices (each call delivers through the taps), and
@@ -126,8 +129,8 @@ class WindowServer : public platform::EventServices {
   // Disables the tap and tells its callback, as the system does. False for an
   // unknown tap.
   bool disableTap(int tapId, TapDisableReason reason);
-  // Sleep disables every active tap without telling its callback; wake
-  // changes nothing in the taps.
+  // Sleep disables the modifying taps, without telling their callbacks;
+  // listen-only taps go on. Wake changes nothing in the taps.
   void sleep();
   void wake();
   std::vector<TapInfo> taps() const;
@@ -151,6 +154,9 @@ class WindowServer : public platform::EventServices {
   void deliverHandedPosts();
   // Until the posts handed to the delivery thread so far are delivered.
   bool awaitHandedPosts();
+  // Until each tap has run what it was handed so far; false when a wait on
+  // the real clock gave up.
+  bool awaitTaps();
   std::uint64_t tapTimeout() const;
   // When a wait for a receiver gives up: never on a virtual clock.
   std::optional<std::chrono::steady_clock::time_point> waitLimit() const;

@@ -1,4 +1,4 @@
-#include "sim/runtime/sequence_numbers.h"
+#include "sim/delivery/sequence_numbers.h"
 
 namespace tollwick::sim {
 

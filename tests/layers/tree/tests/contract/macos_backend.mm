@@ -1,0 +1,2 @@
+// The native backend's own contract run may include it.
+#include "platform/macos/n.h"
