@@ -94,16 +94,10 @@ void MouseTap::setOriginMark(platform::OriginMark* mark, platform::MainQueue& ma
 }
 
 void MouseTap::update() {
-  bool scroll, buttons, autoscroll;
-  {
-    std::lock_guard hold(lock_);
-    scroll = switches_.scroll;
-    autoscroll = switches_.scroll && switches_.autoscroll;
-  }
-  {
-    std::lock_guard hold(lock_);
-    buttons = switches_.buttons;
-  }
+  const Switches& in = switches_.current().switches;
+  const bool scroll = in.scroll;
+  const bool autoscroll = in.scroll && in.autoscroll;
+  const bool buttons = in.buttons;
   platform::EventMask mask =
       (scroll ? platform::maskOf({et::scrollWheel}) : 0) |
       (buttons ? platform::maskOf({et::otherMouseDown, et::otherMouseUp}) : 0) |
@@ -112,6 +106,7 @@ void MouseTap::update() {
   if (tap) {
     tap.stop();
     tap = EventTapThread();
+    switches_.noReaders();
     tapMask = 0;
     // The frame timer lived on that tap's thread.
     endFrames();
@@ -133,6 +128,7 @@ void MouseTap::update() {
 void MouseTap::stop() {
   tap.stop();
   tap = EventTapThread();
+  switches_.noReaders();
   tapMask = 0;
   endFrames();
 }
@@ -158,20 +154,16 @@ bool MouseTap::tapRunning() const {
 bool MouseTap::handleEvent(platform::EventType type, platform::Event& event) {
   // Tollwick's own events, and so never the wheel rewrite's output twice.
   if (event.integerField(fld::eventSourceUserData) == kPostedMark) return true;
-  Switches copy;
-  {
-    std::lock_guard hold(lock_);
-    copy = switches_;
-  }
-  if (autoscrollReads(type) && !handleAutoscroll(type, event, copy)) return false;
+  const SwitchesInForce& in = switches_.current();
+  const Switches& copy = in.switches;
+  if (autoscrollReads(type) && !handleAutoscroll(type, event, in)) return false;
   if (type == et::otherMouseDown || type == et::otherMouseUp)
-    return !(copy.buttons && handleButton(type, event, copy));
+    return !(copy.buttons && handleButton(type, event, in));
   if (type != et::scrollWheel) return true;
   std::uint64_t start = measuresLatency_ ? timeBase_.now() : 0;
   bool pass = true;
   if (copy.scroll && !copy.leftAlone) {
-    bool appZooms = copy.frontmostApp && entryFor(copy.frontmostApp).zooms;
-    if (auto key = zoomKey(event, copy, appZooms)) {
+    if (auto key = zoomKey(event, copy, in.app.zooms)) {
       postShortcut(*key, platform::flag::command);
       pass = false;
     } else {
@@ -200,15 +192,15 @@ std::optional<std::uint16_t> MouseTap::zoomKey(const platform::Event& event, con
 }
 
 bool MouseTap::handleButton(platform::EventType type, platform::Event& event,
-                            const Switches& copy) {
+                            const SwitchesInForce& in) {
+  const Switches& copy = in.switches;
   std::int64_t button = event.integerField(fld::mouseEventButtonNumber);
   if (button != 3 && button != 4) return false;
   if (type == et::otherMouseUp) return swallowed.erase(button) > 0;
   swallowed.erase(button);  // an up that never came
   if (!copy.frontmostApp || copy.leftAlone) return false;
-  const AppEntry& known = entryFor(copy.frontmostApp);
-  if (known.ownButtons) return false;
-  const Shortcut* entry = known.shortcut;
+  if (in.app.ownButtons) return false;
+  const Shortcut* entry = in.app.shortcut;
   if (!entry || (entry->typesBrackets && !copy.brackets)) return false;
   std::uint16_t back = entry->typesBrackets ? copy.brackets->back : entry->back;
   std::uint16_t forward = entry->typesBrackets ? copy.brackets->forward : entry->forward;
@@ -220,11 +212,12 @@ bool MouseTap::handleButton(platform::EventType type, platform::Event& event,
 }
 
 bool MouseTap::handleAutoscroll(platform::EventType type, platform::Event& event,
-                                const Switches& copy) {
+                                const SwitchesInForce& in) {
+  const Switches& copy = in.switches;
   const AutoscrollInput input{
       type, event.integerField(fld::mouseEventButtonNumber), event.location(),
       std::uint16_t(type == et::keyDown ? event.integerField(fld::keyboardEventKeycode) : 0)};
-  const bool autoscrolls = copy.frontmostApp && entryFor(copy.frontmostApp).autoscrolls;
+  const bool autoscrolls = copy.frontmostApp && in.app.autoscrolls;
   AutoscrollStep step = decideAutoscroll(autoscroll_, input, copy, autoscrolls, timeBase_.now());
   autoscroll_ = std::move(step.next);
   act(step.action);
@@ -279,7 +272,7 @@ bool MouseTap::autoscrolling() const {
 }
 
 void MouseTap::scrollFrame() {
-  const Switches switches = copySwitches();
+  const Switches& switches = switches_.current().switches;
   AutoscrollState run;
   std::shared_ptr<platform::Task> stopping;
   {
@@ -372,15 +365,6 @@ void MouseTap::postMarked(platform::Event& event) {
   services_.post(platform::TapLocation::hid, event);
 }
 
-const MouseTap::AppEntry& MouseTap::entryFor(const std::shared_ptr<const std::string>& app) {
-  if (lastApp.app != app) {
-    bool own = handlesOwnButtons(*app);
-    lastApp = {app, own, own ? nullptr : shortcutFor(*app), zoomsWithCommandKeys(*app),
-               autoscrollsIn(*app)};
-  }
-  return lastApp;
-}
-
 void MouseTap::postShortcut(std::uint16_t keyCode, platform::EventFlags flags) {
   struct Modifier {
     std::uint16_t key;
@@ -442,13 +426,13 @@ void MouseTap::refreshBrackets() {
   if (!zoom)
     if (auto ascii = textInput_.copyCurrentASCIICapableKeyboardLayoutInputSource())
       zoom = zoomKeys(textInput_, *ascii);
-  bool changed;
-  {
-    std::lock_guard hold(lock_);
-    changed = switches_.brackets != result;
-    switches_.brackets = result;
+  Switches next = copySwitches();
+  const bool changed = next.brackets != result;
+  if (changed || next.zoomKeys != zoom) {
+    next.brackets = result;
+    next.zoomKeys = zoom;
+    publish(std::move(next));
   }
-  setZoomKeys(zoom);
   if (!changed) return;
   std::string text = result ? std::to_string(result->back) + " " + std::to_string(result->forward)
                             : "none in this layout";
@@ -465,87 +449,32 @@ void MouseTap::rewriteWheel(platform::Event& event, bool naturalScrolling, int l
               fld::scrollWheelEventDeltaAxis2, fld::scrollWheelEventPointDeltaAxis2);
 }
 
-void MouseTap::setNaturalScrolling(bool on) {
-  std::lock_guard hold(lock_);
-  switches_.naturalScrolling = on;
-}
-
-void MouseTap::setScroll(bool on) {
-  std::lock_guard hold(lock_);
-  switches_.scroll = on;
-}
-
-void MouseTap::setButtons(bool on) {
-  std::lock_guard hold(lock_);
-  switches_.buttons = on;
-}
-
-void MouseTap::setFrontmostApp(std::optional<std::string> bundleId) {
-  frontmost_ = bundleId;
-  const bool leftAlone = isLeftAlone(bundleId);
-  std::shared_ptr<const std::string> value;
-  if (bundleId) value = std::make_shared<const std::string>(std::move(*bundleId));
-  {
-    // One hold: the tap never sees one application with another's choice.
-    std::lock_guard hold(lock_);
-    switches_.frontmostApp.swap(value);
-    switches_.leftAlone = leftAlone;
-  }
-  // The old name goes outside the lock, with whichever side drops it last.
-}
-
-void MouseTap::setBrackets(std::optional<Brackets> brackets) {
-  std::lock_guard hold(lock_);
-  switches_.brackets = brackets;
-}
-
-void MouseTap::setZoomKeys(std::optional<ZoomKeys> keys) {
-  std::lock_guard hold(lock_);
-  switches_.zoomKeys = keys;
-}
-
-void MouseTap::setScrollCounts(int lines, int characters) {
-  // One hold: the tap never sees one count changed without the other.
-  std::lock_guard hold(lock_);
-  switches_.scrollLines = lines;
-  switches_.scrollCharacters = characters;
-}
-
-void MouseTap::setControlZoom(bool on) {
-  std::lock_guard hold(lock_);
-  switches_.controlZoom = on;
-}
-
-void MouseTap::setAutoscroll(bool on) {
-  std::lock_guard hold(lock_);
-  switches_.autoscroll = on;
+void MouseTap::update(Switches switches) {
+  switches.autoscrollEnds = switches_.current().switches.autoscrollEnds;
+  publish(std::move(switches));
 }
 
 void MouseTap::endAutoscroll() {
-  std::lock_guard hold(lock_);
-  ++switches_.autoscrollEnds;
+  Switches next = copySwitches();
+  ++next.autoscrollEnds;
+  publish(std::move(next));
 }
 
-void MouseTap::setSystemZoomModifiers(platform::EventFlags modifiers) {
-  std::lock_guard hold(lock_);
-  switches_.systemZoomModifiers = modifiers;
-}
-
-bool MouseTap::isLeftAlone(const std::optional<std::string>& app) const {
-  return app &&
-         std::find(leftAloneApps_.begin(), leftAloneApps_.end(), *app) != leftAloneApps_.end();
-}
-
-void MouseTap::setLeftAloneApps(std::vector<std::string> apps) {
-  leftAloneApps_ = std::move(apps);
-  const bool leftAlone = isLeftAlone(frontmost_);
-  std::lock_guard hold(lock_);
-  switches_.leftAlone = leftAlone;
+void MouseTap::publish(Switches switches) {
+  SwitchesInForce next;
+  next.switches = std::move(switches);
+  const auto& app = next.switches.frontmostApp;
+  const auto& apps = next.switches.leftAloneApps;
+  next.switches.leftAlone = app && std::find(apps.begin(), apps.end(), *app) != apps.end();
+  if (app) next.app = FrontmostEntry::of(*app);
+  // A running tap's thread may hold the snapshot replaced until its next turn.
+  auto loop = tap.runLoop();
+  const std::uint64_t generation = switches_.publish(std::move(next), loop != nullptr);
+  if (loop) loop->perform([snapshots = &switches_, generation] { snapshots->turned(generation); });
 }
 
 Switches MouseTap::copySwitches() const {
-  std::lock_guard hold(lock_);
-  return switches_;
+  return switches_.current().switches;
 }
 
 }  // namespace tollwick
