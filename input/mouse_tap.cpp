@@ -8,8 +8,10 @@
 #include "input/autoscroll_feel.h"
 #include "input/bracket_keys.h"
 #include "input/shortcut.h"
+#include "input/wheel_rule.h"
 #include "input/zoom_apps.h"
 #include "input/zoom_keys.h"
+#include "input/zoom_rule.h"
 
 namespace tollwick {
 
@@ -20,30 +22,6 @@ namespace {
 
 constexpr const char* kThreadName = "Tollwick wheel and buttons";
 
-// +1, -1, or 0 when the axis carries no delta. A NaN fixed-point delta counts
-// as non-zero and negative.
-int wheelDirection(double fixedPt, std::int64_t lines) {
-  if (fixedPt != 0.0) return fixedPt > 0 ? 1 : -1;
-  return (lines > 0) - (lines < 0);
-}
-
-void rewriteAxis(platform::Event& event, int sign, int count, std::uint32_t fixedField,
-                 std::uint32_t lineField, std::uint32_t pointField) {
-  int direction = wheelDirection(event.doubleField(fixedField), event.integerField(lineField));
-  if (direction == 0) return;
-  int n = sign * direction * count;
-  event.setIntegerField(lineField, n);
-  event.setDoubleField(fixedField, double(n));
-  event.setIntegerField(pointField, 10 * n);
-}
-
-// Trackpads and other continuous devices, and gesture scrolling.
-bool isGesture(const platform::Event& event) {
-  return event.integerField(fld::scrollWheelEventIsContinuous) != 0 ||
-         event.integerField(fld::scrollWheelEventScrollPhase) != 0 ||
-         event.integerField(fld::scrollWheelEventMomentumPhase) != 0;
-}
-
 // What the autoscroll rule reads: the buttons, the middle button's drags and
 // Escape.
 constexpr platform::EventMask kAutoscrollMask =
@@ -53,9 +31,6 @@ constexpr platform::EventMask kAutoscrollMask =
 bool autoscrollReads(platform::EventType type) {
   return type < 64 && (kAutoscrollMask & (platform::EventMask{1} << type));
 }
-
-constexpr platform::EventFlags kModifiers = platform::flag::shift | platform::flag::control |
-                                            platform::flag::alternate | platform::flag::command;
 
 }  // namespace
 
@@ -161,34 +136,16 @@ bool MouseTap::handleEvent(platform::EventType type, platform::Event& event) {
     return !(copy.buttons && handleButton(type, event, in));
   if (type != et::scrollWheel) return true;
   std::uint64_t start = measuresLatency_ ? timeBase_.now() : 0;
-  bool pass = true;
-  if (copy.scroll && !copy.leftAlone) {
-    if (auto key = zoomKey(event, copy, in.app.zooms)) {
-      postShortcut(*key, platform::flag::command);
-      pass = false;
-    } else {
-      rewriteWheel(event, copy.naturalScrolling, copy.scrollLines, copy.scrollCharacters);
-    }
-  }
+  RuleVerdict verdict = ZoomRule::decide(type, event, in);
+  if (verdict.passes()) verdict = WheelRule::decide(type, event, in);
+  const bool pass = carryOut(verdict);
   if (measuresLatency_) recordWheel(event, start);
   return pass;
 }
 
-std::optional<std::uint16_t> MouseTap::zoomKey(const platform::Event& event, const Switches& copy,
-                                               bool appZooms) {
-  if (!appZooms || !copy.controlZoom || !copy.zoomKeys || isGesture(event)) return std::nullopt;
-  const platform::EventFlags held = event.flags() & kModifiers;
-  if (held != platform::flag::control) return std::nullopt;
-  // The system's zoom takes the wheel with these modifiers first.
-  if (copy.systemZoomModifiers != 0 &&
-      (held & copy.systemZoomModifiers) == copy.systemZoomModifiers)
-    return std::nullopt;
-  int direction = wheelDirection(event.doubleField(fld::scrollWheelEventFixedPtDeltaAxis1),
-                                 event.integerField(fld::scrollWheelEventDeltaAxis1));
-  if (direction == 0) return std::nullopt;
-  // Away from the user is up in the Windows direction.
-  bool away = (copy.naturalScrolling ? -direction : direction) > 0;
-  return away ? copy.zoomKeys->in : copy.zoomKeys->out;
+bool MouseTap::carryOut(const RuleVerdict& verdict) {
+  if (verdict.kind == RuleVerdict::Kind::post) postShortcut(verdict.keys.key, verdict.keys.flags);
+  return verdict.passes();
 }
 
 bool MouseTap::handleButton(platform::EventType type, platform::Event& event,
@@ -437,16 +394,6 @@ void MouseTap::refreshBrackets() {
   std::string text = result ? std::to_string(result->back) + " " + std::to_string(result->forward)
                             : "none in this layout";
   logger_->info("back/forward keys: %{public}s", {text});
-}
-
-void MouseTap::rewriteWheel(platform::Event& event, bool naturalScrolling, int lines,
-                            int characters) {
-  if (isGesture(event)) return;
-  int sign = naturalScrolling ? -1 : 1;
-  rewriteAxis(event, sign, lines, fld::scrollWheelEventFixedPtDeltaAxis1,
-              fld::scrollWheelEventDeltaAxis1, fld::scrollWheelEventPointDeltaAxis1);
-  rewriteAxis(event, sign, characters, fld::scrollWheelEventFixedPtDeltaAxis2,
-              fld::scrollWheelEventDeltaAxis2, fld::scrollWheelEventPointDeltaAxis2);
 }
 
 void MouseTap::update(Switches switches) {

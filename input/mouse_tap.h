@@ -26,10 +26,12 @@
 #include "input/autoscroll_feel.h"
 #include "input/autoscroll_rule.h"
 #include "input/latency_stats.h"
+#include "input/rule_verdict.h"
 #include "input/shortcut.h"
 #include "input/switches.h"
 #include "input/switches_snapshots.h"
 #include "input/time_base.h"
+#include "input/wheel_rule.h"
 #include "platform/events.h"
 #include "platform/log.h"
 #include "platform/origin_mark.h"
@@ -64,17 +66,11 @@ class MouseTap {
   void stop();
   // The tap's handler: true passes the event on, false drops it.
   bool handleEvent(platform::EventType type, platform::Event& event);
-  // A notched wheel event becomes N lines, N.0 fixed-point lines and 10·N
-  // points a direction (N: `lines` vertically, `characters` horizontally), in
-  // the Windows direction; gesture and continuous scrolling are left alone.
+  // WheelRule::rewrite.
   static void rewriteWheel(platform::Event& event, bool naturalScrolling, int lines = 3,
-                           int characters = 3);
-  // The zoom key a notch with Control alone types in an application that
-  // zooms with Command keys: wheel away zooms in. None when the switches or
-  // the event say otherwise, or the system zooms the screen with the same
-  // modifiers.
-  static std::optional<std::uint16_t> zoomKey(const platform::Event& event,
-                                              const Switches& switches, bool appZooms);
+                           int characters = 3) {
+    WheelRule::rewrite(event, naturalScrolling, lines, characters);
+  }
   // A side button in an application of the table becomes its shortcut: true
   // when the event is to be dropped.
   bool handleButton(platform::EventType type, platform::Event& event, const SwitchesInForce& in);
@@ -114,6 +110,8 @@ class MouseTap {
   platform::EventMask currentTapMask() const { return tapMask; }
 
  private:
+  // Tap thread: posts what a verdict asks for; true when the event goes on.
+  bool carryOut(const RuleVerdict& verdict);
   // The autoscroll rule's part of an event: false drops it.
   bool handleAutoscroll(platform::EventType type, platform::Event& event,
                         const SwitchesInForce& in);
