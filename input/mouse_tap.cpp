@@ -7,7 +7,9 @@
 #include "input/autoscroll_apps.h"
 #include "input/autoscroll_feel.h"
 #include "input/bracket_keys.h"
+#include "input/latency_rule.h"
 #include "input/shortcut.h"
+#include "input/side_button_rule.h"
 #include "input/wheel_rule.h"
 #include "input/zoom_apps.h"
 #include "input/zoom_keys.h"
@@ -129,11 +131,13 @@ bool MouseTap::tapRunning() const {
 bool MouseTap::handleEvent(platform::EventType type, platform::Event& event) {
   // Tollwick's own events, and so never the wheel rewrite's output twice.
   if (event.integerField(fld::eventSourceUserData) == kPostedMark) return true;
+  // One load: every rule reads this snapshot in place.
   const SwitchesInForce& in = switches_.current();
-  const Switches& copy = in.switches;
+  // The rules in their fixed order: autoscroll, the side buttons, zoom, the
+  // wheel; the latency probe counts every wheel event, whatever they answer.
   if (autoscrollReads(type) && !handleAutoscroll(type, event, in)) return false;
   if (type == et::otherMouseDown || type == et::otherMouseUp)
-    return !(copy.buttons && handleButton(type, event, in));
+    return handleSideButton(type, event, in);
   if (type != et::scrollWheel) return true;
   std::uint64_t start = measuresLatency_ ? timeBase_.now() : 0;
   RuleVerdict verdict = ZoomRule::decide(type, event, in);
@@ -143,29 +147,22 @@ bool MouseTap::handleEvent(platform::EventType type, platform::Event& event) {
   return pass;
 }
 
+bool MouseTap::handleSideButton(platform::EventType type, platform::Event& event,
+                                const SwitchesInForce& in) {
+  const SideButtonStep step = SideButtonRule::decide(buttons_, type, event, in);
+  buttons_ = step.next;
+  const bool pass = carryOut(step.verdict);
+  if (step.verdict.kind == RuleVerdict::Kind::post) {
+    const bool back = event.integerField(fld::mouseEventButtonNumber) == SideButtonRule::kBack;
+    logger_->debug("%{public}s in %{public}s",
+                   {back ? "back" : "forward", *in.switches.frontmostApp});
+  }
+  return pass;
+}
+
 bool MouseTap::carryOut(const RuleVerdict& verdict) {
   if (verdict.kind == RuleVerdict::Kind::post) postShortcut(verdict.keys.key, verdict.keys.flags);
   return verdict.passes();
-}
-
-bool MouseTap::handleButton(platform::EventType type, platform::Event& event,
-                            const SwitchesInForce& in) {
-  const Switches& copy = in.switches;
-  std::int64_t button = event.integerField(fld::mouseEventButtonNumber);
-  if (button != 3 && button != 4) return false;
-  if (type == et::otherMouseUp) return swallowed.erase(button) > 0;
-  swallowed.erase(button);  // an up that never came
-  if (!copy.frontmostApp || copy.leftAlone) return false;
-  if (in.app.ownButtons) return false;
-  const Shortcut* entry = in.app.shortcut;
-  if (!entry || (entry->typesBrackets && !copy.brackets)) return false;
-  std::uint16_t back = entry->typesBrackets ? copy.brackets->back : entry->back;
-  std::uint16_t forward = entry->typesBrackets ? copy.brackets->forward : entry->forward;
-  swallowed.insert(button);
-  postShortcut(button == 3 ? back : forward, entry->flags);
-  logger_->debug("%{public}s in %{public}s",
-                 {button == 3 ? "back" : "forward", *copy.frontmostApp});
-  return true;
 }
 
 bool MouseTap::handleAutoscroll(platform::EventType type, platform::Event& event,
@@ -356,18 +353,9 @@ void MouseTap::postShortcut(std::uint16_t keyCode, platform::EventFlags flags) {
 }
 
 void MouseTap::recordWheel(const platform::Event& event, std::uint64_t start) {
-  auto latency = deliveryLatency(event, start, timeBase_.timebase());
-  if (!latency) return;
-  std::uint64_t handling = timeBase_.now() - start;
-  ++stats_.count;
-  stats_.delivery += *latency;
-  stats_.handling += handling;
-  stats_.deliveryMax = std::max(stats_.deliveryMax, *latency);
-  stats_.handlingMax = std::max(stats_.handlingMax, handling);
-  if (stats_.count == kWheelBatch) {
-    logger_->info("wheel: %{public}s", {stats_.summary()});
-    stats_.reset();
-  }
+  if (!LatencyRule::record(stats_, event, start, timeBase_.now(), timeBase_.timebase())) return;
+  logger_->info("wheel: %{public}s", {stats_.summary()});
+  stats_.reset();
 }
 
 void MouseTap::refreshBrackets() {

@@ -4,7 +4,7 @@
 // shortcut. An application left alone gets every event as it came.
 //
 // Threads: update, stop, refreshBrackets, endAutoscroll, copySwitches, the
-// setters and the destructor: main thread. handleEvent, handleButton,
+// setters and the destructor: main thread. handleEvent,
 // postShortcut and recordWheel: the tap thread (tests call handleEvent on the
 // main thread with no tap thread running it at the same time). The switches
 // in force are one immutable snapshot (SwitchesSnapshots): the main thread
@@ -19,15 +19,16 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "input/autoscroll_feel.h"
 #include "input/autoscroll_rule.h"
+#include "input/latency_rule.h"
 #include "input/latency_stats.h"
 #include "input/rule_verdict.h"
 #include "input/shortcut.h"
+#include "input/side_button_rule.h"
 #include "input/switches.h"
 #include "input/switches_snapshots.h"
 #include "input/time_base.h"
@@ -43,7 +44,7 @@ namespace tollwick {
 
 class MouseTap {
  public:
-  static constexpr std::int64_t kWheelBatch = 100;
+  static constexpr std::int64_t kWheelBatch = LatencyRule::kBatch;
   // The event source user data of every event Tollwick posts.
   static constexpr std::int64_t kPostedMark = 0x546F6C6C;  // "Toll"
 
@@ -71,9 +72,6 @@ class MouseTap {
                            int characters = 3) {
     WheelRule::rewrite(event, naturalScrolling, lines, characters);
   }
-  // A side button in an application of the table becomes its shortcut: true
-  // when the event is to be dropped.
-  bool handleButton(platform::EventType type, platform::Event& event, const SwitchesInForce& in);
   // One key press with the modifiers the user does not already hold.
   void postShortcut(std::uint16_t keyCode, platform::EventFlags flags);
   // Counts a wheel event's delivery latency and the handling since `start`;
@@ -110,6 +108,9 @@ class MouseTap {
   platform::EventMask currentTapMask() const { return tapMask; }
 
  private:
+  // Tap thread: the side-button rule's turn, with its state and its log line.
+  bool handleSideButton(platform::EventType type, platform::Event& event,
+                        const SwitchesInForce& in);
   // Tap thread: posts what a verdict asks for; true when the event goes on.
   bool carryOut(const RuleVerdict& verdict);
   // The autoscroll rule's part of an event: false drops it.
@@ -141,9 +142,9 @@ class MouseTap {
 
   bool measuresLatency_ = false;
   SwitchesSnapshots switches_;
-  LatencyStats stats_;               // tap thread only
-  std::set<std::int64_t> swallowed;  // tap thread only
-  AutoscrollState autoscroll_;       // tap thread only
+  LatencyStats stats_;          // tap thread only
+  SideButtonState buttons_;     // tap thread only
+  AutoscrollState autoscroll_;  // tap thread only
   // The run the frames scroll for: written by the tap thread, read by the
   // frames, under runLock_ for a copy.
   mutable std::mutex runLock_;
