@@ -67,6 +67,14 @@ void decideIdle(AutoscrollStep& step, const AutoscrollInput& input, const Switch
 
 }  // namespace
 
+bool autoscrollLeavesAlone(const AutoscrollState& state, platform::EventType type,
+                           std::int64_t button) {
+  if (state.phase != Phase::idle) return false;
+  const std::int64_t which = buttonOf({type, button, {}, 0});
+  if ((isPress(type) || isRelease(type)) && (state.dropRelease & bitOf(which))) return false;
+  return !(type == et::otherMouseDown && which == kMiddleButton);
+}
+
 bool autoscrollMayGoOn(const AutoscrollState& state, const Switches& switches) {
   return switches.scroll && switches.autoscroll && switches.frontmostApp == state.app &&
          switches.autoscrollEnds == state.endCount;

@@ -168,8 +168,10 @@ bool MouseTap::carryOut(const RuleVerdict& verdict) {
 bool MouseTap::handleAutoscroll(platform::EventType type, platform::Event& event,
                                 const SwitchesInForce& in) {
   const Switches& copy = in.switches;
+  const std::int64_t button = event.integerField(fld::mouseEventButtonNumber);
+  if (autoscrollLeavesAlone(autoscroll_, type, button)) return true;
   const AutoscrollInput input{
-      type, event.integerField(fld::mouseEventButtonNumber), event.location(),
+      type, button, event.location(),
       std::uint16_t(type == et::keyDown ? event.integerField(fld::keyboardEventKeycode) : 0)};
   const bool autoscrolls = copy.frontmostApp && in.app.autoscrolls;
   AutoscrollStep step = decideAutoscroll(autoscroll_, input, copy, autoscrolls, timeBase_.now());

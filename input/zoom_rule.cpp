@@ -23,10 +23,10 @@ RuleVerdict ZoomRule::decide(platform::EventType type, const platform::Event& ev
 
 std::optional<std::uint16_t> ZoomRule::key(const platform::Event& event, const Switches& s,
                                            bool appZooms) {
-  if (!appZooms || !s.controlZoom || !s.zoomKeys || WheelRule::isGesture(event))
-    return std::nullopt;
+  if (!appZooms || !s.controlZoom || !s.zoomKeys) return std::nullopt;
+  // The modifiers first: one field, where a gesture is three.
   const platform::EventFlags held = event.flags() & kModifiers;
-  if (held != platform::flag::control) return std::nullopt;
+  if (held != platform::flag::control || WheelRule::isGesture(event)) return std::nullopt;
   // The system's zoom takes the wheel with these modifiers first.
   if (s.systemZoomModifiers != 0 && (held & s.systemZoomModifiers) == s.systemZoomModifiers)
     return std::nullopt;
