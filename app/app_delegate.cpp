@@ -37,6 +37,11 @@ const char* trueFalse(bool b) {
   return b ? "true" : "false";
 }
 
+// A new pointer for each call: each activation is the application's new turn.
+std::shared_ptr<const std::string> bundleShared(const std::optional<std::string>& id) {
+  return id ? std::make_shared<const std::string>(*id) : nullptr;
+}
+
 }  // namespace
 
 std::string readDisplayName(platform::Bundle& bundle) {
@@ -63,7 +68,9 @@ void AppDelegate::applicationDidFinishLaunching() {
   auto app = os_.workspace.frontmostApplication();
   frontmost_ = app ? app->bundleIdentifier() : std::nullopt;
   tap_.setOriginMark(&os_.panels.originMark(), os_.mainQueue);
-  tap_.setFrontmostApp(frontmost_);
+  Switches switches = tap_.copySwitches();
+  switches.frontmostApp = bundleShared(frontmost_);
+  tap_.update(std::move(switches));
   tap_.refreshBrackets();
   if (os_.defaults.boolForKey(setting_key::measurePointer)) {
     probe_.start();
@@ -113,7 +120,11 @@ void AppDelegate::registerObservers() {
   distributed.addObserver(platform::kScreenIsLocked, [this](auto&) { endHeldStates(); });
   // The system's zoom is switched in System Settings or by any other writer:
   // followed at once, not only at the next apply step.
-  os_.preferences.observeDomain(kUniversalAccess, [this] { readSystemZoom(); });
+  os_.preferences.observeDomain(kUniversalAccess, [this] {
+    Switches switches = tap_.copySwitches();
+    switches.systemZoomModifiers = readSystemZoom();
+    tap_.update(std::move(switches));
+  });
 }
 
 PointerMode AppDelegate::chosenMode() {
@@ -126,8 +137,6 @@ void AppDelegate::applySwitches(bool force) {
   // Read once, so that the tap and the logged text agree.
   const bool scroll = readScroll(defaults);
   const bool buttons = readButtons(defaults);
-  tap_.setScroll(scroll);
-  tap_.setButtons(buttons);
   const CountReading linesRead = readScrollCount(defaults, setting_key::scrollLines);
   const CountReading charactersRead = readScrollCount(defaults, setting_key::scrollCharacters);
   noteCount(setting_key::scrollLines, linesRead, loggedLines_);
@@ -137,12 +146,18 @@ void AppDelegate::applySwitches(bool force) {
   const bool controlZoom = readControlZoom(defaults);
   LeftAloneApps leftAlone = readLeftAloneApps(defaults);
   const std::size_t leftAloneCount = leftAlone.apps.size();
-  tap_.setScrollCounts(lines, characters);
-  tap_.setControlZoom(controlZoom);
   const bool autoscroll = readAutoscroll(defaults);
-  tap_.setAutoscroll(autoscroll && readEnabled(defaults));
-  tap_.setLeftAloneApps(std::move(leftAlone.apps));
-  readSystemZoom();
+  // One snapshot: the tap never sees one switch changed without the others.
+  Switches switches = tap_.copySwitches();
+  switches.scroll = scroll;
+  switches.buttons = buttons;
+  switches.scrollLines = lines;
+  switches.scrollCharacters = characters;
+  switches.controlZoom = controlZoom;
+  switches.autoscroll = autoscroll && readEnabled(defaults);
+  switches.leftAloneApps = std::move(leftAlone.apps);
+  switches.systemZoomModifiers = readSystemZoom();
+  tap_.update(std::move(switches));
   if (force) {
     // Autoscroll posts one event a frame of the display the user looks at.
     auto screen = os_.system.mainScreen();
@@ -214,10 +229,12 @@ void AppDelegate::readNaturalScrolling() {
   bool natural = true;
   if (value)
     if (const bool* b = value->asBool()) natural = *b;
-  tap_.setNaturalScrolling(natural);
+  Switches switches = tap_.copySwitches();
+  switches.naturalScrolling = natural;
+  tap_.update(std::move(switches));
 }
 
-void AppDelegate::readSystemZoom() {
+platform::EventFlags AppDelegate::readSystemZoom() {
   auto on = os_.preferences.copyDomainValue(kUniversalAccess, kScrollZoomKey);
   const bool* zooms = on ? on->asBool() : nullptr;
   platform::EventFlags modifiers = 0;
@@ -228,7 +245,7 @@ void AppDelegate::readSystemZoom() {
       if (platform::EventFlags held = platform::EventFlags(*mask) & kModifierFlags)
         modifiers = held;
   }
-  tap_.setSystemZoomModifiers(modifiers);
+  return modifiers;
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -249,7 +266,9 @@ void AppDelegate::appActivated(const platform::Notification& notification) {
   }
   bool leavingSettings = frontmost_ == kSystemSettings && identifier != kSystemSettings;
   frontmost_ = identifier;
-  tap_.setFrontmostApp(identifier);
+  Switches switches = tap_.copySwitches();
+  switches.frontmostApp = bundleShared(identifier);
+  tap_.update(std::move(switches));
   if (!leavingSettings) return;
   readNaturalScrolling();
   applySwitches(true);

@@ -39,9 +39,9 @@ class AppDelegate : public platform::ApplicationDelegate,
   // apply step, the ask-once prompt when a feature turned on, fresh rows.
   void switchesChanged() override;
   void readNaturalScrolling();
-  // The system's accessibility zoom with the wheel: the modifiers it takes,
-  // into the switches (none when it is off).
-  void readSystemZoom();
+  // The system's accessibility zoom with the wheel: the modifiers it takes
+  // (none when it is off).
+  platform::EventFlags readSystemZoom();
 
   // System observers.
   void appActivated(const platform::Notification& notification);

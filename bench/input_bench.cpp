@@ -12,7 +12,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +43,14 @@ struct Session {
   sim::SessionThreads threads;
 };
 
+// The switches in force with the frontmost application and the wheel's direction.
+void setSwitches(MouseTap& mouseTap, const char* app, bool naturalScrolling = true) {
+  Switches switches = mouseTap.copySwitches();
+  switches.frontmostApp = std::make_shared<const std::string>(app);
+  switches.naturalScrolling = naturalScrolling;
+  mouseTap.update(std::move(switches));
+}
+
 sim::SessionEvent notch() {
   sim::SessionEvent e(kWheel, 0);
   e.setIntegerField(fld::scrollWheelEventDeltaAxis1, 1);
@@ -56,8 +63,7 @@ void wheel_handle_event(benchmark::State& state) {
   Session s;
   MouseTap mouseTap(s.server, s.threads, s.textInput, s.timeBase,
                     s.log.makeLogger("bench", "Tollwick"));
-  mouseTap.setNaturalScrolling(false);
-  mouseTap.setFrontmostApp("com.apple.SafariTechnologyPreview");
+  setSwitches(mouseTap, "com.apple.SafariTechnologyPreview", false);
   sim::SessionEvent e = notch();
   platform::Event* event = &e;
   benchmark::DoNotOptimize(event);
@@ -73,7 +79,7 @@ void handleButtonAgain(benchmark::State& state, const char* app, std::int64_t bu
   Session s;
   MouseTap mouseTap(s.server, s.threads, s.textInput, s.timeBase,
                     s.log.makeLogger("bench", "Tollwick"));
-  mouseTap.setFrontmostApp(app);
+  setSwitches(mouseTap, app);
   sim::SessionEvent e(platform::event_type::otherMouseDown, 0);
   e.setIntegerField(fld::mouseEventButtonNumber, button);
   platform::Event* event = &e;
@@ -98,25 +104,22 @@ void middle_press_handle_event(benchmark::State& state) {
 }
 BENCHMARK(middle_press_handle_event);
 
-// Its floor: the lock, the record copy, and the fields a press is read for.
+// Its floor: one load of the switches in force, and the fields a press is read for.
 void middle_press_floor(benchmark::State& state) {
-  std::mutex lock;
-  Switches switches;
-  switches.frontmostApp = std::make_shared<const std::string>("com.apple.SafariTechnologyPreview");
+  SwitchesInForce switches;
+  switches.switches.frontmostApp =
+      std::make_shared<const std::string>("com.apple.SafariTechnologyPreview");
+  std::atomic<const SwitchesInForce*> inForce{&switches};
   sim::SessionEvent e(platform::event_type::otherMouseDown, 0);
   e.setIntegerField(fld::mouseEventButtonNumber, 2);
   platform::Event* event = &e;
   benchmark::DoNotOptimize(event);
   for (auto _ : state) {
-    Switches copy;
-    {
-      std::lock_guard hold(lock);
-      copy = switches;
-    }
+    const SwitchesInForce* in = inForce.load(std::memory_order_acquire);
     benchmark::DoNotOptimize(event->integerField(fld::eventSourceUserData));
     benchmark::DoNotOptimize(event->integerField(fld::mouseEventButtonNumber));
     benchmark::DoNotOptimize(event->location());
-    benchmark::DoNotOptimize(copy);
+    benchmark::DoNotOptimize(in->switches.autoscroll);
     benchmark::ClobberMemory();
   }
 }
@@ -128,8 +131,7 @@ void wheel_handle_event_measured(benchmark::State& state) {
   MouseTap mouseTap(s.server, s.threads, s.textInput, s.timeBase,
                     s.log.makeLogger("bench", "Tollwick"));
   mouseTap.setMeasuresLatency(true);
-  mouseTap.setNaturalScrolling(false);
-  mouseTap.setFrontmostApp("com.apple.SafariTechnologyPreview");
+  setSwitches(mouseTap, "com.apple.SafariTechnologyPreview", false);
   sim::SessionEvent e = notch();
   platform::Event* event = &e;
   benchmark::DoNotOptimize(event);
@@ -155,21 +157,18 @@ void uptime_clock_read(benchmark::State& state) {
 }
 BENCHMARK(uptime_clock_read);
 
-// The same lock, record copy and field traffic, written out inline.
+// The same load of the switches in force and field traffic, written out inline.
 void wheel_floor(benchmark::State& state) {
-  std::mutex lock;
-  Switches switches;
-  switches.naturalScrolling = false;
-  switches.frontmostApp = std::make_shared<const std::string>("com.apple.SafariTechnologyPreview");
+  SwitchesInForce switches;
+  switches.switches.naturalScrolling = false;
+  switches.switches.frontmostApp =
+      std::make_shared<const std::string>("com.apple.SafariTechnologyPreview");
+  std::atomic<const SwitchesInForce*> inForce{&switches};
   sim::SessionEvent e = notch();
   platform::Event* event = &e;
   benchmark::DoNotOptimize(event);
   for (auto _ : state) {
-    Switches copy;
-    {
-      std::lock_guard hold(lock);
-      copy = switches;
-    }
+    const Switches& copy = inForce.load(std::memory_order_acquire)->switches;
     std::int64_t gate = event->integerField(fld::scrollWheelEventIsContinuous) |
                         event->integerField(fld::scrollWheelEventScrollPhase) |
                         event->integerField(fld::scrollWheelEventMomentumPhase);
@@ -289,7 +288,9 @@ void tap_delivery(benchmark::State& state) {
   Session s;
   MouseTap mouseTap(s.server, s.threads, s.textInput, s.timeBase,
                     s.log.makeLogger("bench", "Tollwick"));
-  mouseTap.setNaturalScrolling(false);
+  Switches switches = mouseTap.copySwitches();
+  switches.naturalScrolling = false;
+  mouseTap.update(std::move(switches));
   mouseTap.update();
   pid_t tapThread = threadNamed("Tollwick wheel");
   if (!mouseTap.tapRunning() || tapThread == 0) {

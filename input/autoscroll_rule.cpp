@@ -91,6 +91,16 @@ void decideIdle(AutoscrollStep& step, const AutoscrollInput& input, const Switch
 
 }  // namespace
 
+bool autoscrollLeavesAlone(const AutoscrollState& state, platform::EventType type,
+                           std::int64_t button) {
+  if (state.phase != Phase::idle) return false;
+  // The Escape that ended a run is still to be swallowed.
+  if (state.dropEscapeUp && (type == et::keyDown || type == et::keyUp)) return false;
+  const std::int64_t which = buttonOf({type, button, {}, 0});
+  if ((isPress(type) || isRelease(type)) && (state.dropRelease & bitOf(which))) return false;
+  return !(type == et::otherMouseDown && which == kMiddleButton);
+}
+
 bool autoscrollMayGoOn(const AutoscrollState& state, const Switches& switches) {
   return switches.scroll && switches.autoscroll && switches.frontmostApp == state.app &&
          switches.autoscrollEnds == state.endCount;

@@ -72,6 +72,13 @@ struct AutoscrollStep {
 // Whether a hold or run begun in `state` may go on under these switches.
 bool autoscrollMayGoOn(const AutoscrollState& state, const Switches& switches);
 
+// Whether decideAutoscroll leaves `state` as it is and passes an event of
+// this type and button whatever the switches and the time: nothing held or
+// running, no release of the button to drop, and not a middle-button press.
+// The tap skips the rule, and its clock read, for every such event.
+bool autoscrollLeavesAlone(const AutoscrollState& state, platform::EventType type,
+                           std::int64_t button);
+
 // appAutoscrolls: the frontmost application is in the autoscroll table.
 AutoscrollStep decideAutoscroll(const AutoscrollState& state, const AutoscrollInput& input,
                                 const Switches& switches, bool appAutoscrolls, std::uint64_t now);

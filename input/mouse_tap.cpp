@@ -7,9 +7,13 @@
 #include "input/autoscroll_apps.h"
 #include "input/autoscroll_feel.h"
 #include "input/bracket_keys.h"
+#include "input/latency_rule.h"
 #include "input/shortcut.h"
+#include "input/side_button_rule.h"
+#include "input/wheel_rule.h"
 #include "input/zoom_apps.h"
 #include "input/zoom_keys.h"
+#include "input/zoom_rule.h"
 
 namespace tollwick {
 
@@ -20,30 +24,6 @@ namespace {
 
 constexpr const char* kThreadName = "Tollwick wheel and buttons";
 
-// +1, -1, or 0 when the axis carries no delta. A NaN fixed-point delta counts
-// as non-zero and negative.
-int wheelDirection(double fixedPt, std::int64_t lines) {
-  if (fixedPt != 0.0) return fixedPt > 0 ? 1 : -1;
-  return (lines > 0) - (lines < 0);
-}
-
-void rewriteAxis(platform::Event& event, int sign, int count, std::uint32_t fixedField,
-                 std::uint32_t lineField, std::uint32_t pointField) {
-  int direction = wheelDirection(event.doubleField(fixedField), event.integerField(lineField));
-  if (direction == 0) return;
-  int n = sign * direction * count;
-  event.setIntegerField(lineField, n);
-  event.setDoubleField(fixedField, double(n));
-  event.setIntegerField(pointField, 10 * n);
-}
-
-// Trackpads and other continuous devices, and gesture scrolling.
-bool isGesture(const platform::Event& event) {
-  return event.integerField(fld::scrollWheelEventIsContinuous) != 0 ||
-         event.integerField(fld::scrollWheelEventScrollPhase) != 0 ||
-         event.integerField(fld::scrollWheelEventMomentumPhase) != 0;
-}
-
 // What the autoscroll rule reads: the buttons, the middle button's drags and
 // Escape, down and up.
 constexpr platform::EventMask kAutoscrollMask = platform::maskOf(
@@ -53,9 +33,6 @@ constexpr platform::EventMask kAutoscrollMask = platform::maskOf(
 bool autoscrollReads(platform::EventType type) {
   return type < 64 && (kAutoscrollMask & (platform::EventMask{1} << type));
 }
-
-constexpr platform::EventFlags kModifiers = platform::flag::shift | platform::flag::control |
-                                            platform::flag::alternate | platform::flag::command;
 
 }  // namespace
 
@@ -94,16 +71,10 @@ void MouseTap::setOriginMark(platform::OriginMark* mark, platform::MainQueue& ma
 }
 
 void MouseTap::update() {
-  bool scroll, buttons, autoscroll;
-  {
-    std::lock_guard hold(lock_);
-    scroll = switches_.scroll;
-    autoscroll = switches_.scroll && switches_.autoscroll;
-  }
-  {
-    std::lock_guard hold(lock_);
-    buttons = switches_.buttons;
-  }
+  const Switches& in = switches_.current().switches;
+  const bool scroll = in.scroll;
+  const bool autoscroll = in.scroll && in.autoscroll;
+  const bool buttons = in.buttons;
   platform::EventMask mask =
       (scroll ? platform::maskOf({et::scrollWheel}) : 0) |
       (buttons ? platform::maskOf({et::otherMouseDown, et::otherMouseUp}) : 0) |
@@ -112,6 +83,7 @@ void MouseTap::update() {
   if (tap) {
     tap.stop();
     tap = EventTapThread();
+    switches_.noReaders();
     tapMask = 0;
     // The frame timer lived on that tap's thread.
     endFrames();
@@ -139,6 +111,7 @@ void MouseTap::update() {
 void MouseTap::stop() {
   tap.stop();
   tap = EventTapThread();
+  switches_.noReaders();
   tapMask = 0;
   endFrames();
 }
@@ -164,75 +137,51 @@ bool MouseTap::tapRunning() const {
 bool MouseTap::handleEvent(platform::EventType type, platform::Event& event) {
   // Tollwick's own events, and so never the wheel rewrite's output twice.
   if (event.integerField(fld::eventSourceUserData) == kPostedMark) return true;
-  Switches copy;
-  {
-    std::lock_guard hold(lock_);
-    copy = switches_;
-  }
-  if (autoscrollReads(type) && !handleAutoscroll(type, event, copy)) return false;
+  // One load: every rule reads this snapshot in place.
+  const SwitchesInForce& in = switches_.current();
+  // The rules in their fixed order: autoscroll, the side buttons, zoom, the
+  // wheel; the latency probe counts every wheel event, whatever they answer.
+  if (autoscrollReads(type) && !handleAutoscroll(type, event, in)) return false;
   if (type == et::otherMouseDown || type == et::otherMouseUp)
-    return !(copy.buttons && handleButton(type, event, copy));
+    return handleSideButton(type, event, in);
   if (type != et::scrollWheel) return true;
   std::uint64_t start = measuresLatency_ ? timeBase_.now() : 0;
-  bool pass = true;
-  if (copy.scroll && !copy.leftAlone) {
-    bool appZooms = copy.frontmostApp && entryFor(copy.frontmostApp).zooms;
-    if (auto key = zoomKey(event, copy, appZooms)) {
-      postShortcut(*key, platform::flag::command);
-      pass = false;
-    } else {
-      rewriteWheel(event, copy.naturalScrolling, copy.scrollLines, copy.scrollCharacters);
-    }
-  }
+  RuleVerdict verdict = ZoomRule::decide(type, event, in);
+  if (verdict.passes()) verdict = WheelRule::decide(type, event, in);
+  const bool pass = carryOut(verdict);
   if (measuresLatency_) recordWheel(event, start);
   return pass;
 }
 
-std::optional<std::uint16_t> MouseTap::zoomKey(const platform::Event& event, const Switches& copy,
-                                               bool appZooms) {
-  if (!appZooms || !copy.controlZoom || !copy.zoomKeys || isGesture(event)) return std::nullopt;
-  const platform::EventFlags held = event.flags() & kModifiers;
-  if (held != platform::flag::control) return std::nullopt;
-  // The system's zoom takes the wheel with these modifiers first.
-  if (copy.systemZoomModifiers != 0 &&
-      (held & copy.systemZoomModifiers) == copy.systemZoomModifiers)
-    return std::nullopt;
-  int direction = wheelDirection(event.doubleField(fld::scrollWheelEventFixedPtDeltaAxis1),
-                                 event.integerField(fld::scrollWheelEventDeltaAxis1));
-  if (direction == 0) return std::nullopt;
-  // Away from the user is up in the Windows direction.
-  bool away = (copy.naturalScrolling ? -direction : direction) > 0;
-  return away ? copy.zoomKeys->in : copy.zoomKeys->out;
+bool MouseTap::handleSideButton(platform::EventType type, platform::Event& event,
+                                const SwitchesInForce& in) {
+  const SideButtonStep step = SideButtonRule::decide(buttons_, type, event, in);
+  buttons_ = step.next;
+  const bool pass = carryOut(step.verdict);
+  if (step.verdict.kind == RuleVerdict::Kind::post) {
+    const bool back = event.integerField(fld::mouseEventButtonNumber) == SideButtonRule::kBack;
+    logger_->debug("%{public}s in %{public}s",
+                   {back ? "back" : "forward", *in.switches.frontmostApp});
+  }
+  return pass;
 }
 
-bool MouseTap::handleButton(platform::EventType type, platform::Event& event,
-                            const Switches& copy) {
-  std::int64_t button = event.integerField(fld::mouseEventButtonNumber);
-  if (button != 3 && button != 4) return false;
-  if (type == et::otherMouseUp) return swallowed.erase(button) > 0;
-  swallowed.erase(button);  // an up that never came
-  if (!copy.frontmostApp || copy.leftAlone) return false;
-  const AppEntry& known = entryFor(copy.frontmostApp);
-  if (known.ownButtons) return false;
-  const Shortcut* entry = known.shortcut;
-  if (!entry || (entry->typesBrackets && !copy.brackets)) return false;
-  std::uint16_t back = entry->typesBrackets ? copy.brackets->back : entry->back;
-  std::uint16_t forward = entry->typesBrackets ? copy.brackets->forward : entry->forward;
-  swallowed.insert(button);
-  postShortcut(button == 3 ? back : forward, entry->flags);
-  logger_->debug("%{public}s in %{public}s",
-                 {button == 3 ? "back" : "forward", *copy.frontmostApp});
-  return true;
+bool MouseTap::carryOut(const RuleVerdict& verdict) {
+  if (verdict.kind == RuleVerdict::Kind::post) postShortcut(verdict.keys.key, verdict.keys.flags);
+  return verdict.passes();
 }
 
 bool MouseTap::handleAutoscroll(platform::EventType type, platform::Event& event,
-                                const Switches& copy) {
+                                const SwitchesInForce& in) {
+  const Switches& copy = in.switches;
+  const std::int64_t button = event.integerField(fld::mouseEventButtonNumber);
+  if (autoscrollLeavesAlone(autoscroll_, type, button)) return true;
   const bool key = type == et::keyDown || type == et::keyUp;
   const AutoscrollInput input{
-      type, event.integerField(fld::mouseEventButtonNumber), event.location(),
+      type, button, event.location(),
       std::uint16_t(key ? event.integerField(fld::keyboardEventKeycode) : 0),
       key && event.integerField(fld::keyboardEventAutorepeat) != 0};
-  const bool autoscrolls = copy.frontmostApp && entryFor(copy.frontmostApp).autoscrolls;
+  const bool autoscrolls = copy.frontmostApp && in.app.autoscrolls;
   AutoscrollStep step = decideAutoscroll(autoscroll_, input, copy, autoscrolls, timeBase_.now());
   autoscroll_ = std::move(step.next);
   act(step.action);
@@ -287,7 +236,7 @@ bool MouseTap::autoscrolling() const {
 }
 
 void MouseTap::scrollFrame() {
-  const Switches switches = copySwitches();
+  const Switches& switches = switches_.current().switches;
   AutoscrollState run;
   std::shared_ptr<platform::Task> stopping;
   {
@@ -380,15 +329,6 @@ void MouseTap::postMarked(platform::Event& event) {
   services_.post(platform::TapLocation::hid, event);
 }
 
-const MouseTap::AppEntry& MouseTap::entryFor(const std::shared_ptr<const std::string>& app) {
-  if (lastApp.app != app) {
-    bool own = handlesOwnButtons(*app);
-    lastApp = {app, own, own ? nullptr : shortcutFor(*app), zoomsWithCommandKeys(*app),
-               autoscrollsIn(*app)};
-  }
-  return lastApp;
-}
-
 void MouseTap::postShortcut(std::uint16_t keyCode, platform::EventFlags flags) {
   struct Modifier {
     std::uint16_t key;
@@ -423,18 +363,9 @@ void MouseTap::postShortcut(std::uint16_t keyCode, platform::EventFlags flags) {
 }
 
 void MouseTap::recordWheel(const platform::Event& event, std::uint64_t start) {
-  auto latency = deliveryLatency(event, start, timeBase_.timebase());
-  if (!latency) return;
-  std::uint64_t handling = timeBase_.now() - start;
-  ++stats_.count;
-  stats_.delivery += *latency;
-  stats_.handling += handling;
-  stats_.deliveryMax = std::max(stats_.deliveryMax, *latency);
-  stats_.handlingMax = std::max(stats_.handlingMax, handling);
-  if (stats_.count == kWheelBatch) {
-    logger_->info("wheel: %{public}s", {stats_.summary()});
-    stats_.reset();
-  }
+  if (!LatencyRule::record(stats_, event, start, timeBase_.now(), timeBase_.timebase())) return;
+  logger_->info("wheel: %{public}s", {stats_.summary()});
+  stats_.reset();
 }
 
 void MouseTap::refreshBrackets() {
@@ -450,110 +381,45 @@ void MouseTap::refreshBrackets() {
   if (!zoom)
     if (auto ascii = textInput_.copyCurrentASCIICapableKeyboardLayoutInputSource())
       zoom = zoomKeys(textInput_, *ascii);
-  bool changed;
-  {
-    std::lock_guard hold(lock_);
-    changed = switches_.brackets != result;
-    switches_.brackets = result;
+  Switches next = copySwitches();
+  const bool changed = next.brackets != result;
+  if (changed || next.zoomKeys != zoom) {
+    next.brackets = result;
+    next.zoomKeys = zoom;
+    publish(std::move(next));
   }
-  setZoomKeys(zoom);
   if (!changed) return;
   std::string text = result ? std::to_string(result->back) + " " + std::to_string(result->forward)
                             : "none in this layout";
   logger_->info("back/forward keys: %{public}s", {text});
 }
 
-void MouseTap::rewriteWheel(platform::Event& event, bool naturalScrolling, int lines,
-                            int characters) {
-  if (isGesture(event)) return;
-  int sign = naturalScrolling ? -1 : 1;
-  rewriteAxis(event, sign, lines, fld::scrollWheelEventFixedPtDeltaAxis1,
-              fld::scrollWheelEventDeltaAxis1, fld::scrollWheelEventPointDeltaAxis1);
-  rewriteAxis(event, sign, characters, fld::scrollWheelEventFixedPtDeltaAxis2,
-              fld::scrollWheelEventDeltaAxis2, fld::scrollWheelEventPointDeltaAxis2);
-}
-
-void MouseTap::setNaturalScrolling(bool on) {
-  std::lock_guard hold(lock_);
-  switches_.naturalScrolling = on;
-}
-
-void MouseTap::setScroll(bool on) {
-  std::lock_guard hold(lock_);
-  switches_.scroll = on;
-}
-
-void MouseTap::setButtons(bool on) {
-  std::lock_guard hold(lock_);
-  switches_.buttons = on;
-}
-
-void MouseTap::setFrontmostApp(std::optional<std::string> bundleId) {
-  frontmost_ = bundleId;
-  const bool leftAlone = isLeftAlone(bundleId);
-  std::shared_ptr<const std::string> value;
-  if (bundleId) value = std::make_shared<const std::string>(std::move(*bundleId));
-  {
-    // One hold: the tap never sees one application with another's choice.
-    std::lock_guard hold(lock_);
-    switches_.frontmostApp.swap(value);
-    switches_.leftAlone = leftAlone;
-  }
-  // The old name goes outside the lock, with whichever side drops it last.
-}
-
-void MouseTap::setBrackets(std::optional<Brackets> brackets) {
-  std::lock_guard hold(lock_);
-  switches_.brackets = brackets;
-}
-
-void MouseTap::setZoomKeys(std::optional<ZoomKeys> keys) {
-  std::lock_guard hold(lock_);
-  switches_.zoomKeys = keys;
-}
-
-void MouseTap::setScrollCounts(int lines, int characters) {
-  // One hold: the tap never sees one count changed without the other.
-  std::lock_guard hold(lock_);
-  switches_.scrollLines = lines;
-  switches_.scrollCharacters = characters;
-}
-
-void MouseTap::setControlZoom(bool on) {
-  std::lock_guard hold(lock_);
-  switches_.controlZoom = on;
-}
-
-void MouseTap::setAutoscroll(bool on) {
-  std::lock_guard hold(lock_);
-  switches_.autoscroll = on;
+void MouseTap::update(Switches switches) {
+  switches.autoscrollEnds = switches_.current().switches.autoscrollEnds;
+  publish(std::move(switches));
 }
 
 void MouseTap::endAutoscroll() {
-  std::lock_guard hold(lock_);
-  ++switches_.autoscrollEnds;
+  Switches next = copySwitches();
+  ++next.autoscrollEnds;
+  publish(std::move(next));
 }
 
-void MouseTap::setSystemZoomModifiers(platform::EventFlags modifiers) {
-  std::lock_guard hold(lock_);
-  switches_.systemZoomModifiers = modifiers;
-}
-
-bool MouseTap::isLeftAlone(const std::optional<std::string>& app) const {
-  return app &&
-         std::find(leftAloneApps_.begin(), leftAloneApps_.end(), *app) != leftAloneApps_.end();
-}
-
-void MouseTap::setLeftAloneApps(std::vector<std::string> apps) {
-  leftAloneApps_ = std::move(apps);
-  const bool leftAlone = isLeftAlone(frontmost_);
-  std::lock_guard hold(lock_);
-  switches_.leftAlone = leftAlone;
+void MouseTap::publish(Switches switches) {
+  SwitchesInForce next;
+  next.switches = std::move(switches);
+  const auto& app = next.switches.frontmostApp;
+  const auto& apps = next.switches.leftAloneApps;
+  next.switches.leftAlone = app && std::find(apps.begin(), apps.end(), *app) != apps.end();
+  if (app) next.app = FrontmostEntry::of(*app);
+  // A running tap's thread may hold the snapshot replaced until its next turn.
+  auto loop = tap.runLoop();
+  const std::uint64_t generation = switches_.publish(std::move(next), loop != nullptr);
+  if (loop) loop->perform([snapshots = &switches_, generation] { snapshots->turned(generation); });
 }
 
 Switches MouseTap::copySwitches() const {
-  std::lock_guard hold(lock_);
-  return switches_;
+  return switches_.current().switches;
 }
 
 }  // namespace tollwick

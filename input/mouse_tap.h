@@ -1,11 +1,17 @@
 // The one event tap that may change or drop input: wheel notches become the
 // lines a notch asks for in the Windows direction, and Control with a notch
 // the frontmost application's zoom; side buttons become its back/forward
-// shortcut. An application left alone gets every event as it came. update, stop, refreshBrackets,
-// the setters and the destructor: main thread. handleEvent, rewriteWheel, handleButton,
-// postShortcut and recordWheel: the tap thread. copySwitches: any thread. The tap's handler uses
-// this object: the tap goes with it. Autoscroll's frame timer runs on the tap's thread, on its
-// run loop; the origin mark is drawn on the main thread, handed there by the main queue.
+// shortcut. An application left alone gets every event as it came.
+//
+// Threads: update, stop, refreshBrackets, endAutoscroll, copySwitches, the
+// setters and the destructor: main thread. handleEvent,
+// postShortcut and recordWheel: the tap thread (tests call handleEvent on the
+// main thread with no tap thread running it at the same time). The switches
+// in force are one immutable snapshot (SwitchesSnapshots): the main thread
+// replaces it whole, the tap thread reads it with one atomic load an event
+// and copies nothing. The tap's handler uses this object: the tap goes with
+// it. Autoscroll's frame timer runs on the tap's thread, on its run loop; the
+// origin mark is drawn on the main thread, handed there by the main queue.
 #pragma once
 
 #include <atomic>
@@ -13,16 +19,20 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "input/autoscroll_feel.h"
 #include "input/autoscroll_rule.h"
+#include "input/latency_rule.h"
 #include "input/latency_stats.h"
+#include "input/rule_verdict.h"
 #include "input/shortcut.h"
+#include "input/side_button_rule.h"
 #include "input/switches.h"
+#include "input/switches_snapshots.h"
 #include "input/time_base.h"
+#include "input/wheel_rule.h"
 #include "platform/events.h"
 #include "platform/log.h"
 #include "platform/origin_mark.h"
@@ -34,7 +44,7 @@ namespace tollwick {
 
 class MouseTap {
  public:
-  static constexpr std::int64_t kWheelBatch = 100;
+  static constexpr std::int64_t kWheelBatch = LatencyRule::kBatch;
   // The event source user data of every event Tollwick posts.
   static constexpr std::int64_t kPostedMark = 0x546F6C6C;  // "Toll"
 
@@ -47,26 +57,21 @@ class MouseTap {
   MouseTap& operator=(const MouseTap&) = delete;
 
   // Starts, keeps, replaces or stops the tap so that it listens to exactly
-  // what `switches` asks for; logs the tap state when it changes.
+  // what the switches in force ask for; logs the tap state when it changes.
   void update();
+  // Puts `switches` in force, whole, for the events from now on; the tap
+  // itself follows at the next update(). leftAlone is worked out here from
+  // the frontmost application and the list; autoscrollEnds stays the tap's.
+  void update(Switches switches);
   // Stops the tap for good (termination).
   void stop();
   // The tap's handler: true passes the event on, false drops it.
   bool handleEvent(platform::EventType type, platform::Event& event);
-  // A notched wheel event becomes N lines, N.0 fixed-point lines and 10·N
-  // points a direction (N: `lines` vertically, `characters` horizontally), in
-  // the Windows direction; gesture and continuous scrolling are left alone.
+  // WheelRule::rewrite.
   static void rewriteWheel(platform::Event& event, bool naturalScrolling, int lines = 3,
-                           int characters = 3);
-  // The zoom key a notch with Control alone types in an application that
-  // zooms with Command keys: wheel away zooms in. None when the switches or
-  // the event say otherwise, or the system zooms the screen with the same
-  // modifiers.
-  static std::optional<std::uint16_t> zoomKey(const platform::Event& event,
-                                              const Switches& switches, bool appZooms);
-  // A side button in an application of the table becomes its shortcut: true
-  // when the event is to be dropped.
-  bool handleButton(platform::EventType type, platform::Event& event, const Switches& switches);
+                           int characters = 3) {
+    WheelRule::rewrite(event, naturalScrolling, lines, characters);
+  }
   // One key press with the modifiers the user does not already hold.
   void postShortcut(std::uint16_t keyCode, platform::EventFlags flags);
   // Counts a wheel event's delivery latency and the handling since `start`;
@@ -76,23 +81,9 @@ class MouseTap {
   // the ASCII-capable one) and logs the bracket keys when they change.
   void refreshBrackets();
 
-  // Each writes one field of the switches under their lock.
-  void setNaturalScrolling(bool on);
-  void setScroll(bool on);
-  void setButtons(bool on);
-  void setFrontmostApp(std::optional<std::string> bundleId);
-  void setBrackets(std::optional<Brackets> brackets);
-  void setZoomKeys(std::optional<ZoomKeys> keys);
-  void setScrollCounts(int lines, int characters);
-  void setControlZoom(bool on);
-  void setSystemZoomModifiers(platform::EventFlags modifiers);
-  // The applications to leave alone; whether the frontmost one is among
-  // them is kept in the switches.
-  void setLeftAloneApps(std::vector<std::string> apps);
+  // A copy of the switches in force, to change and hand back to update.
   Switches copySwitches() const;
 
-  // "Autoscroll" (with "Enabled"): holding the middle button and moving scrolls.
-  void setAutoscroll(bool on);
   // Ends a hold or a run of autoscroll at the tap's next turn (sleep, quit).
   void endAutoscroll();
   // The display's frame interval, for the runs that start from now on. Any thread.
@@ -117,17 +108,17 @@ class MouseTap {
   platform::EventMask currentTapMask() const { return tapMask; }
 
  private:
-  // What the table says about one application, looked up once per frontmost
-  // application: the name is kept, so the pointer cannot come back for another.
-  struct AppEntry {
-    std::shared_ptr<const std::string> app;
-    bool ownButtons = false;
-    const Shortcut* shortcut = nullptr;
-    bool zooms = false;
-    bool autoscrolls = false;
-  };
+  // Tap thread: the side-button rule's turn, with its state and its log line.
+  bool handleSideButton(platform::EventType type, platform::Event& event,
+                        const SwitchesInForce& in);
+  // Tap thread: posts what a verdict asks for; true when the event goes on.
+  bool carryOut(const RuleVerdict& verdict);
   // The autoscroll rule's part of an event: false drops it.
-  bool handleAutoscroll(platform::EventType type, platform::Event& event, const Switches& switches);
+  bool handleAutoscroll(platform::EventType type, platform::Event& event,
+                        const SwitchesInForce& in);
+  // Main thread: puts a whole snapshot in force; a running tap's thread
+  // frees the one it replaces at its next turn.
+  void publish(Switches switches);
   void act(AutoscrollAction action);
   // The held press and its release, at the origin, posted as one click.
   void postClick();
@@ -148,17 +139,12 @@ class MouseTap {
   void placeMark(std::optional<platform::Point> at);
   // Tap thread: ends the run for a fault, logged once a run.
   void endRunFor(const char* fault);
-  const AppEntry& entryFor(const std::shared_ptr<const std::string>& app);
-  // Main thread: whether app is on the list of applications left alone.
-  bool isLeftAlone(const std::optional<std::string>& app) const;
 
   bool measuresLatency_ = false;
-  mutable std::mutex lock_;  // guards switches_, held for a copy
-  Switches switches_;
-  LatencyStats stats_;               // tap thread only
-  std::set<std::int64_t> swallowed;  // tap thread only
-  AppEntry lastApp;                  // tap thread only
-  AutoscrollState autoscroll_;       // tap thread only
+  SwitchesSnapshots switches_;
+  LatencyStats stats_;          // tap thread only
+  SideButtonState buttons_;     // tap thread only
+  AutoscrollState autoscroll_;  // tap thread only
   // The run the frames scroll for: written by the tap thread, read by the
   // frames, under runLock_ for a copy.
   mutable std::mutex runLock_;
@@ -185,8 +171,6 @@ class MouseTap {
   // Main thread only.
   platform::EventMask tapMask = 0;
   std::string loggedTap_;  // the tap's state as last logged
-  std::vector<std::string> leftAloneApps_;
-  std::optional<std::string> frontmost_;
 
   platform::EventServices& services_;
   platform::Threads& threads_;

@@ -1,12 +1,13 @@
-// What the wheel-and-buttons tap acts on. Plain records copied by value: the
-// main thread writes one field at a time under the tap's lock, the tap thread
-// copies the whole record under it once per event.
+// What the wheel-and-buttons tap acts on. Plain records: the main thread
+// makes a whole record and hands it to MouseTap::update, which puts it in
+// force as one immutable snapshot; the tap thread reads it in place.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/events.h"
 
@@ -32,7 +33,8 @@ struct Switches {
   bool scroll = true;
   bool buttons = true;
   // Bundle identifier of the frontmost application, or none (null). Shared
-  // and immutable, so that copying the record allocates nothing.
+  // and immutable: a new pointer is a new turn of the frontmost application,
+  // the same one kept is the same turn (a hold of autoscroll goes on).
   std::shared_ptr<const std::string> frontmostApp;
   std::optional<Brackets> brackets = Brackets{};
   // Lines a notch and characters a tilt ("ScrollLines", "ScrollCharacters").
@@ -43,13 +45,15 @@ struct Switches {
   // The modifiers with which the wheel zooms the whole screen (the system's
   // accessibility zoom); 0 when that is off.
   platform::EventFlags systemZoomModifiers = 0;
-  // The frontmost application is one the user asked Tollwick to leave alone.
+  // The applications the user asked Tollwick to leave alone ("LeftAloneApps").
+  std::vector<std::string> leftAloneApps;
+  // The frontmost application is among them: MouseTap::update works it out.
   bool leftAlone = false;
   std::optional<ZoomKeys> zoomKeys = ZoomKeys{};
   // "Autoscroll" with "Enabled": holding the middle button and moving scrolls.
   bool autoscroll = true;
   // Counts the ends asked for from outside (sleep, quit): a run begun under
-  // another count ends.
+  // another count ends. Kept by MouseTap::endAutoscroll; update keeps it.
   std::uint32_t autoscrollEnds = 0;
 };
 

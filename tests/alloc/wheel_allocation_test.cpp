@@ -19,6 +19,7 @@
 #include "support/event_tap_thread.h"
 #include "tests/helpers/counting_allocator.h"
 #include "tests/helpers/tap_session.h"
+#include "tests/helpers/tap_switches.h"
 
 namespace tollwick {
 namespace {
@@ -37,8 +38,9 @@ TEST(WheelAllocationTest, WheelPathAndTapCallbackAllocateNothing) {
 
   testing::TapSession s;
   MouseTap mouseTap(s.server, s.threads, s.textInput, s.timeBase, s.logger);
-  mouseTap.setFrontmostApp("com.apple.SafariTechnologyPreview");  // longer than a short string
-  mouseTap.setNaturalScrolling(true);
+  testing::setFrontmostApp(mouseTap,
+                           "com.apple.SafariTechnologyPreview");  // longer than a short string
+  testing::setNaturalScrolling(mouseTap, true);
   mouseTap.update();
   ASSERT_TRUE(mouseTap.tapRunning());
   sim::SessionEvent event(platform::event_type::scrollWheel, 0);
@@ -59,13 +61,13 @@ TEST(WheelAllocationTest, WheelPathAndTapCallbackAllocateNothing) {
   EXPECT_EQ(event.integerField(fld::scrollWheelEventDeltaAxis1), 3);
 
   // No wheel setting makes the path allocate: counts, zoom off, an app left alone.
-  mouseTap.setScrollCounts(100, 100);
-  mouseTap.setControlZoom(false);
+  testing::setScrollCounts(mouseTap, 100, 100);
+  testing::setControlZoom(mouseTap, false);
   EXPECT_EQ(
       allocationsDuring([&] { mouseTap.handleEvent(platform::event_type::scrollWheel, event); }),
       0);
   EXPECT_EQ(event.integerField(fld::scrollWheelEventDeltaAxis1), -100);
-  mouseTap.setLeftAloneApps({"com.example.Game", "com.apple.SafariTechnologyPreview"});
+  testing::setLeftAloneApps(mouseTap, {"com.example.Game", "com.apple.SafariTechnologyPreview"});
   EXPECT_EQ(
       allocationsDuring([&] { mouseTap.handleEvent(platform::event_type::scrollWheel, event); }),
       0);
@@ -77,11 +79,11 @@ TEST(WheelAllocationTest, ButtonPassThroughAndLatencyRecordingAllocateNothing) {
   testing::TapSession s;
   MouseTap mouseTap(s.server, s.threads, s.textInput, s.timeBase, s.logger);
   // The constant tables are built on first use.
-  mouseTap.setFrontmostApp("com.example.warm-up");
+  testing::setFrontmostApp(mouseTap, "com.example.warm-up");
   sim::SessionEvent first(platform::event_type::otherMouseDown, 0);
   first.setIntegerField(fld::mouseEventButtonNumber, 4);
   mouseTap.handleEvent(platform::event_type::otherMouseDown, first);
-  mouseTap.setFrontmostApp("com.apple.TextEdit.outside-the-table");
+  testing::setFrontmostApp(mouseTap, "com.apple.TextEdit.outside-the-table");
   for (auto type : {platform::event_type::otherMouseDown, platform::event_type::otherMouseUp}) {
     sim::SessionEvent button(type, 0);
     button.setIntegerField(fld::mouseEventButtonNumber, 3);
@@ -108,7 +110,7 @@ TEST(WheelAllocationTest, ButtonPassThroughAndLatencyRecordingAllocateNothing) {
 TEST(WheelAllocationTest, MiddlePressesHeldForAutoscrollAllocateNothing) {
   testing::TapSession s;
   MouseTap mouseTap(s.server, s.threads, s.textInput, s.timeBase, s.logger);
-  mouseTap.setFrontmostApp("com.apple.SafariTechnologyPreview");
+  testing::setFrontmostApp(mouseTap, "com.apple.SafariTechnologyPreview");
   auto event = [](platform::EventType type, std::int64_t button) {
     sim::SessionEvent e(type, 0);
     e.setIntegerField(fld::mouseEventButtonNumber, button);

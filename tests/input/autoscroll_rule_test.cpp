@@ -190,5 +190,41 @@ TEST(AutoscrollRuleTest, TheTableHoldsReadersAndLeavesDraggingAppsOut) {
     EXPECT_FALSE(autoscrollsIn(app)) << app;
 }
 
+// The tap skips the rule for the events autoscrollLeavesAlone names: for each
+// of them the rule must indeed pass and keep its state, under any switches.
+TEST(AutoscrollRuleTest, WhatTheTapSkipsTheRuleWouldHaveLeftAlone) {
+  std::vector<AutoscrollState> states(7);
+  for (std::uint32_t b = 0; b < 5; ++b) states[b].dropRelease = 1u << b;
+  states[5].phase = Phase::held;
+  states[6].phase = Phase::scrolling;
+  Switches switches;
+  switches.frontmostApp = std::make_shared<const std::string>("com.apple.Safari");
+  for (auto& state : states) state.app = switches.frontmostApp;
+  states.push_back(AutoscrollState{});
+  int skipped = 0;
+  for (const AutoscrollState& state : states)
+    for (platform::EventType type :
+         {et::leftMouseDown, et::leftMouseUp, et::rightMouseDown, et::rightMouseUp,
+          et::otherMouseDown, et::otherMouseUp, et::otherMouseDragged, et::keyDown})
+      for (std::int64_t button = 0; button < 5; ++button) {
+        if (!autoscrollLeavesAlone(state, type, button)) continue;
+        ++skipped;
+        const AutoscrollInput input{type, button, {50, 50}, platform::key_code::escape};
+        const AutoscrollStep step = decideAutoscroll(state, input, switches, true, 1000);
+        SCOPED_TRACE(testing::Message()
+                     << "type " << type << " button " << button << " drop " << state.dropRelease);
+        EXPECT_TRUE(step.pass);
+        EXPECT_EQ(step.action, Action::none);
+        EXPECT_EQ(step.next.phase, state.phase);
+        EXPECT_EQ(step.next.dropRelease, state.dropRelease);
+        EXPECT_EQ(step.next.app, state.app);
+      }
+  EXPECT_GT(skipped, 0);
+  // What it must not skip: a middle press, and a release still to be dropped.
+  EXPECT_FALSE(autoscrollLeavesAlone(AutoscrollState{}, et::otherMouseDown, kMiddleButton));
+  EXPECT_FALSE(autoscrollLeavesAlone(states[3], et::otherMouseUp, 3));
+  EXPECT_FALSE(autoscrollLeavesAlone(states[6], et::keyDown, 0));
+}
+
 }  // namespace
 }  // namespace tollwick

@@ -15,6 +15,7 @@
 #include "sim/runtime/session_threads.h"
 #include "sim/ui/session_panels.h"
 #include "tests/helpers/tap_session.h"
+#include "tests/helpers/tap_switches.h"
 
 namespace tollwick {
 namespace {
@@ -136,7 +137,7 @@ struct AutoscrollTapTest : ::testing::Test {
     frames.bindToCurrentThread();
     mouseTap.setOriginMark(&mark, frames);
     s.server.received().setFrontmost([this] { return front; });
-    mouseTap.setFrontmostApp(front);
+    testing::setFrontmostApp(mouseTap, front);
     mouseTap.update();
   }
   void TearDown() override { mouseTap.stop(); }
@@ -151,7 +152,7 @@ struct AutoscrollTapTest : ::testing::Test {
   }
   void use(const std::string& app) {
     front = app;
-    mouseTap.setFrontmostApp(app);
+    testing::setFrontmostApp(mouseTap, app);
   }
 
   // The scroll events the frontmost application received: {phase, axis 1, axis 2}.
@@ -219,7 +220,7 @@ TEST_F(AutoscrollTapTest, AClickStaysAClickAndAHoldAndMoveIsTollwicks) {
   EXPECT_EQ(buttons(), (std::vector<Button>{{et::leftMouseDown, 0}, {et::leftMouseUp, 0}}));
 
   // Switched off, the button is the application's again.
-  mouseTap.setAutoscroll(false);
+  testing::setAutoscroll(mouseTap, false);
   s.server.received().clear();
   s.server.devices().pressButton(2);
   EXPECT_EQ(buttons(), click);
@@ -310,8 +311,8 @@ TEST_F(AutoscrollTapTest, TheOriginMarkShowsAtThePressWhileARunGoesOnAndEveryEnd
       {"another button", [&] { s.server.devices().pressButton(0); }},
       {"Escape", [&] { s.server.devices().typeKey(platform::key_code::escape, 0); }},
       {"another application", [&] { use("com.apple.finder"); }},
-      {"Scroll off", [&] { mouseTap.setScroll(false); }},
-      {"Autoscroll off", [&] { mouseTap.setAutoscroll(false); }},
+      {"Scroll off", [&] { testing::setScroll(mouseTap, false); }},
+      {"Autoscroll off", [&] { testing::setAutoscroll(mouseTap, false); }},
       {"sleep", [&] { mouseTap.endAutoscroll(); }},
       {"Quit", [&] { mouseTap.stop(); }},
       {"a disabled tap",
@@ -339,8 +340,8 @@ TEST_F(AutoscrollTapTest, TheOriginMarkShowsAtThePressWhileARunGoesOnAndEveryEnd
 
     s.server.devices().buttonUp(2);
     use("com.apple.Safari");
-    mouseTap.setScroll(true);
-    mouseTap.setAutoscroll(true);
+    testing::setScroll(mouseTap, true);
+    testing::setAutoscroll(mouseTap, true);
     mouseTap.update();
     s.server.devices().warpCursor({300, 300});
   }

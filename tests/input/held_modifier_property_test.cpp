@@ -11,6 +11,7 @@
 
 #include "input/mouse_tap.h"
 #include "tests/helpers/tap_session.h"
+#include "tests/helpers/tap_switches.h"
 
 namespace tollwick {
 namespace {
@@ -61,7 +62,7 @@ std::string describe(const std::vector<Step>& steps) {
 std::string play(const std::vector<Step>& steps) {
   testing::TapSession s;
   MouseTap mouseTap{s.server, s.threads, s.textInput, s.timeBase, s.logger};
-  mouseTap.setFrontmostApp("com.apple.Safari");
+  testing::setFrontmostApp(mouseTap, "com.apple.Safari");
   mouseTap.update();
   for (const auto& step : steps) {
     switch (step.act) {
@@ -79,7 +80,7 @@ std::string play(const std::vector<Step>& steps) {
         break;
       case Act::app: {
         std::string app = kApps[step.arg];
-        mouseTap.setFrontmostApp(app.empty() ? std::nullopt : std::optional(app));
+        testing::setFrontmostApp(mouseTap, app.empty() ? std::nullopt : std::optional(app));
         break;
       }
       case Act::layout:

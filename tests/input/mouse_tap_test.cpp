@@ -9,6 +9,7 @@
 
 #include "sim/events/session_event.h"
 #include "tests/helpers/tap_session.h"
+#include "tests/helpers/tap_switches.h"
 
 namespace tollwick {
 namespace {
@@ -101,8 +102,8 @@ TEST(RewriteWheelTest, FieldsInAndFieldsOut) {
 struct MouseTapTest : ::testing::Test {
   void TearDown() override { mouseTap.stop(); }
   void set(bool scroll, bool buttons) {
-    mouseTap.setScroll(scroll);
-    mouseTap.setButtons(buttons);
+    testing::setScroll(mouseTap, scroll);
+    testing::setButtons(mouseTap, buttons);
   }
   std::vector<std::string> logged() { return s.log.messages(); }
   // Lines the application got for one notch away from the user.
@@ -135,7 +136,7 @@ TEST_F(MouseTapTest, MaskFollowsTheSwitchesAndTheTapStateIsLoggedOnce) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.mask);
     set(step.scroll, step.buttons);
-    mouseTap.setAutoscroll(step.autoscroll);
+    testing::setAutoscroll(mouseTap, step.autoscroll);
     mouseTap.update();
     EXPECT_EQ(mouseTap.currentTapMask(), step.mask);
     EXPECT_EQ(mouseTap.tapRunning(), step.mask != 0);
@@ -161,8 +162,8 @@ TEST_F(MouseTapTest, UnchangedSwitchesKeepTheTapAndBothOffMeansNoTapAndNoLog) {
   EXPECT_EQ(logged(), std::vector<std::string>{kOn});
 
   MouseTap idle(s.server, s.threads, s.textInput, s.timeBase, s.logger);
-  idle.setScroll(false);
-  idle.setButtons(false);
+  testing::setScroll(idle, false);
+  testing::setButtons(idle, false);
   idle.update();
   EXPECT_FALSE(idle.currentTap());
   EXPECT_EQ(s.server.taps().size(), 1u);
@@ -186,7 +187,7 @@ TEST_F(MouseTapTest, EveryNotchScrollsThreeLinesTheWindowsWayAndTrackpadsPass) {
   mouseTap.update();
   for (bool natural : {false, true}) {
     s.server.devices().setNaturalScrolling([natural] { return natural; });
-    mouseTap.setNaturalScrolling(natural);
+    testing::setNaturalScrolling(mouseTap, natural);
     EXPECT_EQ(notchAway(), 3) << natural;
     s.server.received().clear();
     s.server.devices().scrollWheel(-1, 0, 5);
@@ -203,7 +204,7 @@ TEST_F(MouseTapTest, EveryNotchScrollsThreeLinesTheWindowsWayAndTrackpadsPass) {
 }
 
 TEST_F(MouseTapTest, WheelSwitchOffLeavesWheelEventsAlone) {
-  mouseTap.setAutoscroll(false);
+  testing::setAutoscroll(mouseTap, false);
   mouseTap.update();
   set(false, true);
   // Before update replaces the tap, a wheel event still reaches the handler,
@@ -221,7 +222,7 @@ TEST_F(MouseTapTest, WheelSwitchOffLeavesWheelEventsAlone) {
 
 TEST_F(MouseTapTest, LostTapIsReplacedByTheNextUpdate) {
   s.server.devices().setNaturalScrolling([] { return false; });
-  mouseTap.setNaturalScrolling(false);
+  testing::setNaturalScrolling(mouseTap, false);
   mouseTap.update();
   const int first = s.server.taps().at(0).id;
 
@@ -266,10 +267,11 @@ TEST_F(MouseTapTest, SwitchesChangeWhileTheTapThreadRewrites) {
     for (int i = 0; i < kNotches; ++i) s.server.devices().scrollWheel(1, 0);
   });
   for (int i = 0; i < 5000; ++i) {
-    mouseTap.setNaturalScrolling(i % 2 == 0);
-    mouseTap.setFrontmostApp(i % 3 ? std::optional<std::string>("com.apple.SafariTechnologyPreview")
-                                   : std::nullopt);
-    mouseTap.setBrackets(Brackets{std::uint16_t(i % 128), 30});
+    testing::setNaturalScrolling(mouseTap, i % 2 == 0);
+    testing::setFrontmostApp(
+        mouseTap,
+        i % 3 ? std::optional<std::string>("com.apple.SafariTechnologyPreview") : std::nullopt);
+    testing::setBrackets(mouseTap, Brackets{std::uint16_t(i % 128), 30});
   }
   wheel.join();
   ASSERT_EQ(s.server.received().count("com.apple.Safari"), std::uint64_t(kNotches));

@@ -8,6 +8,7 @@
 #include "input/shortcut.h"
 #include "sim/events/session_event.h"
 #include "tests/helpers/tap_session.h"
+#include "tests/helpers/tap_switches.h"
 
 namespace tollwick {
 namespace {
@@ -197,8 +198,8 @@ TEST_F(SideButtonsTest, ButtonsBecomeTheFrontmostApplicationsShortcut) {
     SCOPED_TRACE(c.name);
     s.server.received().clear();
     s.server.devices().setHeldModifiers(c.held);
-    mouseTap.setFrontmostApp(c.app);
-    mouseTap.setBrackets(c.brackets);
+    testing::setFrontmostApp(mouseTap, c.app);
+    testing::setBrackets(mouseTap, c.brackets);
     std::vector<bool> dropped;
     for (const auto& p : c.presses) {
       sim::SessionEvent e(p.type, 0);
@@ -212,14 +213,14 @@ TEST_F(SideButtonsTest, ButtonsBecomeTheFrontmostApplicationsShortcut) {
 }
 
 TEST_F(SideButtonsTest, ButtonsSwitchOffPassesEverythingAndTheLineIsDebugOnly) {
-  mouseTap.setFrontmostApp("com.apple.Safari");
-  mouseTap.setButtons(false);
+  testing::setFrontmostApp(mouseTap, "com.apple.Safari");
+  testing::setButtons(mouseTap, false);
   sim::SessionEvent e(et::otherMouseDown, 0);
   e.setIntegerField(fld::mouseEventButtonNumber, 3);
   EXPECT_TRUE(mouseTap.handleEvent(et::otherMouseDown, e));
   EXPECT_TRUE(keys().empty());
 
-  mouseTap.setButtons(true);
+  testing::setButtons(mouseTap, true);
   EXPECT_FALSE(mouseTap.handleEvent(et::otherMouseDown, e));
   EXPECT_TRUE(s.log.messages().empty());  // info level hides the debug line
   s.log.setDebugEnabled(true);
@@ -235,19 +236,19 @@ TEST_F(SideButtonsTest, AnUpLostWhileSwitchedOffLeavesNoButtonStuck) {
     e.setIntegerField(fld::mouseEventButtonNumber, 3);
     return mouseTap.handleEvent(type, e);
   };
-  mouseTap.setFrontmostApp("com.apple.Safari");
+  testing::setFrontmostApp(mouseTap, "com.apple.Safari");
   EXPECT_FALSE(press(et::otherMouseDown));  // converted
-  mouseTap.setButtons(false);
+  testing::setButtons(mouseTap, false);
   EXPECT_TRUE(press(et::otherMouseUp));  // passes unseen
-  mouseTap.setButtons(true);
-  mouseTap.setFrontmostApp("com.google.Chrome");
+  testing::setButtons(mouseTap, true);
+  testing::setFrontmostApp(mouseTap, "com.google.Chrome");
   EXPECT_TRUE(press(et::otherMouseDown));
   EXPECT_TRUE(press(et::otherMouseUp));
 }
 
 TEST_F(SideButtonsTest, ThroughTheTapSafariGetsTheShortcutAndChromeTheRawButton) {
   mouseTap.update();
-  mouseTap.setFrontmostApp("com.apple.Safari");
+  testing::setFrontmostApp(mouseTap, "com.apple.Safari");
   ASSERT_TRUE(s.server.devices().buttonDown(3));
   EXPECT_TRUE(s.server.devices().buttonHeld(3));
   ASSERT_TRUE(s.server.devices().buttonUp(3));
@@ -257,7 +258,7 @@ TEST_F(SideButtonsTest, ThroughTheTapSafariGetsTheShortcutAndChromeTheRawButton)
   EXPECT_EQ(s.received().size(), 4u);  // the button itself was dropped
 
   s.server.received().clear();
-  mouseTap.setFrontmostApp("com.google.Chrome");
+  testing::setFrontmostApp(mouseTap, "com.google.Chrome");
   s.server.devices().pressButton(3);
   auto got = s.received();
   ASSERT_EQ(got.size(), 2u);

@@ -12,6 +12,7 @@
 #include "input/zoom_apps.h"
 #include "input/zoom_keys.h"
 #include "tests/helpers/tap_session.h"
+#include "tests/helpers/tap_switches.h"
 
 namespace tollwick {
 namespace {
@@ -146,14 +147,14 @@ TEST_F(WheelSettingsTest, NotchesTiltsZoomAndAppsLeftAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     front = c.app;
-    mouseTap.setFrontmostApp(c.app);
-    mouseTap.setNaturalScrolling(c.natural);
+    testing::setFrontmostApp(mouseTap, c.app);
+    testing::setNaturalScrolling(mouseTap, c.natural);
     s.server.devices().setNaturalScrolling([natural = c.natural] { return natural; });
-    mouseTap.setScrollCounts(c.lines, c.characters);
-    mouseTap.setControlZoom(c.controlZoom);
-    mouseTap.setSystemZoomModifiers(c.systemZoom);
-    mouseTap.setLeftAloneApps(c.leftAlone);
-    mouseTap.setZoomKeys(c.zoomKeys);
+    testing::setScrollCounts(mouseTap, c.lines, c.characters);
+    testing::setControlZoom(mouseTap, c.controlZoom);
+    testing::setSystemZoomModifiers(mouseTap, c.systemZoom);
+    testing::setLeftAloneApps(mouseTap, c.leftAlone);
+    testing::setZoomKeys(mouseTap, c.zoomKeys);
     s.server.devices().setHeldModifiers(c.held);
     s.server.received().clear();
     s.server.devices().scrollWheel(c.dy, c.dx);
@@ -170,8 +171,8 @@ TEST_F(WheelSettingsTest, NotchesTiltsZoomAndAppsLeftAlone) {
 
 TEST_F(WheelSettingsTest, TrackpadsAndSideButtonsOfAnAppLeftAlonePassAsTheyCame) {
   mouseTap.update();
-  mouseTap.setFrontmostApp(std::string(kSafari));
-  mouseTap.setScrollCounts(20, 20);
+  testing::setFrontmostApp(mouseTap, std::string(kSafari));
+  testing::setScrollCounts(mouseTap, 20, 20);
   s.server.devices().setHeldModifiers(kCtrl);
   s.server.devices().scrollTrackpad(100, 0);
   std::int64_t points = 0;
@@ -183,7 +184,7 @@ TEST_F(WheelSettingsTest, TrackpadsAndSideButtonsOfAnAppLeftAlonePassAsTheyCame)
   EXPECT_EQ(points, 100);  // the pad's own points, not 20 lines
 
   // Left alone, the back button is no longer Command-[; taken off the list, it is again.
-  mouseTap.setLeftAloneApps({kSafari});
+  testing::setLeftAloneApps(mouseTap, {kSafari});
   s.server.devices().setHeldModifiers(0);
   s.server.received().clear();
   s.server.devices().pressButton(3);
@@ -191,7 +192,7 @@ TEST_F(WheelSettingsTest, TrackpadsAndSideButtonsOfAnAppLeftAlonePassAsTheyCame)
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].type, et::otherMouseDown);
   EXPECT_EQ(got[1].type, et::otherMouseUp);
-  mouseTap.setLeftAloneApps({});
+  testing::setLeftAloneApps(mouseTap, {});
   s.server.received().clear();
   s.server.devices().pressButton(3);
   ASSERT_EQ(s.received().size(), 4u);
