@@ -201,15 +201,18 @@ TEST(AutoscrollRuleTest, WhatTheTapSkipsTheRuleWouldHaveLeftAlone) {
   switches.frontmostApp = std::make_shared<const std::string>("com.apple.Safari");
   for (auto& state : states) state.app = switches.frontmostApp;
   states.push_back(AutoscrollState{});
+  AutoscrollState escapeStillDown;
+  escapeStillDown.dropEscapeUp = true;
+  states.push_back(escapeStillDown);
   int skipped = 0;
   for (const AutoscrollState& state : states)
     for (platform::EventType type :
          {et::leftMouseDown, et::leftMouseUp, et::rightMouseDown, et::rightMouseUp,
-          et::otherMouseDown, et::otherMouseUp, et::otherMouseDragged, et::keyDown})
+          et::otherMouseDown, et::otherMouseUp, et::otherMouseDragged, et::keyDown, et::keyUp})
       for (std::int64_t button = 0; button < 5; ++button) {
         if (!autoscrollLeavesAlone(state, type, button)) continue;
         ++skipped;
-        const AutoscrollInput input{type, button, {50, 50}, platform::key_code::escape};
+        const AutoscrollInput input{type, button, {50, 50}, platform::key_code::escape, true};
         const AutoscrollStep step = decideAutoscroll(state, input, switches, true, 1000);
         SCOPED_TRACE(testing::Message()
                      << "type " << type << " button " << button << " drop " << state.dropRelease);
@@ -218,6 +221,7 @@ TEST(AutoscrollRuleTest, WhatTheTapSkipsTheRuleWouldHaveLeftAlone) {
         EXPECT_EQ(step.next.phase, state.phase);
         EXPECT_EQ(step.next.dropRelease, state.dropRelease);
         EXPECT_EQ(step.next.app, state.app);
+        EXPECT_EQ(step.next.dropEscapeUp, state.dropEscapeUp);
       }
   EXPECT_GT(skipped, 0);
   // What it must not skip: a middle press, and a release still to be dropped.
