@@ -1,3 +1,3 @@
 // A fuzz target: any layer.
-#include "sim/s.h"
 #include "../platform/macos/n.h"  // breaks
+#include "sim/s.h"
