@@ -36,6 +36,12 @@ CommandResult fromHardware(sim::Session& s, std::function<void()> input) {
   return r;
 }
 
+void awaitDelivery(CommandResult& result) {
+  if (!result.delivered.valid()) return;
+  result.delivered.wait();
+  if (result.outOnceDelivered) result.out += result.outOnceDelivered();
+}
+
 bool always(const Args&) {
   return true;
 }

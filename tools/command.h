@@ -28,7 +28,14 @@ struct CommandResult {
   // Valid for input handed to the session's hardware thread: whoever replies
   // waits for it off the main thread, so the main thread stays free meanwhile.
   std::shared_future<void> delivered;
+  // Runs once `delivered` is ready, off the main thread; what it returns is
+  // added to `out`. It reads only what any thread may read.
+  std::function<std::string()> outOnceDelivered;
 };
+
+// Waits for the result's input to be delivered, then completes its output.
+// Whoever replies calls it, never the main thread of a live agent.
+void awaitDelivery(CommandResult& result);
 
 using Args = std::vector<std::string>;
 

@@ -73,7 +73,7 @@ int runWithoutAgent(const sim::SessionFolder& paths, const std::vector<std::stri
   sim::Session session(options);
   tools::SessionController controller(session);
   auto result = controller.run(args);
-  if (result.delivered.valid()) result.delivered.wait();
+  awaitDelivery(result);
   return report(result);
 }
 
