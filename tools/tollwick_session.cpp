@@ -118,6 +118,12 @@ int main(int argc, char** argv) {
               << tools::SessionController::commandList() << "\n";
     return 2;
   }
+  // A picture named from here goes here, wherever the agent runs.
+  std::string why;
+  if (!tools::picturePathsFromHere(args, why)) {
+    std::cerr << "tollwick-session: " << why << "\n";
+    return 2;
+  }
   // An agent being launched listens once its launch is over.
   tools::awaitLaunches(paths.agentLock);
   if (auto reply = tools::sendCommand(paths.socket, args)) return report(*reply);
