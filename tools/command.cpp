@@ -179,7 +179,12 @@ std::optional<std::string> pictureFile(sim::Session& s, const std::string& name)
 }
 
 bool picturePathsFromHere(Args& args, std::string& why) {
-  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+  // Only the commands that draw: elsewhere "--png" may be a value's text.
+  static const char* const kDrawing[] = {"menu", "status-item", "panel", "plot", "autoscroll"};
+  if (args.empty() ||
+      std::find(std::begin(kDrawing), std::end(kDrawing), args[0]) == std::end(kDrawing))
+    return true;
+  for (std::size_t i = 1; i + 1 < args.size(); ++i) {
     if (args[i] != "--png" || args[i + 1].empty() || args[i + 1][0] == '/') continue;
     std::error_code ec;
     const std::filesystem::path here = std::filesystem::current_path(ec);

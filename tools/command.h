@@ -91,9 +91,9 @@ std::optional<std::string> pictureFile(sim::Session& s, const std::string& name)
 // Why name cannot take a picture (not a file name, or a file of the
 // session's own); none when it can.
 std::optional<std::string> pictureNameProblem(sim::Session& s, const std::string& name);
-// The client's side: each relative name after "--png" made absolute against
-// the working directory, as a person means it. False with why when the
-// working directory cannot be told.
+// The client's side: in a command that draws, each relative name after
+// "--png" made absolute against the working directory, as a person means it.
+// False with why when the working directory cannot be told.
 bool picturePathsFromHere(Args& args, std::string& why);
 CommandResult notAPictureName(sim::Session& s, const std::string& name);
 // A picture that could not be written, with the reason.

@@ -202,6 +202,9 @@ TEST(PicturePathsFromHere, MakesEachRelativePictureNameAbsoluteAndLeavesTheRest)
   ASSERT_TRUE(picturePathsFromHere(args, why)) << why;
   EXPECT_EQ(args,
             (Args{"plot", "a.json", "--png", here + "/p.png", "--png", "/abs/q.png", "--png"}));
+  Args text{"defaults", "write", "Note", "-string", "--png", "p.png"};
+  ASSERT_TRUE(picturePathsFromHere(text, why));
+  EXPECT_EQ(text[5], "p.png");
 }
 
 TEST_F(PlotCommandTest, ThePlotWantsItsFileAndOnePicture) {
