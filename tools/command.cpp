@@ -36,6 +36,12 @@ CommandResult fromHardware(sim::Session& s, std::function<void()> input) {
   return r;
 }
 
+void awaitDelivery(CommandResult& result) {
+  if (!result.delivered.valid()) return;
+  result.delivered.wait();
+  if (result.outOnceDelivered) result.out += result.outOnceDelivered();
+}
+
 bool always(const Args&) {
   return true;
 }
@@ -121,18 +127,45 @@ std::string dump(const json& j) {
   return j.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-// A picture goes into the session folder under a plain file name; none for
-// a path that could lead elsewhere.
+namespace {
+
+// The path a link-free parent gives `p`: the folders on the way resolved, the
+// last name kept as it is (a link there is the writer's to refuse).
+std::filesystem::path resolvedPath(const std::filesystem::path& p) {
+  std::error_code ec;
+  std::filesystem::path parent = std::filesystem::weakly_canonical(p.parent_path(), ec);
+  if (ec) parent = p.parent_path();
+  return parent / p.filename();
+}
+
+// Whether a and b are one, or one lies inside the other.
+bool overlaps(const std::filesystem::path& a, const std::filesystem::path& b) {
+  auto inside = [](const std::filesystem::path& in, const std::filesystem::path& folder) {
+    const std::filesystem::path rel = in.lexically_relative(folder);
+    return !rel.empty() && *rel.begin() != "..";  // "." when they are one
+  };
+  return inside(a, b) || inside(b, a);
+}
+
+}  // namespace
+
 std::optional<std::string> pictureNameProblem(sim::Session& s, const std::string& name) {
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-      name.find('\0') != std::string::npos)
-    return "'" + name + "' is not a file name: a picture is drawn into the session folder";
-  // The session's own files and folders beside the pictures are never replaced.
+  namespace fs = std::filesystem;
+  const fs::path given(name);
+  if (name.empty() || name.find('\0') != std::string::npos || name.back() == '/' ||
+      given.filename() == "." || given.filename() == "..")
+    return "'" + name + "' is not a file name for a picture";
   const sim::SessionFolder& p = s.folder();
-  for (const std::string& kept : {p.systemLog, sim::SessionLog::rotatedPath(p.systemLog),
-                                  p.preferences, p.downloads, p.stateFolder}) {
-    std::filesystem::path within = std::filesystem::path(kept).lexically_relative(p.home);
-    if (!within.empty() && within.begin()->string() == name)
+  const fs::path target =
+      resolvedPath((given.is_absolute() ? given : fs::path(p.home) / given).lexically_normal());
+  // The session's own files and folders, and the folders that hold them
+  // inside the session folder, are never replaced.
+  for (const std::string& kept :
+       {p.systemLog, sim::SessionLog::rotatedPath(p.systemLog), p.preferences, p.appDefaults,
+        p.globalDefaults, p.downloads, p.stateFolder, p.machineState, p.hidJournal, p.socket,
+        p.agentLock}) {
+    const fs::path own = resolvedPath(fs::path(kept).lexically_normal());
+    if (overlaps(target, own))
       return "'" + name + "' is a file of the session's own: choose another name for the picture";
   }
   return std::nullopt;
@@ -140,7 +173,28 @@ std::optional<std::string> pictureNameProblem(sim::Session& s, const std::string
 
 std::optional<std::string> pictureFile(sim::Session& s, const std::string& name) {
   if (pictureNameProblem(s, name)) return std::nullopt;
-  return s.folder().home + "/" + name;
+  const std::filesystem::path given(name);
+  if (given.is_absolute()) return given.lexically_normal().string();
+  return (std::filesystem::path(s.folder().home) / given).lexically_normal().string();
+}
+
+bool picturePathsFromHere(Args& args, std::string& why) {
+  // Only the commands that draw: elsewhere "--png" may be a value's text.
+  static const char* const kDrawing[] = {"menu", "status-item", "panel", "plot", "autoscroll"};
+  if (args.empty() ||
+      std::find(std::begin(kDrawing), std::end(kDrawing), args[0]) == std::end(kDrawing))
+    return true;
+  for (std::size_t i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] != "--png" || args[i + 1].empty() || args[i + 1][0] == '/') continue;
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    if (ec) {
+      why = "cannot tell the working directory for the picture: " + ec.message();
+      return false;
+    }
+    args[i + 1] = (here / args[i + 1]).string();
+  }
+  return true;
 }
 
 CommandResult notAPictureName(sim::Session& s, const std::string& name) {

@@ -28,7 +28,14 @@ struct CommandResult {
   // Valid for input handed to the session's hardware thread: whoever replies
   // waits for it off the main thread, so the main thread stays free meanwhile.
   std::shared_future<void> delivered;
+  // Runs once `delivered` is ready, off the main thread; what it returns is
+  // added to `out`. It reads only what any thread may read.
+  std::function<std::string()> outOnceDelivered;
 };
+
+// Waits for the result's input to be delivered, then completes its output.
+// Whoever replies calls it, never the main thread of a live agent.
+void awaitDelivery(CommandResult& result);
 
 using Args = std::vector<std::string>;
 
@@ -76,12 +83,18 @@ CommandResult done(std::string out = {});
 // as real devices deliver. Every input command goes through here.
 CommandResult fromHardware(sim::Session& s, std::function<void()> input);
 
-// A picture goes into the session folder under a plain file name; none for
-// a name that could lead elsewhere.
+// Where a picture named `name` is written: an absolute path as it is, a
+// relative one inside the session folder (the client makes its own relative
+// names absolute first); none for what is not a file name or is one of the
+// session's own files and folders.
 std::optional<std::string> pictureFile(sim::Session& s, const std::string& name);
-// Why name cannot take a picture (not a plain name, or a file of the
+// Why name cannot take a picture (not a file name, or a file of the
 // session's own); none when it can.
 std::optional<std::string> pictureNameProblem(sim::Session& s, const std::string& name);
+// The client's side: in a command that draws, each relative name after
+// "--png" made absolute against the working directory, as a person means it.
+// False with why when the working directory cannot be told.
+bool picturePathsFromHere(Args& args, std::string& why);
 CommandResult notAPictureName(sim::Session& s, const std::string& name);
 // A picture that could not be written, with the reason.
 CommandResult notWritten(const std::string& file, const std::string& why);

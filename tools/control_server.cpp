@@ -218,6 +218,8 @@ void ControlServer::stop() {
   }
   shared_->changed.notify_all();
   wake_->wake();
+  // A worker may be waiting for a move's path to end before it replies.
+  session_.hand.stop();
   joinAll();
   {
     std::lock_guard lock(shared_->mutex);
@@ -315,7 +317,7 @@ void ControlServer::accept() {
       return;  // EAGAIN: none left for now
     }
     if (!peerIsOwn(fd.get())) {
-      tell(fd.get(), {1, "", "refused: the session belongs to another user", {}, {}});
+      tell(fd.get(), fail(1, "refused: the session belongs to another user"));
       continue;
     }
     if (reading_.size() >= limits_.maxReading) closeOldest(fail(2, kBusyReply));
@@ -392,7 +394,7 @@ void ControlServer::answer(const std::shared_ptr<Job>& job) {
     result = std::move(*job->result);
   }
   // Input is delivered from the hardware thread while the main thread goes on.
-  if (result.delivered.valid()) result.delivered.wait();
+  awaitDelivery(result);
   sendWithin(job->connection.get(), encodeReply(result), Clock::now() + kReplyDeadline,
              wake_->get());
   if (result.afterReply) result.afterReply();

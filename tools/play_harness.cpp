@@ -183,7 +183,7 @@ int PlayHarness::runLine(const std::string& line) {
   }
   SessionController controller(session());
   auto result = controller.run(words);
-  if (result.delivered.valid()) result.delivered.wait();
+  awaitDelivery(result);
   lastOutput_ = result.out;
   out_ << result.out;
   if (!result.err.empty()) out_ << "error: " << result.err << "\n";

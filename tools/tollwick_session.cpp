@@ -73,7 +73,7 @@ int runWithoutAgent(const sim::SessionFolder& paths, const std::vector<std::stri
   sim::Session session(options);
   tools::SessionController controller(session);
   auto result = controller.run(args);
-  if (result.delivered.valid()) result.delivered.wait();
+  awaitDelivery(result);
   return report(result);
 }
 
@@ -116,6 +116,12 @@ int main(int argc, char** argv) {
   if (!tools::SessionController::isKnown(args)) {
     std::cerr << "tollwick-session: unknown command '" << args[0] << "'; "
               << tools::SessionController::commandList() << "\n";
+    return 2;
+  }
+  // A picture named from here goes here, wherever the agent runs.
+  std::string why;
+  if (!tools::picturePathsFromHere(args, why)) {
+    std::cerr << "tollwick-session: " << why << "\n";
     return 2;
   }
   // An agent being launched listens once its launch is over.

@@ -18,9 +18,12 @@ std::uint64_t HandDriver::move(std::uint64_t deviceId, std::vector<HandReport> r
     std::lock_guard lock(mutex_);
     stopRequested_ = false;
     moving_ = true;
-    thread_ = std::thread([this, deviceId, reports = std::move(reports)]() mutable {
-      runReal(deviceId, std::move(reports));
-    });
+    std::promise<void> ended;
+    finished_ = ended.get_future().share();
+    thread_ = std::thread(
+        [this, deviceId, reports = std::move(reports), ended = std::move(ended)]() mutable {
+          runReal(deviceId, std::move(reports), std::move(ended));
+        });
     return 0;
   }
   const std::uint64_t start = clock_.uptimeNanos();
@@ -36,7 +39,8 @@ std::uint64_t HandDriver::move(std::uint64_t deviceId, std::vector<HandReport> r
   return sent;
 }
 
-void HandDriver::runReal(std::uint64_t deviceId, std::vector<HandReport> reports) {
+void HandDriver::runReal(std::uint64_t deviceId, std::vector<HandReport> reports,
+                         std::promise<void> ended) {
   const auto start = std::chrono::steady_clock::now();
   for (const HandReport& report : reports) {
     {
@@ -46,8 +50,11 @@ void HandDriver::runReal(std::uint64_t deviceId, std::vector<HandReport> reports
     }
     if (!motion_.report(deviceId, report.dx, report.dy)) break;
   }
-  std::lock_guard lock(mutex_);
-  moving_ = false;
+  {
+    std::lock_guard lock(mutex_);
+    moving_ = false;
+  }
+  ended.set_value();
 }
 
 void HandDriver::stop() {

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -31,9 +32,12 @@ class HandDriver {
   // Ends a path running on the real clock and waits for its thread.
   void stop();
   bool isMoving() const;
+  // Ready once the path the last real-clock move started has ended, run to
+  // its end or stopped; not valid before one. Any thread may wait on it.
+  std::shared_future<void> finished() const { return finished_; }
 
  private:
-  void runReal(std::uint64_t deviceId, std::vector<HandReport> reports);
+  void runReal(std::uint64_t deviceId, std::vector<HandReport> reports, std::promise<void> ended);
 
   MouseMotion& motion_;
   MainLoop& mainLoop_;
@@ -43,6 +47,7 @@ class HandDriver {
   std::condition_variable wake_;
   bool stopRequested_ = false;
   bool moving_ = false;
+  std::shared_future<void> finished_;
 };
 
 }  // namespace tollwick::sim

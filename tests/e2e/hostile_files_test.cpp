@@ -122,9 +122,9 @@ TEST_F(HostileFiles, APictureNeverTakesASessionFileAndSaysWhyItFailed) {
     std::string says;
   };
   const Case cases[] = {
-      {"system.log", 2, "'system.log' is a file of the session's own"},
-      {".session", 2, "'.session' is a file of the session's own"},
-      {"Library", 2, "'Library' is a file of the session's own"},
+      {"system.log", 2, "system.log' is a file of the session's own"},
+      {".session", 2, "/.session' is a file of the session's own"},
+      {"Library", 2, "/Library' is a file of the session's own"},
       {"fifo.png", 1, "fifo.png: it is not a regular file"},
       {std::string(252, 'p') + ".png", 1, "the name is longer than 255 bytes"},
       {std::string(251, 'p') + ".png", 0, ""},
@@ -132,11 +132,37 @@ TEST_F(HostileFiles, APictureNeverTakesASessionFileAndSaysWhyItFailed) {
   const std::string log = systemLog();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.substr(0, 20));
-    auto r = client({"menu", "--png", c.name});
+    auto r = clientIn(home(), {"menu", "--png", c.name});
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
   EXPECT_TRUE(fs::is_regular_file(home() + "/" + std::string(251, 'p') + ".png"));
+  EXPECT_EQ(systemLog().substr(0, log.size()), log);
+  EXPECT_EQ(client({"quit"}).status, 0);
+  EXPECT_EQ(agent->wait(kDeadline), 0);
+}
+
+// A picture named from the client's working directory lands there, as any
+// command-line tool writes; one named by an absolute path lands at it.
+TEST_F(HostileFiles, APictureGoesWhereTheClientNamesIt) {
+  auto agent = startAgent();
+  ASSERT_TRUE(waitUntilReady(*agent));
+  const std::string here = scratchFolder() + "/pictures";
+  ASSERT_TRUE(fs::create_directory(here));
+  fs::permissions(here, fs::perms::owner_all);
+  auto relative = clientIn(here, {"menu", "--png", "menu.png"});
+  EXPECT_EQ(relative.status, 0) << relative.err;
+  EXPECT_TRUE(fs::is_regular_file(here + "/menu.png"));
+  EXPECT_FALSE(fs::exists(home() + "/menu.png"));
+  auto absolute = client({"status-item", "--png", here + "/item.png"});
+  EXPECT_EQ(absolute.status, 0) << absolute.err;
+  EXPECT_TRUE(fs::is_regular_file(here + "/item.png"));
+  // A relative name that leads into the session's own files is still refused.
+  fs::create_directory_symlink(home(), here + "/session");
+  const std::string log = systemLog();
+  auto own = clientIn(here, {"menu", "--png", "session/system.log"});
+  EXPECT_EQ(own.status, 2);
+  EXPECT_NE(own.err.find("a file of the session's own"), std::string::npos) << own.err;
   EXPECT_EQ(systemLog().substr(0, log.size()), log);
   EXPECT_EQ(client({"quit"}).status, 0);
   EXPECT_EQ(agent->wait(kDeadline), 0);

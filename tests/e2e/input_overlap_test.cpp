@@ -2,6 +2,8 @@
 // agent's main thread applies: the tap thread's rewrites and the main
 // thread's switch writes overlap, as with a real mouse (and the thread
 // sanitizer build watches them).
+#include <cstdio>
+
 #include "tests/e2e/session_folder_fixture.h"
 
 namespace tollwick::e2e {
@@ -35,6 +37,26 @@ TEST_F(InputOverlap, NotchesDuringForcedAppliesAreAllRewritten) {
       ++notches;
     }
   EXPECT_EQ(notches, kClients * kNotches);
+  ASSERT_EQ(client({"quit"}).status, 0);
+  EXPECT_EQ(agent->wait(kDeadline), 0) << agent->err();
+}
+
+// With a live agent, move replies once the reports have arrived, with the
+// pointer's travel and where it rests, as `pointer` then says.
+TEST_F(InputOverlap, ALiveMovePrintsThePointersTravelOnceItHasRun) {
+  auto agent = startAgent();
+  ASSERT_TRUE(eventually([&] { return client({"pointer"}).status == 0; })) << agent->err();
+  const auto moved = client({"move", "400", "0", "--reports", "20", "--hz", "100"});
+  ASSERT_EQ(moved.status, 0) << moved.err;
+  double dx = 0, dy = 0, x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(moved.out.c_str(), "pointer moved %lf %lf points, now at (%lf, %lf)", &dx,
+                        &dy, &x, &y),
+            4)
+      << moved.out;
+  EXPECT_GT(dx, 100);  // 400 counts, whatever the acceleration
+  EXPECT_EQ(dy, 0);
+  const std::string at = moved.out.substr(moved.out.find("now at ") + 7);
+  EXPECT_EQ(client({"pointer"}).out, "pointer at " + at);
   ASSERT_EQ(client({"quit"}).status, 0);
   EXPECT_EQ(agent->wait(kDeadline), 0) << agent->err();
 }

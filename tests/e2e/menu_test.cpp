@@ -34,7 +34,7 @@ TEST_F(MenuEndToEnd, AsksOnceThenOffersThePrivacyPaneAndQuitsFromTheMenu) {
   auto menu = client({"menu"});
   EXPECT_NE(menu.out.find("Allow Accessibility Access\u2026"), std::string::npos) << menu.out;
   EXPECT_NE(menu.out.find("Quit Tollwick  key q"), std::string::npos) << menu.out;
-  auto png = client({"menu", "--png", "menu.png"});
+  auto png = clientIn(home(), {"menu", "--png", "menu.png"});
   ASSERT_EQ(png.status, 0) << png.err;
   std::ifstream picture(home() + "/menu.png", std::ios::binary);
   char magic[4] = {};

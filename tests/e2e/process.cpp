@@ -41,7 +41,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 Process::Process(const std::string& program, const std::vector<std::string>& args,
                  const std::map<std::string, std::string>& env, std::string outPath,
-                 std::string errPath)
+                 std::string errPath, const std::string& workingDirectory)
     : outPath_(std::move(outPath)), errPath_(std::move(errPath)) {
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -55,6 +55,8 @@ Process::Process(const std::string& program, const std::vector<std::string>& arg
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
+  if (!workingDirectory.empty())
+    posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
   // The child starts with default dispositions and no blocked signals, whatever
   // the test runner set up.
   posix_spawnattr_t attr;
@@ -118,8 +120,9 @@ std::string Process::err() const {
 
 Process::Finished Process::run(const std::string& program, const std::vector<std::string>& args,
                                const std::map<std::string, std::string>& env,
-                               const std::string& scratch, std::chrono::milliseconds deadline) {
-  Process p(program, args, env, scratch + ".out", scratch + ".err");
+                               const std::string& scratch, std::chrono::milliseconds deadline,
+                               const std::string& workingDirectory) {
+  Process p(program, args, env, scratch + ".out", scratch + ".err", workingDirectory);
   Finished f{p.wait(deadline), {}, {}};
   f.out = p.out();
   f.err = p.err();

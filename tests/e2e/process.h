@@ -27,9 +27,11 @@ class Process {
   };
 
   // Starts `program` with `args`; `env` is added to (and overrides) this
-  // process's environment. Output goes to `outPath` and `errPath`.
+  // process's environment. Output goes to `outPath` and `errPath`. It runs
+  // in `workingDirectory`, or in this process's when empty.
   Process(const std::string& program, const std::vector<std::string>& args,
-          const std::map<std::string, std::string>& env, std::string outPath, std::string errPath);
+          const std::map<std::string, std::string>& env, std::string outPath, std::string errPath,
+          const std::string& workingDirectory = {});
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
@@ -52,7 +54,7 @@ class Process {
   // Runs `program` to its end (killed at the deadline) and collects its output.
   static Finished run(const std::string& program, const std::vector<std::string>& args,
                       const std::map<std::string, std::string>& env, const std::string& scratch,
-                      std::chrono::milliseconds deadline);
+                      std::chrono::milliseconds deadline, const std::string& workingDirectory = {});
 
  private:
   bool reap(int options);

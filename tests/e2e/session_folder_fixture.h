@@ -72,6 +72,12 @@ class SessionFolderFixture : public ::testing::Test {
     return Process::run(TOLLWICK_SESSION_BIN, args, env(), scratch("client"), deadline);
   }
 
+  // A client run from `folder`, as a person who has gone there.
+  Process::Finished clientIn(const std::string& folder, const std::vector<std::string>& args) {
+    return Process::run(TOLLWICK_SESSION_BIN, args, env(), scratch("client"), kClientDeadline,
+                        folder);
+  }
+
   nlohmann::json clientJson(const std::vector<std::string>& args) {
     auto r = client(args);
     EXPECT_EQ(r.status, 0) << r.err;

@@ -82,8 +82,9 @@ TEST_F(ButtonKeyCommandsTest, KeysButtonsLayoutsAndTheTimeBase) {
   EXPECT_EQ(run({"button", "0"}), 0);
 
   auto events = controller.run({"events"}).out;
-  EXPECT_NE(events.find("type 10 (key down) 9=33 flags=0x160000"), std::string::npos) << events;
-  EXPECT_NE(events.find("type 25 (other down) 3=5"), std::string::npos) << events;
+  EXPECT_NE(events.find("type 10 (key down) keycode=33 flags=0x160000"), std::string::npos)
+      << events;
+  EXPECT_NE(events.find("type 25 (other down) buttonNumber=5"), std::string::npos) << events;
   EXPECT_NE(events.find("type 2 (left up)"), std::string::npos) << events;
 
   EXPECT_EQ(run({"layout", "Dvorak"}), 0);

@@ -140,13 +140,74 @@ TEST_F(PlotCommandTest, HostileFilesAreRefusedWithOneLineAndNoPicture) {
       0);
 }
 
-TEST_F(PlotCommandTest, ThePictureGoesOnlyIntoTheSessionFolder) {
-  for (const std::string out : {"../p.png", "/tmp/p.png", "a/p.png", "", ".", ".."}) {
-    SCOPED_TRACE(out);
-    auto result = controller.run({"plot", "mouse-curve-mac/good.json", "--png", out});
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("not a file name"), std::string::npos);
+// A picture goes to any path named, a relative one inside the session folder
+// (the client makes its own relative names absolute); never over the
+// session's own files, through a link or into a FIFO at the name.
+TEST_F(PlotCommandTest, ThePictureGoesWhereItIsNamedButNeverOverTheSessionsOwnFiles) {
+  testutil::TempFolder elsewhere;
+  const std::string there = elsewhere.path().string();
+  fs::create_directory(there + "/sub");
+  fs::create_directory(picture("pictures"));
+  std::ofstream(there + "/victim") << "mine\n";
+  fs::create_symlink(there + "/victim", there + "/link.png");
+  fs::create_directory_symlink(session.folder().home, there + "/session-link");
+  ASSERT_EQ(::mkfifo((there + "/fifo.png").c_str(), 0600), 0);
+  struct Case {
+    std::string name;
+    int status;
+    std::string says;     // in the error; empty when written
+    std::string written;  // where the picture lands
+  };
+  const Case cases[] = {
+      {"p.png", 0, "", picture("p.png")},
+      {"pictures/p.png", 0, "", picture("pictures/p.png")},
+      {there + "/abs.png", 0, "", there + "/abs.png"},
+      {there + "/sub/../sub/./dots.png", 0, "", there + "/sub/dots.png"},
+      {"system.log", 2, "a file of the session's own", ""},
+      {"Library", 2, "a file of the session's own", ""},
+      {session.folder().appDefaults, 2, "a file of the session's own", ""},
+      {session.folder().downloads + "/p.png", 2, "a file of the session's own", ""},
+      {"pictures/../system.log", 2, "a file of the session's own", ""},
+      {there + "/session-link/system.log", 2, "a file of the session's own", ""},
+      {there + "/link.png", 1, "it is a symbolic link", ""},
+      {there + "/fifo.png", 1, "it is not a regular file", ""},
+      {there + "/missing/p.png", 1, "cannot write", ""},
+      {"", 2, "not a file name", ""},
+      {".", 2, "not a file name", ""},
+      {"..", 2, "not a file name", ""},
+      {"pictures/..", 2, "not a file name", ""},
+      {there + "/", 2, "not a file name", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto result = controller.run({"plot", "mouse-curve-mac/good.json", "--png", c.name});
+    EXPECT_EQ(result.status, c.status) << result.err;
+    if (c.says.empty()) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.written))) << result.err;
+    } else {
+      EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+    }
   }
+  EXPECT_EQ(testutil::readBytes(there + "/victim"), "mine\n");
+  EXPECT_TRUE(fs::is_symlink(there + "/link.png"));
+  EXPECT_EQ(fs::status(there + "/fifo.png").type(), fs::file_type::fifo);
+  EXPECT_FALSE(fs::is_directory(session.folder().home + "/system.log"));
+}
+
+// The client names a relative picture from its working directory.
+TEST(PicturePathsFromHere, MakesEachRelativePictureNameAbsoluteAndLeavesTheRest) {
+  const std::string here = fs::current_path().string();
+  Args args{"plot", "a.json", "--png", "p.png", "--png", "/abs/q.png", "--png"};
+  std::string why;
+  ASSERT_TRUE(picturePathsFromHere(args, why)) << why;
+  EXPECT_EQ(args,
+            (Args{"plot", "a.json", "--png", here + "/p.png", "--png", "/abs/q.png", "--png"}));
+  Args text{"defaults", "write", "Note", "-string", "--png", "p.png"};
+  ASSERT_TRUE(picturePathsFromHere(text, why));
+  EXPECT_EQ(text[5], "p.png");
+}
+
+TEST_F(PlotCommandTest, ThePlotWantsItsFileAndOnePicture) {
   for (const Args& args : std::vector<Args>{{"plot"},
                                             {"plot", "good.json"},
                                             {"plot", "good.json", "--png"},

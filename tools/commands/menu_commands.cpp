@@ -64,7 +64,6 @@ std::string entryText(const json& e, const std::string& indent = "  ") {
   return line;
 }
 
-// A relative file name lands in the session folder.
 CommandResult noItem() {
   return fail(1, "no status item: the agent has not launched");
 }

@@ -19,11 +19,23 @@ namespace {
 constexpr double kMaxHandSeconds = 120;
 constexpr long long kMaxMoveCounts = 1000000;
 constexpr long long kMaxReports = 100000;
+// Nanoseconds of path a live move waits for before it replies; the client
+// waits 30 s for a reply.
+constexpr std::uint64_t kLongestAwaitedMove = 20'000'000'000ULL;
 
 std::string pointText(platform::Point p) {
   char text[64];
   std::snprintf(text, sizeof text, "(%.2f, %.2f)", p.x, p.y);
   return text;
+}
+
+// The pointer's travel since `before`, and where it is: any thread.
+std::string travelText(Session& s, PointerDelta before) {
+  const PointerDelta after = s.mouseMotion.moved();
+  char text[128];
+  std::snprintf(text, sizeof text, "pointer moved %.2f %.2f points, now at ", after.dx - before.dx,
+                after.dy - before.dy);
+  return text + pointText(s.windowServer.devices().cursor()) + "\n";
 }
 
 // Takes "--name VALUE" out of the arguments; false when malformed.
@@ -84,12 +96,19 @@ CommandResult move(Session& s, const Args& args) {
   const PointerDelta before = s.mouseMotion.moved();
   const std::uint64_t length = std::uint64_t(n * 1'000'000'000LL / rate);
   s.hand.move(*id, std::move(list), length);
-  if (!s.clock.isVirtual()) return done("moving\n");
-  const PointerDelta after = s.mouseMotion.moved();
-  char text[128];
-  std::snprintf(text, sizeof text, "pointer moved %.2f %.2f points, now at ", after.dx - before.dx,
-                after.dy - before.dy);
-  return done(text + pointText(s.windowServer.devices().cursor()) + "\n");
+  if (s.clock.isVirtual()) return done(travelText(s, before));
+  // A live agent replies once the path has run, off the main thread, unless
+  // the client would have given up waiting by then.
+  if (length > kLongestAwaitedMove) {
+    char text[128];
+    std::snprintf(text, sizeof text, "moving for %.1f s; `pointer` shows where it is\n",
+                  double(length) / 1e9);
+    return done(text);
+  }
+  CommandResult r;
+  r.delivered = s.hand.finished();
+  r.outOnceDelivered = [&s, before] { return travelText(s, before); };
+  return r;
 }
 
 CommandResult hand(Session& s, const Args& args) {

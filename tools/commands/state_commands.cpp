@@ -7,6 +7,7 @@
 
 #include "app/pointer_curves.h"
 #include "app/self_check.h"
+#include "platform/events.h"
 #include "sim/session.h"
 #include "tools/command.h"
 
@@ -71,11 +72,43 @@ CommandResult state(Session& s, const Args& a) {
 
 // The fields that Tollwick reads or writes, keyed by field number; zero
 // fields are left out of the text form but kept in the JSON.
+// The fields `events` shows, by number (CGEventField) and by their name without
+// Apple's kCG...Event prefix, in field-number order.
+struct ShownField {
+  std::uint32_t number;
+  const char* name;
+  json (*value)(const ReceivedEvent&);
+};
+
+constexpr ShownField kShownFields[] = {
+    {platform::field::mouseEventButtonNumber, "buttonNumber",
+     [](const ReceivedEvent& e) { return json(e.buttonNumber); }},
+    {platform::field::keyboardEventKeycode, "keycode",
+     [](const ReceivedEvent& e) { return json(e.keyCode); }},
+    {platform::field::scrollWheelEventDeltaAxis1, "deltaAxis1",
+     [](const ReceivedEvent& e) { return json(e.deltaAxis1); }},
+    {platform::field::scrollWheelEventDeltaAxis2, "deltaAxis2",
+     [](const ReceivedEvent& e) { return json(e.deltaAxis2); }},
+    {platform::field::scrollWheelEventIsContinuous, "isContinuous",
+     [](const ReceivedEvent& e) { return json(e.isContinuous); }},
+    {platform::field::scrollWheelEventFixedPtDeltaAxis1, "fixedPtDeltaAxis1",
+     [](const ReceivedEvent& e) { return json(e.fixedPtDeltaAxis1); }},
+    {platform::field::scrollWheelEventFixedPtDeltaAxis2, "fixedPtDeltaAxis2",
+     [](const ReceivedEvent& e) { return json(e.fixedPtDeltaAxis2); }},
+    {platform::field::scrollWheelEventPointDeltaAxis1, "pointDeltaAxis1",
+     [](const ReceivedEvent& e) { return json(e.pointDeltaAxis1); }},
+    {platform::field::scrollWheelEventPointDeltaAxis2, "pointDeltaAxis2",
+     [](const ReceivedEvent& e) { return json(e.pointDeltaAxis2); }},
+    {platform::field::scrollWheelEventScrollPhase, "scrollPhase",
+     [](const ReceivedEvent& e) { return json(e.scrollPhase); }},
+    {platform::field::scrollWheelEventMomentumPhase, "momentumPhase",
+     [](const ReceivedEvent& e) { return json(e.momentumPhase); }},
+};
+
+// --json keeps the field numbers as keys: scripts read them.
 json eventJson(const ReceivedEvent& e) {
-  json fields{{"3", e.buttonNumber},       {"9", e.keyCode},          {"11", e.deltaAxis1},
-              {"12", e.deltaAxis2},        {"88", e.isContinuous},    {"93", e.fixedPtDeltaAxis1},
-              {"94", e.fixedPtDeltaAxis2}, {"96", e.pointDeltaAxis1}, {"97", e.pointDeltaAxis2},
-              {"99", e.scrollPhase},       {"123", e.momentumPhase}};
+  json fields = json::object();
+  for (const auto& f : kShownFields) fields[std::to_string(f.number)] = f.value(e);
   return {{"type", e.type}, {"flags", e.flags}, {"timestamp", e.timestamp}, {"fields", fields}};
 }
 
@@ -121,8 +154,10 @@ CommandResult events(Session& s, const Args& a) {
   out << "\n";
   for (auto& e : list) {
     out << "  type " << e["type"].get<std::uint32_t>() << typeLabel(e["type"]);
-    for (auto& [field, value] : e["fields"].items())
-      if (value != 0) out << " " << field << "=" << value.dump();  // numbers only
+    for (const auto& f : kShownFields) {
+      const json& value = e["fields"][std::to_string(f.number)];
+      if (value != 0) out << " " << f.name << "=" << value.dump();
+    }
     if (e["flags"].get<std::uint64_t>())
       out << " flags=0x" << std::hex << e["flags"].get<std::uint64_t>() << std::dec;
     out << "\n";
